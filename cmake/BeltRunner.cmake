@@ -1,0 +1,16 @@
+# Helpers shared by the test, bench and fuzz folders.
+
+# One test executable per folder: every *.cpp directly in DIR.
+function(beltrunner_test_folder NAME DIR)
+  file(GLOB sources CONFIGURE_DEPENDS ${DIR}/*.cpp)
+  if(NOT sources)
+    return()
+  endif()
+  add_executable(${NAME} ${sources})
+  target_link_libraries(${NAME} PRIVATE beltrunner_game beltrunner_engine GTest::gtest GTest::gmock GTest::gtest_main)
+  target_compile_definitions(${NAME} PRIVATE
+    BELTRUNNER_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
+    BELTRUNNER_BINARY_DIR="${PROJECT_BINARY_DIR}")
+  gtest_discover_tests(${NAME} DISCOVERY_TIMEOUT 60
+    PROPERTIES ENVIRONMENT "BELTRUNNER_CONTENT_DIR=${PROJECT_SOURCE_DIR}/content")
+endfunction()
