@@ -1,0 +1,218 @@
+#include "engine/io/prefs.h"
+
+#include <charconv>
+#include <cmath>
+#include <limits>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <stdexcept>
+#include <system_error>
+#include <variant>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/io/atomic_file.h"
+#include "engine/io/data_folder.h"
+#include "engine/log/log.h"
+
+namespace engine {
+
+namespace {
+using Value = std::variant<std::string, int, float>;
+
+struct Store {
+  std::mutex mutex;
+  bool loaded = false;
+  // Set when an unreadable file could not be moved aside: saving would destroy it.
+  bool saveBlocked = false;
+  std::filesystem::path path;
+  std::map<std::string, Value, std::less<>> values;
+};
+
+Store& TheStore() {
+  static Store store;
+  return store;
+}
+
+std::map<std::string, Value, std::less<>> Parse(const std::string& text) {
+  const nlohmann::json doc = nlohmann::json::parse(text);  // throws on malformed text
+  if (!doc.is_object()) throw std::runtime_error("the top level is not a JSON object");
+  std::map<std::string, Value, std::less<>> values;
+  for (const auto& [key, v] : doc.items()) {
+    if (v.is_string()) {
+      values.emplace(key, v.get<std::string>());
+    } else if (v.is_number_integer()) {
+      // Unsigned values above int64's range arrive as number_unsigned; both must fit an int.
+      const bool fits = v.is_number_unsigned()
+                            ? v.get<uint64_t>() <= static_cast<uint64_t>(std::numeric_limits<int>::max())
+                            : (v.get<int64_t>() >= std::numeric_limits<int>::min() &&
+                               v.get<int64_t>() <= std::numeric_limits<int>::max());
+      if (!fits) throw std::runtime_error("key \"" + key + "\" holds an integer outside the int range");
+      values.emplace(key, static_cast<int>(v.get<int64_t>()));
+    } else if (v.is_number_float()) {
+      values.emplace(key, static_cast<float>(v.get<double>()));
+    } else {
+      throw std::runtime_error("key \"" + key + "\" holds a " + std::string(v.type_name()) +
+                               ", not a string, int or float");
+    }
+  }
+  return values;
+}
+
+// The first free name of path + ".corrupt", ".corrupt.1", ...
+std::filesystem::path AsideName(const std::filesystem::path& path) {
+  std::filesystem::path aside = path;
+  aside += ".corrupt";
+  std::error_code ec;
+  for (int n = 1; std::filesystem::exists(aside, ec); ++n) {
+    aside = path;
+    aside += ".corrupt." + std::to_string(n);
+  }
+  return aside;
+}
+
+void LoadLocked(Store& s) {
+  s.loaded = true;
+  s.saveBlocked = false;
+  s.values.clear();
+  s.path = DataFolder::Path() / Prefs::kFileName;
+
+  std::error_code ec;
+  if (!std::filesystem::exists(s.path, ec) && !ec) return;  // first run: empty store
+
+  std::string reason;
+  if (auto text = AtomicFile::ReadText(s.path, &reason)) {
+    try {
+      s.values = Parse(*text);
+      return;
+    } catch (const std::exception& e) {
+      reason = e.what();
+    }
+  }
+  s.values.clear();
+  const std::filesystem::path aside = AsideName(s.path);
+  std::filesystem::rename(s.path, aside, ec);
+  if (ec) {
+    s.saveBlocked = true;
+    log::Warning("Preferences file {} could not be read ({}) nor moved aside ({}); starting with empty "
+                 "preferences and leaving the file untouched",
+                 s.path.string(), reason, ec.message());
+    return;
+  }
+  log::Warning("Preferences file {} could not be read ({}); kept it as {} and started with empty preferences",
+               s.path.string(), reason, aside.string());
+}
+
+Store& Loaded(std::unique_lock<std::mutex>& lock) {
+  Store& s = TheStore();
+  lock = std::unique_lock(s.mutex);
+  if (!s.loaded) LoadLocked(s);
+  return s;
+}
+
+// The double nearest the float's shortest decimal form, so the file reads "0.1" rather than
+// "0.10000000149011612" and still converts back to the identical float.
+double FloatAsDouble(float f) {
+  char buffer[32];
+  const auto result = std::to_chars(buffer, buffer + sizeof buffer, f);
+  double d = f;
+  std::from_chars(buffer, result.ptr, d);
+  return d;
+}
+
+template <typename T>
+std::optional<T> GetTyped(std::string_view key) {
+  std::unique_lock<std::mutex> lock;
+  Store& s = Loaded(lock);
+  const auto it = s.values.find(key);
+  if (it == s.values.end()) return std::nullopt;
+  if (const T* v = std::get_if<T>(&it->second)) return *v;
+  return std::nullopt;
+}
+
+void SetValue(std::string_view key, Value value) {
+  std::unique_lock<std::mutex> lock;
+  Store& s = Loaded(lock);
+  s.values.insert_or_assign(std::string(key), std::move(value));
+}
+}  // namespace
+
+void Prefs::SetString(std::string_view key, std::string_view value) { SetValue(key, std::string(value)); }
+
+std::string Prefs::GetString(std::string_view key, std::string_view defaultValue) {
+  auto v = GetTyped<std::string>(key);
+  return v ? *v : std::string(defaultValue);
+}
+
+void Prefs::SetInt(std::string_view key, int value) { SetValue(key, value); }
+
+int Prefs::GetInt(std::string_view key, int defaultValue) { return GetTyped<int>(key).value_or(defaultValue); }
+
+void Prefs::SetFloat(std::string_view key, float value) {
+  if (!std::isfinite(value)) {
+    log::Warning("Preference \"{}\" not set: {} cannot be stored", key, value);
+    return;
+  }
+  SetValue(key, value);
+}
+
+float Prefs::GetFloat(std::string_view key, float defaultValue) {
+  return GetTyped<float>(key).value_or(defaultValue);
+}
+
+bool Prefs::HasKey(std::string_view key) {
+  std::unique_lock<std::mutex> lock;
+  Store& s = Loaded(lock);
+  return s.values.find(key) != s.values.end();
+}
+
+void Prefs::DeleteKey(std::string_view key) {
+  std::unique_lock<std::mutex> lock;
+  Store& s = Loaded(lock);
+  if (auto it = s.values.find(key); it != s.values.end()) s.values.erase(it);
+}
+
+void Prefs::DeleteAll() {
+  std::unique_lock<std::mutex> lock;
+  Store& s = Loaded(lock);
+  s.values.clear();
+}
+
+bool Prefs::Save() {
+  std::unique_lock<std::mutex> lock;
+  Store& s = Loaded(lock);
+  if (s.saveBlocked) {
+    log::Error("Preferences not saved: {} could not be read and is left as it is", s.path.string());
+    return false;
+  }
+  nlohmann::json doc = nlohmann::json::object();
+  for (const auto& [key, value] : s.values) {
+    if (const float* f = std::get_if<float>(&value)) {
+      doc[key] = FloatAsDouble(*f);
+    } else {
+      std::visit([&](const auto& v) { doc[key] = v; }, value);
+    }
+  }
+  std::string error;
+  const std::string text = doc.dump(2);
+  if (!AtomicFile::TryWrite(s.path, std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()), &error)) {
+    log::Error("Preferences not saved: {}", error);
+    return false;
+  }
+  return true;
+}
+
+void Prefs::Reload() {
+  Store& s = TheStore();
+  std::lock_guard lock(s.mutex);
+  LoadLocked(s);
+}
+
+std::filesystem::path Prefs::FilePath() {
+  std::unique_lock<std::mutex> lock;
+  Store& s = Loaded(lock);
+  return s.path;
+}
+
+}  // namespace engine
