@@ -1,0 +1,359 @@
+// The event bus: calling order, registration rules, re-entry during a send, errors.
+#include "game/framework/events/event_manager.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace vorn {
+namespace {
+
+class PingEvent : public CustomEvent {
+ public:
+  static PingEvent Create(int value) {
+    PingEvent e;
+    e.value_ = value;
+    return e;
+  }
+  int Value() const { return value_; }
+
+ protected:
+  PingEvent() = default;
+
+ private:
+  int value_ = 0;
+};
+
+// Derives from PingEvent but is its own event class on the bus.
+class LoudPingEvent : public PingEvent {
+ public:
+  static LoudPingEvent Create() { return LoudPingEvent(); }
+};
+
+class PongEvent : public CustomEvent {
+ public:
+  static PongEvent Create() { return PongEvent(); }
+};
+
+using Log = std::vector<std::string>;
+
+// A receiver that records its name when called; optional reactions run inside the handler.
+struct Receiver {
+  Receiver(std::string n, Log& l) : name(std::move(n)), log(&l) {}
+  // Leaves the bus clean for whatever runs next in this process.
+  ~Receiver() {
+    EventManager::UnregisterHandler(this, &Receiver::OnPing);
+    EventManager::UnregisterHandler(this, &Receiver::OnOtherPing);
+    EventManager::UnregisterHandler(this, &Receiver::OnLoudPing);
+    EventManager::UnregisterHandler(this, &Receiver::OnPong);
+  }
+  void OnPing(const PingEvent&) {
+    log->push_back(name);
+    if (onPing) onPing();
+  }
+  void OnOtherPing(const PingEvent&) { log->push_back(name + ".other"); }
+  void OnLoudPing(const LoudPingEvent&) { log->push_back(name + ".loud"); }
+  void OnPong(const PongEvent&) { log->push_back(name + ".pong"); }
+  void Register() { EventManager::RegisterHandler(this, &Receiver::OnPing); }
+  void Unregister() { EventManager::UnregisterHandler(this, &Receiver::OnPing); }
+
+  std::string name;
+  Log* log;
+  std::function<void()> onPing;
+};
+
+TEST(EventManager, CallsLastRegisteredFirstAndKeepsOrderAfterRemoval) {
+  Log log;
+  Receiver a("A", log), b("B", log), c("C", log);
+  a.Register();
+  b.Register();
+  c.Register();
+  EventManager::Send(PingEvent::Create(1));
+  EXPECT_EQ(log, (Log{"C", "B", "A"}));
+
+  log.clear();
+  b.Unregister();
+  EventManager::Send(PingEvent::Create(2));
+  EXPECT_EQ(log, (Log{"C", "A"}));
+}
+
+TEST(EventManager, HandlerReceivesTheSentEvent) {
+  std::vector<int> seen;
+  auto h = EventManager::RegisterHandler<PingEvent>([&](const PingEvent& e) { seen.push_back(e.Value()); });
+  EventManager::Send(PingEvent::Create(7));
+  EventManager::Send(PingEvent::Create(9));
+  EXPECT_EQ(seen, (std::vector<int>{7, 9}));
+  EventManager::UnregisterHandler(h);
+}
+
+TEST(EventManager, SendWithoutHandlersAndUnknownUnregistrationDoNothing) {
+  Log log;
+  Receiver a("A", log);
+  EventManager::Send(PingEvent::Create(1));  // class never used before
+  a.Unregister();                            // never registered
+  a.Register();
+  EventManager::UnregisterHandler(&a, &Receiver::OnOtherPing);  // other method: no match
+  EventManager::Send(PingEvent::Create(1));
+  EXPECT_EQ(log, (Log{"A"}));
+  EXPECT_EQ(EventManager::EventHandlers<PingEvent>::Count(), 1u);
+}
+
+TEST(EventManager, DoubleRegistrationIsCalledOnceAndOneUnregistrationRemovesIt) {
+  Log log;
+  Receiver a("A", log);
+  a.Register();
+  a.Register();
+  EventManager::RegisterHandler(EventHandler<PingEvent>::Bind(&a, &Receiver::OnPing));
+  EventManager::Send(PingEvent::Create(1));
+  EXPECT_EQ(log, (Log{"A"}));
+
+  log.clear();
+  a.Unregister();
+  EventManager::Send(PingEvent::Create(1));
+  EXPECT_TRUE(log.empty());
+  EXPECT_EQ(EventManager::EventHandlers<PingEvent>::Count(), 0u);
+}
+
+TEST(EventManager, HandlerEqualityIsReceiverPlusMethod) {
+  Log log;
+  Receiver a("A", log), b("B", log);
+  using H = EventHandler<PingEvent>;
+  EXPECT_EQ(H::Bind(&a, &Receiver::OnPing), H::Bind(&a, &Receiver::OnPing));
+  EXPECT_FALSE(H::Bind(&a, &Receiver::OnPing) == H::Bind(&b, &Receiver::OnPing));
+  EXPECT_FALSE(H::Bind(&a, &Receiver::OnPing) == H::Bind(&a, &Receiver::OnOtherPing));
+
+  // Both methods of one receiver are separate handlers; a fresh value removes exactly one.
+  EventManager::RegisterHandler(&a, &Receiver::OnPing);
+  EventManager::RegisterHandler(&a, &Receiver::OnOtherPing);
+  EventManager::RegisterHandler(&b, &Receiver::OnPing);
+  EventManager::UnregisterHandler(H::Bind(&a, &Receiver::OnPing));
+  EventManager::Send(PingEvent::Create(1));
+  EXPECT_EQ(log, (Log{"B", "A.other"}));
+}
+
+TEST(EventManager, SelfUnregistrationDuringSendCallsEveryOtherHandlerOnce) {
+  Log log;
+  Receiver a("A", log), b("B", log), c("C", log), d("D", log);
+  for (Receiver* r : {&a, &b, &c, &d}) r->Register();
+  b.onPing = [&] { b.Unregister(); };
+  d.onPing = [&] { d.Unregister(); };  // the first one called
+  EventManager::Send(PingEvent::Create(1));
+  EXPECT_EQ(log, (Log{"D", "C", "B", "A"}));
+
+  log.clear();
+  EventManager::Send(PingEvent::Create(2));
+  EXPECT_EQ(log, (Log{"C", "A"}));
+}
+
+TEST(EventManager, HandlerRegisteredDuringSendIsFirstCalledOnTheNextSend) {
+  Log log;
+  Receiver a("A", log), b("B", log), late("Late", log);
+  a.Register();
+  b.Register();
+  a.onPing = [&] { late.Register(); };
+  b.onPing = [&] { EventManager::RegisterHandler(&late, &Receiver::OnOtherPing); };
+  EventManager::Send(PingEvent::Create(1));
+  EXPECT_EQ(log, (Log{"B", "A"}));
+
+  log.clear();
+  a.onPing = nullptr;
+  b.onPing = nullptr;
+  EventManager::Send(PingEvent::Create(2));
+  EXPECT_EQ(log, (Log{"Late", "Late.other", "B", "A"}));
+}
+
+TEST(EventManager, UnregisterAndReregisterSelfDuringSend) {
+  Log log;
+  Receiver a("A", log), b("B", log), c("C", log);
+  for (Receiver* r : {&a, &b, &c}) r->Register();
+  b.onPing = [&] {
+    b.Unregister();
+    b.Register();  // now the most recent registration
+  };
+  EventManager::Send(PingEvent::Create(1));
+  EXPECT_EQ(log, (Log{"C", "B", "A"}));
+  log.clear();
+  b.onPing = nullptr;
+  EventManager::Send(PingEvent::Create(2));
+  EXPECT_EQ(log, (Log{"B", "C", "A"}));
+  EXPECT_EQ(EventManager::EventHandlers<PingEvent>::Count(), 3u);
+}
+
+// Removing handlers that have not been reached yet: they are skipped, the running handler is not
+// reached a second time, and removing several never walks past the list.
+TEST(EventManager, UnregisteringOthersDuringSendSkipsThem) {
+  Log log;
+  Receiver a("A", log), b("B", log), c("C", log), d("D", log);
+  for (Receiver* r : {&a, &b, &c, &d}) r->Register();
+  d.onPing = [&] {
+    a.Unregister();
+    b.Unregister();
+  };
+  EventManager::Send(PingEvent::Create(1));
+  EXPECT_EQ(log, (Log{"D", "C"}));
+  log.clear();
+  EventManager::Send(PingEvent::Create(2));
+  EXPECT_EQ(log, (Log{"D", "C"}));
+}
+
+TEST(EventManager, DifferentClassesNeverCrossEvenWhenDerived) {
+  Log log;
+  Receiver a("A", log);
+  a.Register();
+  EventManager::RegisterHandler(&a, &Receiver::OnLoudPing);
+  EventManager::RegisterHandler(&a, &Receiver::OnPong);
+
+  EventManager::Send(LoudPingEvent::Create());
+  EXPECT_EQ(log, (Log{"A.loud"}));
+  log.clear();
+  EventManager::Send(PingEvent::Create(1));
+  EXPECT_EQ(log, (Log{"A"}));
+  log.clear();
+  EventManager::Send(PongEvent::Create());
+  EXPECT_EQ(log, (Log{"A.pong"}));
+
+  // Unregistering from one class leaves the others alone.
+  a.Unregister();
+  log.clear();
+  EventManager::Send(LoudPingEvent::Create());
+  EventManager::Send(PongEvent::Create());
+  EXPECT_EQ(log, (Log{"A.loud", "A.pong"}));
+}
+
+TEST(EventManager, ThrowingHandlerEndsTheSendAndReachesTheSender) {
+  Log log;
+  Receiver a("A", log), b("B", log), c("C", log);
+  for (Receiver* r : {&a, &b, &c}) r->Register();
+  b.onPing = [&] {
+    c.Unregister();  // a removal pending when the exception leaves the send
+    throw std::runtime_error("boom");
+  };
+  EXPECT_THROW(
+      {
+        try {
+          EventManager::Send(PingEvent::Create(1));
+        } catch (const std::runtime_error& e) {
+          EXPECT_STREQ(e.what(), "boom");
+          throw;
+        }
+      },
+      std::runtime_error);
+  EXPECT_EQ(log, (Log{"C", "B"}));  // A, registered before B, not called
+
+  // The bus is usable afterwards and the removal made inside the failed send took effect.
+  log.clear();
+  b.onPing = nullptr;
+  EventManager::Send(PingEvent::Create(2));
+  EXPECT_EQ(log, (Log{"B", "A"}));
+}
+
+TEST(EventManager, NestedSendRunsInsideTheHandler) {
+  Log log;
+  Receiver a("A", log), b("B", log);
+  a.Register();
+  b.Register();
+  EventManager::RegisterHandler(&a, &Receiver::OnPong);
+  b.onPing = [&] { EventManager::Send(PongEvent::Create()); };
+  EventManager::Send(PingEvent::Create(1));
+  EXPECT_EQ(log, (Log{"B", "A.pong", "A"}));
+}
+
+TEST(EventManager, NestedSendOfTheSameClass) {
+  Log log;
+  Receiver a("A", log), b("B", log), c("C", log);
+  for (Receiver* r : {&a, &b, &c}) r->Register();
+  int depth = 0;
+  b.onPing = [&] {
+    if (depth++ == 0) {
+      c.Unregister();  // removed inside the outer send: the inner send skips it
+      EventManager::Send(PingEvent::Create(2));
+    }
+  };
+  EventManager::Send(PingEvent::Create(1));
+  EXPECT_EQ(log, (Log{"C", "B", "B", "A", "A"}));
+  EXPECT_EQ(EventManager::EventHandlers<PingEvent>::Count(), 2u);
+}
+
+TEST(EventManager, LambdaHandlersUnregisterThroughTheirReturnedValue) {
+  Log log;
+  auto make = [&](std::string name) {
+    return EventManager::RegisterHandler<PingEvent>([&log, name](const PingEvent&) { log.push_back(name); });
+  };
+  EventHandler<PingEvent> first = make("first");
+  EventHandler<PingEvent> second = make("second");  // same code, still a separate handler
+  EXPECT_FALSE(first == second);
+  EventHandler<PingEvent> copy = first;
+  EXPECT_EQ(copy, first);
+
+  EventManager::Send(PingEvent::Create(1));
+  EXPECT_EQ(log, (Log{"second", "first"}));
+  log.clear();
+  EventManager::UnregisterHandler(copy);
+  EventManager::Send(PingEvent::Create(1));
+  EXPECT_EQ(log, (Log{"second"}));
+  EventManager::UnregisterHandler(second);
+}
+
+TEST(EventManager, LambdaHandlerUnregisteringItselfStaysAliveForItsCall) {
+  Log log;
+  EventHandler<PingEvent> self;
+  std::string name = "self-removing";
+  self = EventManager::RegisterHandler<PingEvent>([&log, &self, name](const PingEvent&) {
+    EventManager::UnregisterHandler(self);
+    self = {};            // drops the caller's copy too
+    log.push_back(name);  // the capture is still alive
+  });
+  EventManager::Send(PingEvent::Create(1));
+  EventManager::Send(PingEvent::Create(1));
+  EXPECT_EQ(log, (Log{"self-removing"}));
+}
+
+struct BaseReceiver {
+  virtual ~BaseReceiver() { EventManager::UnregisterHandler(this, &BaseReceiver::OnPing); }
+  virtual void OnPing(const PingEvent&) { log.push_back("base"); }
+  Log log;
+};
+struct DerivedReceiver : BaseReceiver {
+  ~DerivedReceiver() override { EventManager::UnregisterHandler(this, &DerivedReceiver::OnPing); }
+  void OnPing(const PingEvent&) override { log.push_back("derived"); }
+};
+
+// The receiver may be named through any class on its way to the method's class; the member
+// function expression itself is the identity, so register and unregister with the same one.
+TEST(EventManager, MethodsOfABaseClassBindThroughEitherPointer) {
+  DerivedReceiver r;
+  EventManager::RegisterHandler(&r, &BaseReceiver::OnPing);
+  EventManager::RegisterHandler(static_cast<BaseReceiver*>(&r), &BaseReceiver::OnPing);  // the same handler
+  EventManager::Send(PingEvent::Create(1));
+  EXPECT_EQ(r.log, (Log{"derived"}));  // virtual dispatch
+  EventManager::UnregisterHandler(static_cast<BaseReceiver*>(&r), &BaseReceiver::OnPing);
+  EXPECT_EQ(EventManager::EventHandlers<PingEvent>::Count(), 0u);
+}
+
+Log g_freeLog;
+void FreeOnPing(const PingEvent&) { g_freeLog.push_back("free"); }
+
+TEST(EventManager, FreeFunctionHandlersCompareByFunction) {
+  EventManager::RegisterHandler(EventHandler<PingEvent>::Bind(&FreeOnPing));
+  EventManager::RegisterHandler(EventHandler<PingEvent>::Bind(&FreeOnPing));
+  EventManager::Send(PingEvent::Create(1));
+  EXPECT_EQ(g_freeLog, (Log{"free"}));
+  EventManager::UnregisterHandler(EventHandler<PingEvent>::Bind(&FreeOnPing));
+  EXPECT_EQ(EventManager::EventHandlers<PingEvent>::Count(), 0u);
+}
+
+TEST(EventManager, EmptyHandlersAreRejected) {
+  Receiver* none = nullptr;
+  EXPECT_THROW(EventManager::RegisterHandler(EventHandler<PingEvent>{}), std::invalid_argument);
+  EXPECT_THROW(EventManager::RegisterHandler(none, &Receiver::OnPing), std::invalid_argument);
+  EXPECT_THROW((void)EventManager::RegisterHandler<PingEvent>(std::function<void(const PingEvent&)>{}),
+               std::invalid_argument);
+  EXPECT_THROW(EventHandler<PingEvent>{}(PingEvent::Create(1)), std::bad_function_call);
+  EventManager::UnregisterHandler(none, &Receiver::OnPing);  // harmless
+  EXPECT_EQ(EventManager::EventHandlers<PingEvent>::Count(), 0u);
+}
+
+}  // namespace
+}  // namespace vorn
