@@ -1,0 +1,147 @@
+#include "engine/app/application.h"
+
+#include <chrono>
+#include <thread>
+
+#include "engine/core/lifecycle.h"
+#include "engine/core/scene_manager.h"
+#include "engine/log/log.h"
+#include "engine/tasks/task_system.h"
+#include "engine/time/time.h"
+
+namespace engine {
+namespace {
+Application*& CurrentApp() {
+  static Application* app = nullptr;
+  return app;
+}
+// Bounds the catch-up after a long frame: more fixed steps than this are dropped.
+constexpr int kMaxFixedStepsPerFrame = 17;
+}  // namespace
+
+Application::Application() : Application(Options{}) {}
+
+Application::Application(Options options) : options_(options) {
+  CurrentApp() = this;
+  startSeconds_ = NowSeconds();
+  lastFrameSeconds_ = startSeconds_;
+}
+
+Application::~Application() {
+  Shutdown();
+  if (CurrentApp() == this) CurrentApp() = nullptr;
+}
+
+Application* Application::Current() { return CurrentApp(); }
+
+int Application::AddPhaseHook(FramePhase phase, std::function<void()> hook) {
+  int id = nextHookId_++;
+  hooks_[id] = {phase, std::move(hook)};
+  return id;
+}
+void Application::RemovePhaseHook(int id) { hooks_.erase(id); }
+
+void Application::RunPhase(FramePhase phase) {
+  std::vector<std::function<void()>> due;
+  for (auto& [id, h] : hooks_)
+    if (h.first == phase) due.push_back(h.second);
+  for (auto& fn : due) Guarded("frame phase hook", fn);
+}
+
+double Application::NowSeconds() const {
+  using namespace std::chrono;
+  return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
+void Application::RunFrame() {
+  if (shutDown_) return;
+  inFrame_ = true;
+  double delta;
+  double realNow;
+  if (options_.realtime) {
+    double now = NowSeconds();
+    delta = now - lastFrameSeconds_;
+    lastFrameSeconds_ = now;
+    realNow = now - startSeconds_;
+  } else {
+    delta = options_.frameDelta;
+    simulatedRealtime_ += delta;
+    realNow = simulatedRealtime_;
+  }
+  Time::BeginFrame(delta, realNow);
+  RunPhase(FramePhase::BeginFrame);
+  SceneManager::ProcessPendingOperations();
+  Lifecycle::FlushStarts();
+
+  fixedAccumulator_ += Time::DeltaTime();
+  int steps = 0;
+  // A small tolerance keeps 1/60 s frames from drifting a step late through rounding.
+  while (fixedAccumulator_ + 1e-9 >= Time::kFixedDeltaTime) {
+    fixedAccumulator_ -= Time::kFixedDeltaTime;
+    if (++steps > kMaxFixedStepsPerFrame) continue;
+    Time::AdvanceFixedTime();
+    Time::SetInFixedStep(true);
+    Lifecycle::FixedStepAll();
+    RunPhase(FramePhase::FixedStep);
+    Time::SetInFixedStep(false);
+  }
+
+  RunPhase(FramePhase::Input);
+  Lifecycle::FlushStarts();
+  Lifecycle::TickAll();
+  TaskSystem::ResumePass(false);
+  RunPhase(FramePhase::Tweens);
+  Lifecycle::LateTickAll();
+  RunPhase(FramePhase::Render);
+  TaskSystem::ResumePass(true);
+  Lifecycle::ProcessDestroyQueue();
+  RunPhase(FramePhase::EndFrame);
+  inFrame_ = false;
+  if (quitRequested_) Shutdown();
+}
+
+void Application::RunFrames(int count) {
+  for (int i = 0; i < count && !shutDown_; ++i) RunFrame();
+}
+
+bool Application::RunUntil(const std::function<bool()>& pred, int maxFrames) {
+  for (int i = 0; i < maxFrames && !shutDown_; ++i) {
+    RunFrame();
+    if (pred()) return true;
+  }
+  return false;
+}
+
+void Application::RunRealtime(int maxFrames) {
+  int frames = 0;
+  while (!shutDown_ && (maxFrames <= 0 || frames < maxFrames)) {
+    double frameStart = NowSeconds();
+    RunFrame();
+    ++frames;
+    int fps = Time::TargetFrameRate();
+    if (fps <= 0) fps = 60;
+    double remaining = 1.0 / fps - (NowSeconds() - frameStart);
+    if (remaining > 0) std::this_thread::sleep_for(std::chrono::duration<double>(remaining));
+  }
+}
+
+void Application::Pause(bool paused) {
+  paused_ = paused;
+  Lifecycle::PauseAll(paused);
+}
+
+void Application::Quit() {
+  quitRequested_ = true;
+  if (!inFrame_) Shutdown();
+}
+
+void Application::Shutdown() {
+  if (shutDown_) return;
+  shutDown_ = true;
+  Lifecycle::QuitAll();
+  TaskSystem::StopEverything();
+  SceneManager::UnloadEverything();
+  TaskSystem::StopEverything();
+}
+
+}  // namespace engine

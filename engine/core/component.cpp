@@ -1,0 +1,31 @@
+#include "engine/core/component.h"
+
+#include "engine/core/execution_order.h"
+#include "engine/core/lifecycle.h"
+#include "engine/core/scene_object.h"
+#include "engine/log/log.h"
+#include "engine/tasks/task_system.h"
+
+namespace engine {
+
+Transform& Component::transform() const { return owner_->transform(); }
+const std::string& Component::name() const { return owner_->Name(); }
+
+void Component::SetEnabled(bool enabled) { Lifecycle::SetComponentEnabled(*this, enabled); }
+
+bool Component::IsActiveAndEnabled() const { return enabled_ && owner_ && owner_->ActiveInHierarchy(); }
+
+int Component::ExecutionOrderValue() const { return ExecutionOrder::Get(std::type_index(typeid(*this))); }
+
+TaskHandle Component::StartTask(Task task) {
+  if (!owner_->ActiveInHierarchy() || IsBeingDestroyed()) {
+    log::Warning("Task couldn't be started because the object '{}' is inactive.", owner_->Name());
+    return {};
+  }
+  return TaskSystem::Start(std::move(task), owner_->Handle(), Handle());
+}
+
+void Component::StopTask(TaskHandle handle) { TaskSystem::Stop(handle); }
+void Component::StopAllTasks() { TaskSystem::StopStartedBy(Handle()); }
+
+}  // namespace engine

@@ -1,0 +1,73 @@
+#pragma once
+// Component: behaviour attached to a SceneObject. The engine drives its hooks in one
+// fixed lifecycle; subclasses override hooks and never call the base versions.
+#include <string>
+
+#include "engine/core/object.h"
+#include "engine/tasks/task.h"
+
+namespace engine {
+
+class SceneObject;
+class Transform;
+class Collider;
+
+class Component : public Object {
+ public:
+  Component() = default;
+  ~Component() override = default;
+
+  SceneObject& gameObject() const { return *owner_; }
+  Transform& transform() const;
+  const std::string& name() const;
+
+  bool Enabled() const { return enabled_; }
+  // Enabling or disabling runs the enable/disable hook at once when the object is active.
+  void SetEnabled(bool enabled);
+  // Enabled, and its object active in the hierarchy.
+  bool IsActiveAndEnabled() const;
+  bool IsCreated() const { return created_; }
+  bool IsStarted() const { return started_; }
+
+  // The class's execution order (see ExecutionOrder); override to fix it in code.
+  virtual int ExecutionOrderValue() const;
+
+  template <typename T>
+  T* GetComponent() const;
+
+  // Resumable tasks on this component's object. The first step runs inside the call.
+  // Tasks end when the object is deactivated or destroyed (not when only this component is disabled).
+  TaskHandle StartTask(Task task);
+  void StopTask(TaskHandle handle);
+  // Stops the tasks this component started.
+  void StopAllTasks();
+
+  // ---- hooks ----
+  virtual void OnCreate() {}
+  virtual void OnEnable() {}
+  virtual void OnStart() {}
+  virtual void OnTick() {}
+  virtual void OnLateTick() {}
+  virtual void OnFixedStep() {}
+  virtual void OnDisable() {}
+  virtual void OnDestroyed() {}
+  virtual void OnPause(bool /*paused*/) {}
+  virtual void OnQuit() {}
+  virtual void OnTriggerEnter(Collider& /*other*/) {}
+  virtual void OnTriggerExit(Collider& /*other*/) {}
+
+ private:
+  friend class SceneObject;
+  friend class Lifecycle;
+  SceneObject* owner_ = nullptr;
+  bool enabled_ = true;
+  bool created_ = false;
+  bool started_ = false;
+  bool enabledNotified_ = false;  // OnEnable ran and OnDisable has not yet
+  bool startQueued_ = false;
+  bool isTransform_ = false;
+  uint64_t creationSeq_ = 0;
+  int tickBucket_ = 0;
+};
+
+}  // namespace engine

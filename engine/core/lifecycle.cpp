@@ -1,0 +1,355 @@
+#include "engine/core/lifecycle.h"
+
+#include <algorithm>
+#include <map>
+
+#include "engine/core/scene.h"
+#include "engine/core/scene_manager.h"
+#include "engine/core/scene_object.h"
+#include "engine/log/log.h"
+#include "engine/tasks/task_system.h"
+
+namespace engine {
+namespace {
+
+struct State {
+  int batchDepth = 0;
+  std::vector<Ref<Component>> batchPending;
+  std::vector<Ref<Component>> startQueue;
+  // Created components by execution order, in creation order; destroyed ones become null and
+  // are swept when no pass is walking the lists.
+  std::map<int, std::vector<Component*>> tickBuckets;
+  int passDepth = 0;
+  bool needsSweep = false;
+  std::vector<Ref<Object>> destroyQueue;
+  uint64_t nextSeq = 1;
+};
+State& S() {
+  static State* s = new State;  // never freed: outlives every static that may touch it
+  return *s;
+}
+
+template <typename Fn>
+void Call(Component& c, const char* hook, Fn fn) {
+  try {
+    fn();
+  } catch (...) {
+    log::CaughtException(fmt::format("{} in {} of '{}'", hook, typeid(c).name(), c.gameObject().Name()),
+                         std::current_exception());
+  }
+}
+
+// Position of a component in its scene's hierarchy: sibling indices from the root down,
+// then its index on the object. Compared lexicographically.
+std::vector<int> HierarchyKey(Component& c) {
+  std::vector<int> key;
+  SceneObject& o = c.gameObject();
+  const auto& comps = o.Components();
+  for (size_t i = 0; i < comps.size(); ++i)
+    if (comps[i].get() == &c) key.push_back(static_cast<int>(i));
+  for (Transform* t = &o.transform(); t; t = t->Parent()) key.push_back(t->GetSiblingIndex());
+  if (Scene* s = o.GetScene()) key.push_back(static_cast<int>(SceneManager::LoadOrderOf(*s)));
+  std::reverse(key.begin(), key.end());
+  return key;
+}
+
+void SortByOrder(std::vector<Ref<Component>>& list) {
+  struct Keyed {
+    int order;
+    std::vector<int> key;
+    Ref<Component> ref;
+  };
+  std::vector<Keyed> keyed;
+  keyed.reserve(list.size());
+  for (auto& r : list)
+    if (Component* c = r.Get()) keyed.push_back({c->ExecutionOrderValue(), HierarchyKey(*c), r});
+  std::stable_sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) {
+    if (a.order != b.order) return a.order < b.order;
+    return a.key < b.key;
+  });
+  list.clear();
+  for (auto& k : keyed) list.push_back(k.ref);
+}
+
+void CollectSubtree(SceneObject& root, std::vector<SceneObject*>& out) {
+  out.push_back(&root);
+  for (auto* child : root.transform().Children()) CollectSubtree(child->gameObject(), out);
+}
+
+}  // namespace
+
+void Lifecycle::BeginBatch() { ++S().batchDepth; }
+
+void Lifecycle::EndBatch() {
+  auto& s = S();
+  if (--s.batchDepth > 0) return;
+  s.batchDepth = 0;
+  // Hooks run during the batch's activation may add more components; they join immediately.
+  std::vector<Ref<Component>> pending;
+  pending.swap(s.batchPending);
+  RunActivations(pending);
+}
+
+void Lifecycle::Register(Component& c) {
+  auto& s = S();
+  c.creationSeq_ = s.nextSeq++;
+  c.tickBucket_ = c.ExecutionOrderValue();
+  s.tickBuckets[c.tickBucket_].push_back(&c);
+}
+
+void Lifecycle::Unregister(Component& c) {
+  auto& s = S();
+  auto it = s.tickBuckets.find(c.tickBucket_);
+  if (it == s.tickBuckets.end()) return;
+  for (auto& p : it->second)
+    if (p == &c) p = nullptr;
+  s.needsSweep = true;
+}
+
+void Lifecycle::EnableNow(Component& c) {
+  if (!c.created_) {
+    c.created_ = true;
+    Register(c);
+    Ref<Component> ref(&c);
+    Call(c, "OnCreate", [&] { c.OnCreate(); });
+    if (!ref) return;
+  }
+  if (c.enabled_ && !c.enabledNotified_ && c.gameObject().ActiveInHierarchy() && !c.IsBeingDestroyed()) {
+    c.enabledNotified_ = true;
+    if (!c.started_ && !c.startQueued_) {
+      c.startQueued_ = true;
+      S().startQueue.push_back(Ref<Component>(&c));
+    }
+    Call(c, "OnEnable", [&] { c.OnEnable(); });
+  }
+}
+
+void Lifecycle::RunActivations(std::vector<Ref<Component>>& list) {
+  SortByOrder(list);
+  for (auto& r : list) {
+    Component* c = r.Get();
+    if (!c || c->IsBeingDestroyed() || !c->gameObject().ActiveInHierarchy()) continue;
+    EnableNow(*c);
+  }
+}
+
+void Lifecycle::OnAttached(Component& c) {
+  if (!c.gameObject().ActiveInHierarchy()) return;  // created on first activation
+  if (S().batchDepth > 0) {
+    S().batchPending.push_back(Ref<Component>(&c));
+    return;
+  }
+  EnableNow(c);
+}
+
+void Lifecycle::Activate(SceneObject& root) {
+  std::vector<SceneObject*> objects;
+  // Mark the newly active part of the tree first, so hooks see a consistent hierarchy.
+  std::vector<SceneObject*> stack{&root};
+  while (!stack.empty()) {
+    SceneObject* o = stack.back();
+    stack.pop_back();
+    Transform* parent = o->transform().Parent();
+    bool parentActive = parent ? parent->gameObject().ActiveInHierarchy() : true;
+    if (!o->ActiveSelf() || !parentActive || o->ActiveInHierarchy()) continue;
+    o->activeInHierarchy_ = true;
+    objects.push_back(o);
+    auto& children = o->transform().Children();
+    for (auto it = children.rbegin(); it != children.rend(); ++it) stack.push_back(&(*it)->gameObject());
+  }
+  std::vector<Ref<Component>> list;
+  for (auto* o : objects)
+    for (auto& c : o->components_)
+      if (!c->isTransform_) list.push_back(Ref<Component>(c.get()));
+  if (S().batchDepth > 0) {
+    for (auto& r : list) S().batchPending.push_back(r);
+    return;
+  }
+  RunActivations(list);
+}
+
+void Lifecycle::Deactivate(SceneObject& root) {
+  std::vector<SceneObject*> objects;
+  std::vector<SceneObject*> stack{&root};
+  while (!stack.empty()) {
+    SceneObject* o = stack.back();
+    stack.pop_back();
+    if (!o->ActiveInHierarchy()) continue;
+    o->activeInHierarchy_ = false;
+    objects.push_back(o);
+    auto& children = o->transform().Children();
+    for (auto it = children.rbegin(); it != children.rend(); ++it) stack.push_back(&(*it)->gameObject());
+  }
+  std::vector<Ref<Object>> refs(objects.begin(), objects.end());
+  for (auto& r : refs) {
+    auto* o = static_cast<SceneObject*>(r.Get());
+    if (!o) continue;
+    TaskSystem::StopOwnedBy(o->Handle());
+    std::vector<Ref<Component>> comps;
+    for (auto& c : o->components_) comps.push_back(Ref<Component>(c.get()));
+    for (auto& cr : comps) {
+      Component* c = cr.Get();
+      if (!c || !c->enabledNotified_) continue;
+      c->enabledNotified_ = false;
+      Call(*c, "OnDisable", [&] { c->OnDisable(); });
+    }
+  }
+}
+
+void Lifecycle::SetComponentEnabled(Component& c, bool enabled) {
+  if (c.enabled_ == enabled) return;
+  c.enabled_ = enabled;
+  if (!c.created_ || !c.gameObject().ActiveInHierarchy()) return;
+  if (enabled) {
+    EnableNow(c);
+  } else if (c.enabledNotified_) {
+    c.enabledNotified_ = false;
+    Call(c, "OnDisable", [&] { c.OnDisable(); });
+  }
+}
+
+void Lifecycle::FlushStarts() {
+  auto& s = S();
+  while (!s.startQueue.empty()) {
+    std::vector<Ref<Component>> batch;
+    batch.swap(s.startQueue);
+    SortByOrder(batch);
+    for (auto& r : batch) {
+      Component* c = r.Get();
+      if (!c) continue;
+      c->startQueued_ = false;
+      if (c->started_ || !c->IsActiveAndEnabled() || c->IsBeingDestroyed()) continue;
+      c->started_ = true;
+      Call(*c, "OnStart", [&] { c->OnStart(); });
+    }
+  }
+}
+
+template <typename Fn>
+void Lifecycle::ForEachTickable(Fn fn) {
+  auto& s = S();
+  ++s.passDepth;
+  for (auto& [order, bucket] : s.tickBuckets) {
+    const size_t n = bucket.size();  // components created during the pass tick from the next frame
+    for (size_t i = 0; i < n; ++i) {
+      Component* c = bucket[i];
+      if (!c || !c->started_ || !c->enabledNotified_ || c->IsBeingDestroyed()) continue;
+      fn(*c);
+    }
+  }
+  if (--s.passDepth == 0 && s.needsSweep) {
+    for (auto& [order, bucket] : s.tickBuckets) std::erase(bucket, nullptr);
+    s.needsSweep = false;
+  }
+}
+
+void Lifecycle::TickAll() {
+  ForEachTickable([](Component& c) { Call(c, "OnTick", [&] { c.OnTick(); }); });
+}
+void Lifecycle::LateTickAll() {
+  ForEachTickable([](Component& c) { Call(c, "OnLateTick", [&] { c.OnLateTick(); }); });
+}
+void Lifecycle::FixedStepAll() {
+  ForEachTickable([](Component& c) { Call(c, "OnFixedStep", [&] { c.OnFixedStep(); }); });
+}
+
+namespace {
+std::vector<Ref<Component>> AllCreated() {
+  std::vector<Ref<Component>> out;
+  for (auto& [order, bucket] : S().tickBuckets)
+    for (Component* c : bucket)
+      if (c && !c->IsBeingDestroyed()) out.push_back(Ref<Component>(c));
+  return out;
+}
+}  // namespace
+
+void Lifecycle::PauseAll(bool paused) {
+  for (auto& r : AllCreated())
+    if (Component* c = r.Get()) Call(*c, "OnPause", [&] { c->OnPause(paused); });
+}
+void Lifecycle::QuitAll() {
+  for (auto& r : AllCreated())
+    if (Component* c = r.Get()) Call(*c, "OnQuit", [&] { c->OnQuit(); });
+}
+
+void Lifecycle::QueueDestroy(Object& o) {
+  if (o.destroyQueued_ || o.beingDestroyed_) return;
+  o.destroyQueued_ = true;
+  S().destroyQueue.push_back(Ref<Object>(&o));
+}
+
+void Lifecycle::ProcessDestroyQueue() {
+  auto& s = S();
+  while (!s.destroyQueue.empty()) {
+    std::vector<Ref<Object>> batch;
+    batch.swap(s.destroyQueue);
+    for (auto& r : batch)
+      if (Object* o = r.Get()) DestroyImmediate(o);
+  }
+}
+
+void Lifecycle::DestroyComponentNow(Component& c) {
+  if (c.beingDestroyed_) return;
+  if (c.isTransform_) {
+    log::Error("Can't destroy Transform component of '{}'. Destroy the object instead.", c.gameObject().Name());
+    return;
+  }
+  if (c.enabledNotified_) {
+    c.enabledNotified_ = false;
+    Call(c, "OnDisable", [&] { c.OnDisable(); });
+  }
+  c.beingDestroyed_ = true;
+  if (c.created_) Call(c, "OnDestroyed", [&] { c.OnDestroyed(); });
+  TaskSystem::StopStartedBy(c.Handle());
+  Unregister(c);
+  SceneObject& o = c.gameObject();
+  auto it = std::find_if(o.components_.begin(), o.components_.end(),
+                         [&](const std::unique_ptr<Component>& p) { return p.get() == &c; });
+  if (it != o.components_.end()) {
+    std::unique_ptr<Component> doomed = std::move(*it);
+    o.components_.erase(it);
+  }
+}
+
+void Lifecycle::DestroyObjectNow(SceneObject& root) {
+  if (root.beingDestroyed_) return;
+  std::vector<SceneObject*> subtree;
+  CollectSubtree(root, subtree);
+  for (auto* o : subtree) o->beingDestroyed_ = true;
+
+  // Disable hooks first, for the whole tree; then destruction hooks.
+  for (auto* o : subtree) {
+    TaskSystem::StopOwnedBy(o->Handle());
+    // By index: a hook may add components to the object.
+    for (size_t i = 0; i < o->components_.size(); ++i) {
+      Component* c = o->components_[i].get();
+      if (!c->enabledNotified_) continue;
+      c->enabledNotified_ = false;
+      Call(*c, "OnDisable", [&] { c->OnDisable(); });
+    }
+    o->activeInHierarchy_ = false;
+  }
+  for (auto* o : subtree) {
+    for (size_t i = 0; i < o->components_.size(); ++i) {
+      Component* c = o->components_[i].get();
+      c->beingDestroyed_ = true;
+      if (c->created_) Call(*c, "OnDestroyed", [&] { c->OnDestroyed(); });
+      TaskSystem::StopStartedBy(c->Handle());
+      Unregister(*c);
+    }
+    // Tasks started from the destruction hooks die with the object too.
+    TaskSystem::StopOwnedBy(o->Handle());
+  }
+
+  // Detach the root from its parent or scene, then free bottom-up.
+  Transform& t = root.transform();
+  if (t.parent_) {
+    std::erase(t.parent_->children_, &t);
+    t.parent_ = nullptr;
+  } else if (root.scene_) {
+    std::erase(root.scene_->rootTransforms_, &t);
+  }
+  for (auto it = subtree.rbegin(); it != subtree.rend(); ++it) delete *it;
+}
+
+}  // namespace engine

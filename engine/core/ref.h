@@ -1,0 +1,47 @@
+#pragma once
+// Ref<T>: a weak, generation-checked reference to a scene object or component.
+// It reads empty as soon as its target is destroyed; it never dangles.
+#include <type_traits>
+
+#include "engine/core/object.h"
+
+namespace engine {
+
+template <typename T>
+class Ref {
+ public:
+  Ref() = default;
+  Ref(std::nullptr_t) {}
+  Ref(T* target) {  // NOLINT: implicit on purpose, like assigning a pointer
+    if (target) {
+      if constexpr (std::is_base_of_v<Object, T>)
+        handle_ = static_cast<Object*>(target)->Handle();
+      else if (auto* o = dynamic_cast<Object*>(target))
+        handle_ = o->Handle();
+    }
+  }
+  template <typename U, typename = std::enable_if_t<std::is_convertible_v<U*, T*>>>
+  Ref(const Ref<U>& other) : Ref(static_cast<T*>(other.Get())) {}
+
+  // The target, or nullptr once it is destroyed or while its destruction runs.
+  T* Get() const {
+    Object* o = ObjectRegistry::Get(handle_);
+    if (!o) return nullptr;
+    if constexpr (std::is_base_of_v<Object, T>)
+      return static_cast<T*>(o);
+    else
+      return dynamic_cast<T*>(o);
+  }
+  T* operator->() const { return Get(); }
+  T& operator*() const { return *Get(); }
+  explicit operator bool() const { return Get() != nullptr; }
+  bool operator==(const Ref& o) const { return Get() == o.Get(); }
+  bool operator==(const T* p) const { return Get() == p; }
+  void Reset() { handle_ = {}; }
+  ObjectHandle Handle() const { return handle_; }
+
+ private:
+  ObjectHandle handle_;
+};
+
+}  // namespace engine

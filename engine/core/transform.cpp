@@ -1,0 +1,175 @@
+#include "engine/core/transform.h"
+
+#include <algorithm>
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "engine/core/scene.h"
+#include "engine/core/scene_object.h"
+
+namespace engine {
+
+Mat4 Transform::LocalToWorldMatrix() const {
+  Mat4 local = glm::translate(Mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
+               glm::scale(Mat4(1.0f), localScale_);
+  return parent_ ? parent_->LocalToWorldMatrix() * local : local;
+}
+Mat4 Transform::WorldToLocalMatrix() const { return glm::inverse(LocalToWorldMatrix()); }
+
+Vec3 Transform::Position() const {
+  return parent_ ? Vec3(parent_->LocalToWorldMatrix() * glm::vec4(localPosition_, 1.0f)) : localPosition_;
+}
+void Transform::SetPosition(const Vec3& world) {
+  SetLocalPosition(parent_ ? Vec3(parent_->WorldToLocalMatrix() * glm::vec4(world, 1.0f)) : world);
+}
+Quat Transform::Rotation() const { return parent_ ? parent_->Rotation() * localRotation_ : localRotation_; }
+void Transform::SetRotation(const Quat& world) {
+  SetLocalRotation(parent_ ? glm::normalize(glm::inverse(parent_->Rotation()) * world) : world);
+}
+Vec3 Transform::LossyScale() const { return parent_ ? parent_->LossyScale() * localScale_ : localScale_; }
+Vec3 Transform::EulerAngles() const { return engine::EulerAngles(Rotation()); }
+void Transform::SetEulerAngles(const Vec3& degrees) { SetRotation(Euler(degrees)); }
+
+void Transform::SetLocalPosition(const Vec3& p) {
+  localPosition_ = p;
+  MarkChanged();
+}
+void Transform::SetLocalRotation(const Quat& q) {
+  localRotation_ = q;
+  MarkChanged();
+}
+void Transform::SetLocalScale(const Vec3& s) {
+  localScale_ = s;
+  MarkChanged();
+}
+Vec3 Transform::LocalEulerAngles() const { return engine::EulerAngles(localRotation_); }
+void Transform::SetLocalEulerAngles(const Vec3& degrees) { SetLocalRotation(Euler(degrees)); }
+void Transform::SetLocalPositionAndRotation(const Vec3& p, const Quat& q) {
+  localPosition_ = p;
+  localRotation_ = q;
+  MarkChanged();
+}
+void Transform::SetPositionAndRotation(const Vec3& p, const Quat& q) {
+  SetPosition(p);
+  SetRotation(q);
+}
+
+Vec3 Transform::Forward() const { return Rotation() * Vec3Forward; }
+Vec3 Transform::Up() const { return Rotation() * Vec3Up; }
+Vec3 Transform::Right() const { return Rotation() * Vec3Right; }
+
+Vec3 Transform::TransformPoint(const Vec3& local) const {
+  return Vec3(LocalToWorldMatrix() * glm::vec4(local, 1.0f));
+}
+Vec3 Transform::InverseTransformPoint(const Vec3& world) const {
+  return Vec3(WorldToLocalMatrix() * glm::vec4(world, 1.0f));
+}
+Vec3 Transform::TransformDirection(const Vec3& local) const { return Rotation() * local; }
+Vec3 Transform::InverseTransformDirection(const Vec3& world) const { return glm::inverse(Rotation()) * world; }
+
+void Transform::Translate(const Vec3& delta, bool worldSpace) {
+  SetPosition(Position() + (worldSpace ? delta : TransformDirection(delta)));
+}
+void Transform::Rotate(const Vec3& eulerDegrees, bool worldSpace) {
+  Quat r = Euler(eulerDegrees);
+  if (worldSpace)
+    SetRotation(glm::normalize(r * Rotation()));
+  else
+    SetLocalRotation(glm::normalize(localRotation_ * r));
+}
+void Transform::LookAt(const Vec3& worldTarget, const Vec3& worldUp) {
+  Vec3 dir = worldTarget - Position();
+  if (SqrMagnitude(dir) < 1e-12f) return;
+  SetRotation(LookRotation(dir, worldUp));
+}
+
+void Transform::MarkChanged() {
+  hasChanged_ = true;
+  for (auto* c : children_) c->MarkChanged();
+}
+
+std::vector<Transform*>& Transform::SiblingList() {
+  if (parent_) return parent_->children_;
+  return gameObject().GetScene()->rootTransforms_;
+}
+
+void Transform::SetParent(Transform* parent, bool worldPositionStays) {
+  if (parent == parent_) return;
+  for (Transform* p = parent; p; p = p->parent_)
+    if (p == this) return;  // would make a cycle
+  Vec3 worldPos = Position();
+  Quat worldRot = Rotation();
+  Vec3 worldScale = LossyScale();
+  const bool wasActive = gameObject().ActiveInHierarchy();
+
+  auto& oldList = SiblingList();
+  std::erase(oldList, this);
+  parent_ = parent;
+  if (parent) {
+    parent->children_.push_back(this);
+    gameObject().MoveToSceneRecursive(parent->gameObject().GetScene());
+  } else {
+    gameObject().GetScene()->rootTransforms_.push_back(this);
+  }
+  if (worldPositionStays) {
+    SetPosition(worldPos);
+    SetRotation(worldRot);
+    Vec3 parentScale = parent ? parent->LossyScale() : Vec3One;
+    localScale_ = Vec3(parentScale.x != 0 ? worldScale.x / parentScale.x : 0,
+                       parentScale.y != 0 ? worldScale.y / parentScale.y : 0,
+                       parentScale.z != 0 ? worldScale.z / parentScale.z : 0);
+  }
+  MarkChanged();
+  gameObject().RefreshActiveInHierarchy(wasActive);
+}
+
+Transform* Transform::Root() {
+  Transform* t = this;
+  while (t->parent_) t = t->parent_;
+  return t;
+}
+
+Transform* Transform::GetChild(int index) const {
+  if (index < 0 || index >= ChildCount()) return nullptr;
+  return children_[index];
+}
+
+int Transform::GetSiblingIndex() const {
+  auto& list = const_cast<Transform*>(this)->SiblingList();
+  auto it = std::find(list.begin(), list.end(), this);
+  return it == list.end() ? -1 : static_cast<int>(it - list.begin());
+}
+void Transform::SetSiblingIndex(int index) {
+  auto& list = SiblingList();
+  std::erase(list, this);
+  index = std::clamp(index, 0, static_cast<int>(list.size()));
+  list.insert(list.begin() + index, this);
+}
+void Transform::SetAsLastSibling() { SetSiblingIndex(1 << 30); }
+void Transform::SetAsFirstSibling() { SetSiblingIndex(0); }
+
+bool Transform::IsChildOf(const Transform& ancestor) const {
+  for (const Transform* t = this; t; t = t->parent_)
+    if (t == &ancestor) return true;
+  return false;
+}
+
+Transform* Transform::Find(std::string_view path) const {
+  const Transform* current = this;
+  while (!path.empty()) {
+    size_t slash = path.find('/');
+    std::string_view part = path.substr(0, slash);
+    path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+    if (part.empty()) continue;
+    const Transform* next = nullptr;
+    for (auto* c : current->children_)
+      if (c->gameObject().Name() == part) {
+        next = c;
+        break;
+      }
+    if (!next) return nullptr;
+    current = next;
+  }
+  return const_cast<Transform*>(current);
+}
+
+}  // namespace engine

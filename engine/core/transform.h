@@ -1,0 +1,89 @@
+#pragma once
+// Placement of a SceneObject: local position, rotation and scale under an optional
+// parent, with sibling order. World values are derived from the parent chain.
+#include <string_view>
+#include <vector>
+
+#include "engine/core/component.h"
+#include "engine/math/math.h"
+
+namespace engine {
+
+class Transform final : public Component {
+ public:
+  // World placement.
+  Vec3 Position() const;
+  void SetPosition(const Vec3& world);
+  Quat Rotation() const;
+  void SetRotation(const Quat& world);
+  // Product of the scales up the chain (approximate under rotated, non-uniform parents).
+  Vec3 LossyScale() const;
+  Vec3 EulerAngles() const;
+  void SetEulerAngles(const Vec3& degrees);
+
+  // Local placement (relative to the parent).
+  const Vec3& LocalPosition() const { return localPosition_; }
+  void SetLocalPosition(const Vec3& p);
+  const Quat& LocalRotation() const { return localRotation_; }
+  void SetLocalRotation(const Quat& q);
+  const Vec3& LocalScale() const { return localScale_; }
+  void SetLocalScale(const Vec3& s);
+  Vec3 LocalEulerAngles() const;
+  void SetLocalEulerAngles(const Vec3& degrees);
+  void SetLocalPositionAndRotation(const Vec3& p, const Quat& q);
+  void SetPositionAndRotation(const Vec3& p, const Quat& q);
+
+  // World directions of the local axes.
+  Vec3 Forward() const;
+  Vec3 Up() const;
+  Vec3 Right() const;
+
+  Mat4 LocalToWorldMatrix() const;
+  Mat4 WorldToLocalMatrix() const;
+  Vec3 TransformPoint(const Vec3& local) const;
+  Vec3 InverseTransformPoint(const Vec3& world) const;
+  Vec3 TransformDirection(const Vec3& local) const;
+  Vec3 InverseTransformDirection(const Vec3& world) const;
+
+  void Translate(const Vec3& delta, bool worldSpace = false);
+  void Rotate(const Vec3& eulerDegrees, bool worldSpace = false);
+  void LookAt(const Vec3& worldTarget, const Vec3& worldUp = Vec3(0, 1, 0));
+
+  // Hierarchy.
+  Transform* Parent() const { return parent_; }
+  // worldPositionStays keeps the world placement; otherwise the local values are kept.
+  // The object moves to the parent's scene; nullptr makes it a root of its current scene.
+  void SetParent(Transform* parent, bool worldPositionStays = true);
+  Transform* Root();
+  int ChildCount() const { return static_cast<int>(children_.size()); }
+  Transform* GetChild(int index) const;
+  const std::vector<Transform*>& Children() const { return children_; }
+  int GetSiblingIndex() const;
+  void SetSiblingIndex(int index);
+  void SetAsLastSibling();
+  void SetAsFirstSibling();
+  bool IsChildOf(const Transform& ancestor) const;
+  // Finds a descendant by a "/"-separated path of names ("Belt/Rig3").
+  Transform* Find(std::string_view path) const;
+
+  // Set whenever this or an ancestor's placement changes; systems that mirror
+  // placements (physics) clear it after syncing.
+  bool HasChanged() const { return hasChanged_; }
+  void ClearChanged() { hasChanged_ = false; }
+
+ private:
+  friend class SceneObject;
+  friend class Scene;
+  friend class Lifecycle;
+  void MarkChanged();
+  std::vector<Transform*>& SiblingList();
+
+  Vec3 localPosition_{0.0f};
+  Quat localRotation_{1, 0, 0, 0};
+  Vec3 localScale_{1.0f};
+  Transform* parent_ = nullptr;
+  std::vector<Transform*> children_;
+  bool hasChanged_ = true;
+};
+
+}  // namespace engine

@@ -1,0 +1,210 @@
+#include "engine/tasks/task_system.h"
+
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/log/log.h"
+#include "engine/time/time.h"
+
+namespace engine {
+
+namespace detail {
+void WaitAwaiter::await_suspend(Task::Handle h) {
+  state.frame = Time::FrameCount();
+  auto& w = h.promise().wait;
+  w = std::move(state);
+}
+}  // namespace detail
+
+namespace {
+bool& InEndOfFramePass() {
+  static bool flag = false;
+  return flag;
+}
+}  // namespace
+
+detail::WaitAwaiter NextFrame() { return {WaitState{WaitKind::NextFrame}}; }
+detail::WaitAwaiter WaitSeconds(double seconds) {
+  WaitState s{WaitKind::Seconds};
+  s.target = Time::TimeSinceStart() + seconds;
+  return {std::move(s)};
+}
+detail::WaitAwaiter WaitSecondsRealtime(double seconds) {
+  WaitState s{WaitKind::SecondsRealtime};
+  s.target = Time::RealtimeSinceStartup() + seconds;
+  return {std::move(s)};
+}
+detail::WaitAwaiter EndOfFrame() {
+  WaitState s{WaitKind::EndOfFrame};
+  s.duringEndOfFrame = InEndOfFramePass();
+  return {std::move(s)};
+}
+detail::WaitAwaiter WaitUntil(std::function<bool()> predicate) {
+  WaitState s{WaitKind::Until};
+  s.predicate = std::move(predicate);
+  return {std::move(s)};
+}
+
+namespace {
+constexpr double kTimeEpsilon = 1e-9;
+
+struct Entry {
+  uint64_t id;
+  Task task;
+  ObjectHandle owner;
+  ObjectHandle startedBy;
+  bool running = false;
+  bool stopRequested = false;
+  bool dead = false;
+};
+
+struct State {
+  std::vector<std::unique_ptr<Entry>> entries;
+  std::unordered_map<uint64_t, Entry*> byId;
+  uint64_t nextId = 1;
+  int passDepth = 0;
+};
+State& S() {
+  static State* s = new State;  // never freed: outlives every static that may touch it
+  return *s;
+}
+
+Task::Handle Leaf(Task::Handle h) {
+  while (h.promise().child) h = h.promise().child;
+  return h;
+}
+
+// Whether the wait is over. A predicate that throws ends the task (returns error).
+bool WaitIsOver(WaitState& w, bool endOfFrame, bool& predicateFailed) {
+  const uint64_t frame = Time::FrameCount();
+  switch (w.kind) {
+    case WaitKind::None: return !endOfFrame;
+    case WaitKind::EndOfFrame:
+      return endOfFrame && (frame > w.frame || !w.duringEndOfFrame);
+    default: break;
+  }
+  if (endOfFrame || frame <= w.frame) return false;
+  switch (w.kind) {
+    case WaitKind::NextFrame: return true;
+    case WaitKind::Seconds: return Time::TimeSinceStart() + kTimeEpsilon >= w.target;
+    case WaitKind::SecondsRealtime: return Time::RealtimeSinceStartup() + kTimeEpsilon >= w.target;
+    case WaitKind::Until:
+      try {
+        return w.predicate && w.predicate();
+      } catch (...) {
+        log::CaughtException("task wait condition", std::current_exception());
+        predicateFailed = true;
+        return false;
+      }
+    default: return false;
+  }
+}
+
+void Kill(Entry& e) {
+  e.dead = true;
+  S().byId.erase(e.id);
+  // Move out first: destroying the frame runs destructors that may start or stop tasks.
+  Task doomed = std::move(e.task);
+}
+
+// Runs one step of the entry's innermost task.
+void Step(Entry& e, bool endOfFrame, bool first) {
+  Task::Handle root = e.task.RawHandle();
+  Task::Handle leaf = Leaf(root);
+  bool failed = false;
+  if (!first && !WaitIsOver(leaf.promise().wait, endOfFrame, failed)) {
+    if (failed) Kill(e);
+    return;
+  }
+  leaf.promise().wait = WaitState{};
+  e.running = true;
+  leaf.resume();
+  e.running = false;
+  if (root.done()) {
+    if (auto err = root.promise().error) log::CaughtException("task", err);
+    Kill(e);
+  } else if (e.stopRequested) {
+    Kill(e);
+  }
+}
+
+void Sweep() {
+  auto& v = S().entries;
+  std::erase_if(v, [](const std::unique_ptr<Entry>& e) { return e->dead; });
+}
+
+template <typename Pred>
+void StopWhere(Pred pred) {
+  // Collect first: destroying a frame may start or stop other tasks.
+  std::vector<uint64_t> ids;
+  for (auto& e : S().entries)
+    if (!e->dead && pred(*e)) ids.push_back(e->id);
+  for (auto id : ids) TaskSystem::Stop(TaskHandle{id});
+}
+}  // namespace
+
+TaskHandle TaskSystem::Start(Task task, ObjectHandle ownerObject, ObjectHandle startedBy) {
+  if (!task.Valid() || task.Done()) return {};
+  auto& s = S();
+  auto entry = std::make_unique<Entry>();
+  entry->id = s.nextId++;
+  entry->task = std::move(task);
+  entry->owner = ownerObject;
+  entry->startedBy = startedBy;
+  Entry* e = entry.get();
+  s.byId[e->id] = e;
+  s.entries.push_back(std::move(entry));
+  TaskHandle handle{e->id};
+  ++s.passDepth;
+  Step(*e, false, true);
+  --s.passDepth;
+  if (s.passDepth == 0) Sweep();
+  return handle;
+}
+
+void TaskSystem::Stop(TaskHandle handle) {
+  auto it = S().byId.find(handle.id);
+  if (it == S().byId.end()) return;
+  Entry& e = *it->second;
+  if (e.running) {
+    e.stopRequested = true;  // cannot destroy a frame that is executing; done after its step
+    return;
+  }
+  Kill(e);
+  if (S().passDepth == 0) Sweep();
+}
+
+void TaskSystem::StopOwnedBy(ObjectHandle object) {
+  StopWhere([&](const Entry& e) { return e.owner == object; });
+}
+void TaskSystem::StopStartedBy(ObjectHandle component) {
+  StopWhere([&](const Entry& e) { return e.startedBy == component; });
+}
+void TaskSystem::StopUnowned() {
+  StopWhere([](const Entry& e) { return e.owner.generation == 0; });
+}
+void TaskSystem::StopEverything() {
+  StopWhere([](const Entry&) { return true; });
+}
+
+bool TaskSystem::IsRunning(TaskHandle handle) { return S().byId.count(handle.id) != 0; }
+size_t TaskSystem::Count() { return S().byId.size(); }
+
+void TaskSystem::ResumePass(bool endOfFrame) {
+  auto& s = S();
+  bool& flag = InEndOfFramePass();
+  flag = endOfFrame;
+  ++s.passDepth;
+  const size_t n = s.entries.size();  // tasks started during the pass wait for the next one
+  for (size_t i = 0; i < n; ++i) {
+    Entry* e = s.entries[i].get();
+    if (e->dead) continue;
+    Step(*e, endOfFrame, false);
+  }
+  --s.passDepth;
+  flag = false;
+  if (s.passDepth == 0) Sweep();
+}
+
+}  // namespace engine
