@@ -53,7 +53,7 @@ std::map<std::string, Value, std::less<>> Parse(const std::string& text) {
     } else if (v.is_number_float()) {
       values.emplace(key, static_cast<float>(v.get<double>()));
     } else {
-      throw std::runtime_error("key \"" + key + "\" holds a " + std::string(v.type_name()) +
+      throw std::runtime_error("key \"" + key + "\" holds JSON " + std::string(v.type_name()) +
                                ", not a string, int or float");
     }
   }
