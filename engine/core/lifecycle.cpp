@@ -39,30 +39,40 @@ void Call(Component& c, const char* hook, Fn fn) {
   }
 }
 
-// Position of a component in its scene's hierarchy: sibling indices from the root down,
-// then its index on the object. Compared lexicographically.
-std::vector<int> HierarchyKey(Component& c) {
-  std::vector<int> key;
+// Position of a component in the hierarchy: the scene's load order and the sibling indices
+// from the root down (a parent's path is a prefix of its children's, so it sorts first),
+// then the component's index on its object.
+struct HierarchyKey {
+  std::vector<int> path;
+  int componentIndex = 0;
+  bool operator<(const HierarchyKey& o) const {
+    if (path != o.path) return path < o.path;
+    return componentIndex < o.componentIndex;
+  }
+};
+
+HierarchyKey KeyOf(Component& c) {
+  HierarchyKey key;
   SceneObject& o = c.gameObject();
   const auto& comps = o.Components();
   for (size_t i = 0; i < comps.size(); ++i)
-    if (comps[i].get() == &c) key.push_back(static_cast<int>(i));
-  for (Transform* t = &o.transform(); t; t = t->Parent()) key.push_back(t->GetSiblingIndex());
-  if (Scene* s = o.GetScene()) key.push_back(static_cast<int>(SceneManager::LoadOrderOf(*s)));
-  std::reverse(key.begin(), key.end());
+    if (comps[i].get() == &c) key.componentIndex = static_cast<int>(i);
+  for (Transform* t = &o.transform(); t; t = t->Parent()) key.path.push_back(t->GetSiblingIndex());
+  if (Scene* s = o.GetScene()) key.path.push_back(static_cast<int>(SceneManager::LoadOrderOf(*s)));
+  std::reverse(key.path.begin(), key.path.end());
   return key;
 }
 
 void SortByOrder(std::vector<Ref<Component>>& list) {
   struct Keyed {
     int order;
-    std::vector<int> key;
+    HierarchyKey key;
     Ref<Component> ref;
   };
   std::vector<Keyed> keyed;
   keyed.reserve(list.size());
   for (auto& r : list)
-    if (Component* c = r.Get()) keyed.push_back({c->ExecutionOrderValue(), HierarchyKey(*c), r});
+    if (Component* c = r.Get()) keyed.push_back({c->ExecutionOrderValue(), KeyOf(*c), r});
   std::stable_sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) {
     if (a.order != b.order) return a.order < b.order;
     return a.key < b.key;

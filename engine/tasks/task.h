@@ -90,8 +90,8 @@ class Task {
       }
     }
   };
-  NestedAwaiter operator co_await() && noexcept { return NestedAwaiter{handle_}; }
-  NestedAwaiter operator co_await() & noexcept { return NestedAwaiter{handle_}; }
+  NestedAwaiter operator co_await() && noexcept { return NestedAwaiter{handle_, {}}; }
+  NestedAwaiter operator co_await() & noexcept { return NestedAwaiter{handle_, {}}; }
 
  private:
   void Destroy() {

@@ -24,24 +24,30 @@ bool& InEndOfFramePass() {
 }
 }  // namespace
 
-detail::WaitAwaiter NextFrame() { return {WaitState{WaitKind::NextFrame}}; }
+detail::WaitAwaiter NextFrame() { WaitState s;
+  s.kind = WaitKind::NextFrame;
+  return {std::move(s)}; }
 detail::WaitAwaiter WaitSeconds(double seconds) {
-  WaitState s{WaitKind::Seconds};
+  WaitState s;
+  s.kind = WaitKind::Seconds;
   s.target = Time::TimeSinceStart() + seconds;
   return {std::move(s)};
 }
 detail::WaitAwaiter WaitSecondsRealtime(double seconds) {
-  WaitState s{WaitKind::SecondsRealtime};
+  WaitState s;
+  s.kind = WaitKind::SecondsRealtime;
   s.target = Time::RealtimeSinceStartup() + seconds;
   return {std::move(s)};
 }
 detail::WaitAwaiter EndOfFrame() {
-  WaitState s{WaitKind::EndOfFrame};
+  WaitState s;
+  s.kind = WaitKind::EndOfFrame;
   s.duringEndOfFrame = InEndOfFramePass();
   return {std::move(s)};
 }
 detail::WaitAwaiter WaitUntil(std::function<bool()> predicate) {
-  WaitState s{WaitKind::Until};
+  WaitState s;
+  s.kind = WaitKind::Until;
   s.predicate = std::move(predicate);
   return {std::move(s)};
 }

@@ -1,0 +1,254 @@
+#include <gtest/gtest.h>
+
+#include "engine/app/application.h"
+#include "engine/core/execution_order.h"
+#include "engine/core/lifecycle.h"
+#include "engine/core/ref.h"
+#include "engine/core/scene_manager.h"
+#include "engine/log/log.h"
+#include "engine/time/time.h"
+#include "recorder.h"
+
+using engine::SceneObject;
+using testing_support::EarlyRecorder;
+using testing_support::Journal;
+using testing_support::LateRecorder;
+using testing_support::Recorder;
+using Strings = std::vector<std::string>;
+
+TEST(Lifecycle, BatchRunsCreateAndEnableByExecutionOrderThenHierarchy) {
+  engine::Application app;
+  engine::ExecutionOrder::Set<EarlyRecorder>(-100);
+  engine::ExecutionOrder::Set<LateRecorder>(50);
+  {
+    engine::ActivationBatch batch;
+    auto* root = SceneObject::Create("Root");
+    root->AddComponent<LateRecorder>("late-root");
+    root->AddComponent<Recorder>("plain-root");
+    auto* child = SceneObject::Create("Child", &root->transform());
+    child->AddComponent<EarlyRecorder>("early-child");
+    child->AddComponent<Recorder>("plain-child");
+    auto* grandchild = SceneObject::Create("Grandchild", &child->transform());
+    grandchild->AddComponent<LateRecorder>("late-grandchild");
+    // A second root created after the first: later in hierarchy order.
+    auto* other = SceneObject::Create("Other");
+    other->AddComponent<EarlyRecorder>("early-other");
+    other->AddComponent<Recorder>("plain-other");
+    EXPECT_TRUE(Journal().empty()) << "nothing runs before the batch ends";
+  }
+  EXPECT_EQ(Journal(), (Strings{"create early-child", "enable early-child", "create early-other", "enable early-other",
+                                "create plain-root", "enable plain-root", "create plain-child", "enable plain-child",
+                                "create plain-other", "enable plain-other", "create late-root", "enable late-root",
+                                "create late-grandchild", "enable late-grandchild"}));
+  Journal().clear();
+  app.RunFrame();
+  EXPECT_EQ(Journal(), (Strings{"start early-child", "start early-other", "start plain-root", "start plain-child",
+                                "start plain-other", "start late-root", "start late-grandchild"}));
+}
+
+TEST(Lifecycle, AddComponentOnActiveObjectCreatesAtOnce) {
+  engine::Application app;
+  auto* o = SceneObject::Create("A");
+  auto& r = o->AddComponent<Recorder>();
+  EXPECT_TRUE(r.IsCreated());
+  EXPECT_EQ(Journal(), (Strings{"create A", "enable A"}));
+}
+
+TEST(Lifecycle, CreationDeferredUntilInactiveObjectFirstBecomesActive) {
+  engine::Application app;
+  auto* parent = SceneObject::Create("Parent");
+  parent->SetActive(false);
+  auto* child = SceneObject::Create("Child", &parent->transform());
+  auto& r = child->AddComponent<Recorder>();
+  auto& disabled = child->AddComponent<Recorder>("disabled");
+  disabled.SetEnabled(false);
+  app.RunFrames(3);
+  EXPECT_TRUE(Journal().empty());
+  EXPECT_FALSE(r.IsCreated());
+  EXPECT_EQ(r.ticks, 0);
+
+  parent->SetActive(true);
+  // A disabled component is still created, but not enabled or started.
+  EXPECT_EQ(Journal(), (Strings{"create Child", "enable Child", "create disabled"}));
+  app.RunFrame();
+  EXPECT_EQ(Journal().back(), "start Child");
+  EXPECT_FALSE(disabled.IsStarted());
+
+  Journal().clear();
+  parent->SetActive(false);
+  parent->SetActive(true);
+  EXPECT_EQ(Journal(), (Strings{"disable Child", "enable Child"})) << "creation runs once only";
+}
+
+TEST(Lifecycle, StartRunsBeforeFirstTickAndOnlyOnce) {
+  engine::Application app;
+  auto* o = SceneObject::Create("A");
+  auto& r = o->AddComponent<Recorder>();
+  r.recordTicks = true;
+  app.RunFrames(2);
+  EXPECT_EQ(Journal(), (Strings{"create A", "enable A", "start A", "tick A", "late A", "tick A", "late A"}));
+}
+
+TEST(Lifecycle, ComponentAddedDuringTickStartsBeforeItsOwnFirstTick) {
+  struct Spawner : engine::Component {
+    void OnTick() override {
+      if (!spawned) {
+        spawned = &gameObject().AddComponent<Recorder>("spawned");
+        spawned->recordTicks = true;
+      }
+    }
+    Recorder* spawned = nullptr;
+  };
+  engine::Application app;
+  auto* o = SceneObject::Create("A");
+  o->AddComponent<Spawner>();
+  app.RunFrames(2);
+  EXPECT_EQ(Journal(), (Strings{"create spawned", "enable spawned", "start spawned", "tick spawned", "late spawned"}));
+}
+
+TEST(Lifecycle, DisableRunsBeforeDestroyAndChildrenAreDestroyed) {
+  engine::Application app;
+  auto* parent = SceneObject::Create("Parent");
+  parent->AddComponent<Recorder>();
+  auto* child = SceneObject::Create("Child", &parent->transform());
+  child->AddComponent<Recorder>();
+  engine::Ref<SceneObject> childRef(child);
+  Journal().clear();
+  engine::DestroyImmediate(parent);
+  EXPECT_EQ(Journal(), (Strings{"disable Parent", "disable Child", "destroy Parent", "destroy Child"}));
+  EXPECT_FALSE(childRef);
+}
+
+TEST(Lifecycle, DestroyWaitsForEndOfFrameDestroyImmediateDoesNot) {
+  struct DestroysInTick : engine::Component {
+    void OnTick() override {
+      if (victim) engine::Destroy(victim.Get());
+      stillThereAfterDestroy = static_cast<bool>(victim);
+    }
+    engine::Ref<SceneObject> victim;
+    bool stillThereAfterDestroy = false;
+  };
+  engine::Application app;
+  auto* victim = SceneObject::Create("Victim");
+  auto& r = victim->AddComponent<Recorder>();
+  r.recordTicks = true;
+  auto* killer = SceneObject::Create("Killer");
+  auto& k = killer->AddComponent<DestroysInTick>();
+  k.victim = victim;
+  engine::Ref<SceneObject> ref(victim);
+  app.RunFrame();
+  EXPECT_TRUE(k.stillThereAfterDestroy);
+  EXPECT_FALSE(ref) << "gone at the end of the frame";
+  // It still got its late tick in the frame it was destroyed.
+  EXPECT_EQ(Journal().back(), "destroy Victim");
+  EXPECT_NE(std::find(Journal().begin(), Journal().end(), "late Victim"), Journal().end());
+
+  auto* now = SceneObject::Create("Now");
+  engine::Ref<SceneObject> nowRef(now);
+  engine::DestroyImmediate(now);
+  EXPECT_FALSE(nowRef);
+}
+
+TEST(Lifecycle, RefReadsEmptyAfterDestructionAndSlotReuseDoesNotRevive) {
+  engine::Application app;
+  auto* a = SceneObject::Create("A");
+  auto& comp = a->AddComponent<Recorder>();
+  engine::Ref<SceneObject> objRef(a);
+  engine::Ref<Recorder> compRef(&comp);
+  engine::Ref<engine::Component> baseRef = compRef;
+  EXPECT_EQ(compRef.Get(), &comp);
+  engine::DestroyImmediate(&comp);
+  EXPECT_FALSE(compRef);
+  EXPECT_FALSE(baseRef);
+  EXPECT_TRUE(objRef);
+  engine::DestroyImmediate(a);
+  EXPECT_FALSE(objRef);
+  // New objects reuse freed slots with a new generation: old refs stay empty.
+  for (int i = 0; i < 10; ++i) SceneObject::Create("B")->AddComponent<Recorder>();
+  EXPECT_FALSE(objRef);
+  EXPECT_FALSE(compRef);
+}
+
+TEST(Lifecycle, DisablingComponentRunsDisableButKeepsObjectAlive) {
+  engine::Application app;
+  auto* o = SceneObject::Create("A");
+  auto& r = o->AddComponent<Recorder>();
+  app.RunFrame();
+  int ticks = r.ticks;
+  r.SetEnabled(false);
+  app.RunFrames(3);
+  EXPECT_EQ(r.ticks, ticks);
+  r.SetEnabled(true);
+  app.RunFrame();
+  EXPECT_EQ(r.ticks, ticks + 1);
+  EXPECT_EQ(Journal(), (Strings{"create A", "enable A", "start A", "disable A", "enable A"}));
+}
+
+TEST(Lifecycle, QuitHooksAllRunBeforeAnythingIsDestroyed) {
+  engine::Application app;
+  SceneObject::Create("A")->AddComponent<Recorder>();
+  auto* b = SceneObject::Create("B");
+  b->AddComponent<Recorder>();
+  SceneObject::Create("C", &b->transform())->AddComponent<Recorder>();
+  app.RunFrame();
+  Journal().clear();
+  app.Quit();
+  ASSERT_GE(Journal().size(), 3u);
+  EXPECT_EQ((Strings(Journal().begin(), Journal().begin() + 3)), (Strings{"quit A", "quit B", "quit C"}));
+  for (size_t i = 3; i < Journal().size(); ++i) EXPECT_EQ(Journal()[i].rfind("quit", 0), std::string::npos);
+  EXPECT_TRUE(app.HasQuit());
+}
+
+TEST(Lifecycle, PauseReachesEveryCreatedComponentIncludingDisabledOnes) {
+  engine::Application app;
+  SceneObject::Create("A")->AddComponent<Recorder>();
+  auto* b = SceneObject::Create("B");
+  b->AddComponent<Recorder>().SetEnabled(false);
+  Journal().clear();
+  app.Pause(true);
+  app.Resume();
+  EXPECT_EQ(Journal(), (Strings{"pause A", "pause B", "resume A", "resume B"}));
+}
+
+TEST(Lifecycle, ExceptionInHookIsLoggedAndTheLoopGoesOn) {
+  struct Throws : engine::Component {
+    void OnTick() override { throw std::runtime_error("boom"); }
+  };
+  engine::Application app;
+  engine::LogCapture log;
+  SceneObject::Create("Bad")->AddComponent<Throws>();
+  auto& good = SceneObject::Create("Good")->AddComponent<Recorder>();
+  app.RunFrames(3);
+  EXPECT_EQ(good.ticks, 3);
+  EXPECT_EQ(log.CountOfType(engine::LogType::Exception), 3);
+  EXPECT_EQ(log.Count("boom"), 3);
+}
+
+TEST(Lifecycle, FixedStepsFollowScaledTime) {
+  engine::Application app;  // 1/60 s frames
+  auto& r = SceneObject::Create("A")->AddComponent<Recorder>();
+  app.RunFrames(60);  // one second: 50 fixed steps
+  EXPECT_EQ(r.fixedSteps, 50);
+  engine::Time::SetTimeScale(0.5f);
+  app.RunFrames(60);
+  EXPECT_EQ(r.fixedSteps, 75);
+  engine::Time::SetTimeScale(0);
+  app.RunFrames(60);
+  EXPECT_EQ(r.fixedSteps, 75);
+  EXPECT_EQ(r.ticks, 180) << "frame ticks go on at time scale 0";
+}
+
+TEST(Lifecycle, HookThatDestroysItsOwnObjectDuringActivationIsSafe) {
+  struct SelfDestruct : engine::Component {
+    void OnEnable() override { engine::DestroyImmediate(&gameObject()); }
+  };
+  engine::Application app;
+  engine::ActivationBatch* batch = new engine::ActivationBatch;
+  auto* o = SceneObject::Create("A");
+  o->AddComponent<SelfDestruct>();
+  o->AddComponent<Recorder>();
+  engine::Ref<SceneObject> ref(o);
+  delete batch;
+  EXPECT_FALSE(ref);
+  app.RunFrames(2);
+}
