@@ -1,0 +1,284 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "engine/app/application.h"
+#include "engine/core/scene_object.h"
+#include "engine/log/log.h"
+#include "engine/tasks/task_system.h"
+#include "engine/time/time.h"
+
+using engine::Task;
+
+namespace {
+
+struct Trace {
+  std::vector<std::string> steps;
+  int destructed = 0;
+};
+
+// Counts its own destruction, to prove a stopped task's locals are destroyed.
+struct Witness {
+  explicit Witness(std::shared_ptr<Trace> t) : trace(std::move(t)) {}
+  ~Witness() { ++trace->destructed; }
+  std::shared_ptr<Trace> trace;
+};
+
+Task Steps(std::shared_ptr<Trace> trace) {
+  Witness w(trace);
+  trace->steps.push_back("first");
+  co_await engine::NextFrame();
+  trace->steps.push_back("second");
+  co_await engine::NextFrame();
+  trace->steps.push_back("third");
+}
+
+Task WaitThen(std::shared_ptr<double> doneAt, double seconds, bool realtime) {
+  if (realtime)
+    co_await engine::WaitSecondsRealtime(seconds);
+  else
+    co_await engine::WaitSeconds(seconds);
+  *doneAt = engine::Time::RealtimeSinceStartup();
+}
+
+struct Host : engine::Component {};
+
+}  // namespace
+
+TEST(Tasks, FirstStepRunsInsideStartThenOneStepPerFrame) {
+  engine::Application app;
+  auto trace = std::make_shared<Trace>();
+  auto h = engine::Scheduler::Run(Steps(trace));
+  EXPECT_EQ(trace->steps, std::vector<std::string>{"first"});
+  app.RunFrame();
+  EXPECT_EQ(trace->steps.size(), 2u);
+  app.RunFrame();
+  EXPECT_EQ(trace->steps.size(), 3u);
+  EXPECT_FALSE(engine::TaskSystem::IsRunning(h));
+  EXPECT_EQ(trace->destructed, 1);
+}
+
+// A 1 s wait in scaled time takes 1/scale seconds of (simulated) real time; real-time waits ignore the scale.
+struct WaitCase {
+  float scale;
+  bool realtime;
+  double expectedRealSeconds;  // < 0: never within the run
+};
+class WaitByTimeScale : public ::testing::TestWithParam<WaitCase> {};
+
+TEST_P(WaitByTimeScale, EndsAfterTheRightAmountOfRealTime) {
+  auto c = GetParam();
+  engine::Application app;
+  engine::Time::SetTimeScale(c.scale);
+  auto doneAt = std::make_shared<double>(-1);
+  double start = engine::Time::RealtimeSinceStartup();
+  engine::Scheduler::Run(WaitThen(doneAt, 1.0, c.realtime));
+  app.RunFrames(60 * 5);
+  if (c.expectedRealSeconds < 0) {
+    EXPECT_LT(*doneAt, 0);
+  } else {
+    ASSERT_GE(*doneAt, 0);
+    EXPECT_NEAR(*doneAt - start, c.expectedRealSeconds, 1.5 / 60);
+  }
+}
+INSTANTIATE_TEST_SUITE_P(Scales, WaitByTimeScale,
+                         ::testing::Values(WaitCase{1.0f, false, 1.0}, WaitCase{0.5f, false, 2.0},
+                                           WaitCase{0.0f, false, -1}, WaitCase{1.0f, true, 1.0},
+                                           WaitCase{0.5f, true, 1.0}, WaitCase{0.0f, true, 1.0}));
+
+TEST(Tasks, EveryWaitLetsAFramePassEvenZeroSeconds) {
+  engine::Application app;
+  auto frames = std::make_shared<std::vector<uint64_t>>();
+  auto body = [](std::shared_ptr<std::vector<uint64_t>> f) -> Task {
+    f->push_back(engine::Time::FrameCount());
+    co_await engine::WaitSeconds(0);
+    f->push_back(engine::Time::FrameCount());
+    co_await engine::WaitSecondsRealtime(0);
+    f->push_back(engine::Time::FrameCount());
+    co_await engine::WaitUntil([] { return true; });
+    f->push_back(engine::Time::FrameCount());
+  };
+  engine::Scheduler::Run(body(frames));
+  app.RunFrames(5);
+  ASSERT_EQ(frames->size(), 4u);
+  for (size_t i = 1; i < frames->size(); ++i) EXPECT_EQ((*frames)[i], (*frames)[i - 1] + 1);
+}
+
+TEST(Tasks, WaitUntilChecksEachFrameAndWaitsAtScaleZero) {
+  engine::Application app;
+  engine::Time::SetTimeScale(0);
+  auto flag = std::make_shared<bool>(false);
+  auto done = std::make_shared<bool>(false);
+  auto body = [](std::shared_ptr<bool> f, std::shared_ptr<bool> d) -> Task {
+    co_await engine::WaitUntil([f] { return *f; });
+    *d = true;
+  };
+  engine::Scheduler::Run(body(flag, done));
+  app.RunFrames(3);
+  EXPECT_FALSE(*done);
+  *flag = true;
+  app.RunFrame();
+  EXPECT_TRUE(*done);
+}
+
+TEST(Tasks, EndOfFrameResumesAfterLateTicksInTheSameFrame) {
+  struct Marks : engine::Component {
+    void OnLateTick() override { log->push_back("late"); }
+    std::vector<std::string>* log = nullptr;
+  };
+  engine::Application app;
+  std::vector<std::string> log;
+  auto& m = engine::SceneObject::Create("M")->AddComponent<Marks>();
+  m.log = &log;
+  auto body = [](std::vector<std::string>* l) -> Task {
+    co_await engine::EndOfFrame();
+    l->push_back("end " + std::to_string(engine::Time::FrameCount()));
+    co_await engine::EndOfFrame();
+    l->push_back("end " + std::to_string(engine::Time::FrameCount()));
+  };
+  app.RunFrame();
+  log.clear();
+  engine::Scheduler::Run(body(&log));
+  app.RunFrames(2);
+  EXPECT_EQ(log, (std::vector<std::string>{"late", "end 2", "late", "end 3"}));
+}
+
+TEST(Tasks, NestedTaskRunsAtOnceAndParentContinuesWhenItEnds) {
+  engine::Application app;
+  auto trace = std::make_shared<Trace>();
+  auto child = [](std::shared_ptr<Trace> t) -> Task {
+    t->steps.push_back("child start");
+    co_await engine::NextFrame();
+    t->steps.push_back("child end");
+  };
+  auto parent = [child](std::shared_ptr<Trace> t) -> Task {
+    t->steps.push_back("parent start");
+    co_await child(t);
+    t->steps.push_back("parent after child");
+    co_await child(t);
+    t->steps.push_back("parent end");
+  };
+  engine::Scheduler::Run(parent(trace));
+  EXPECT_EQ(trace->steps, (std::vector<std::string>{"parent start", "child start"}));
+  app.RunFrames(3);
+  EXPECT_EQ(trace->steps, (std::vector<std::string>{"parent start", "child start", "child end", "parent after child",
+                                                    "child start", "child end", "parent end"}));
+}
+
+TEST(Tasks, ExceptionInNestedTaskReachesParentAndEndsOnlyThatTask) {
+  engine::Application app;
+  engine::LogCapture log;
+  auto caught = std::make_shared<bool>(false);
+  auto thrower = []() -> Task {
+    co_await engine::NextFrame();
+    throw std::runtime_error("nested failure");
+  };
+  auto catcher = [thrower](std::shared_ptr<bool> c) -> Task {
+    try {
+      co_await thrower();
+    } catch (const std::runtime_error&) {
+      *c = true;
+    }
+  };
+  auto escapes = []() -> Task {
+    co_await engine::NextFrame();
+    throw std::runtime_error("escaped");
+  };
+  auto trace = std::make_shared<Trace>();
+  engine::Scheduler::Run(catcher(caught));
+  engine::Scheduler::Run(escapes());
+  auto other = engine::Scheduler::Run(Steps(trace));
+  app.RunFrames(3);
+  EXPECT_TRUE(*caught);
+  EXPECT_TRUE(log.Contains(engine::LogType::Exception, "task: escaped"));
+  EXPECT_EQ(trace->steps.size(), 3u) << "other tasks go on";
+  EXPECT_FALSE(engine::TaskSystem::IsRunning(other));
+}
+
+TEST(Tasks, StoppedTaskIsDestroyedAtOnceWithItsNestedTasks) {
+  engine::Application app;
+  auto trace = std::make_shared<Trace>();
+  auto parent = [](std::shared_ptr<Trace> t) -> Task {
+    Witness w(t);
+    co_await Steps(t);
+  };
+  auto h = engine::Scheduler::Run(parent(trace));
+  EXPECT_EQ(trace->destructed, 0);
+  engine::Scheduler::Stop(h);
+  EXPECT_EQ(trace->destructed, 2) << "parent's and child's locals destroyed";
+  app.RunFrames(3);
+  EXPECT_EQ(trace->steps, std::vector<std::string>{"first"});
+}
+
+TEST(Tasks, SchedulerStopAllLeavesObjectTasksRunning) {
+  engine::Application app;
+  auto a = std::make_shared<Trace>();
+  auto b = std::make_shared<Trace>();
+  auto c = std::make_shared<Trace>();
+  auto& host = engine::SceneObject::Create("Host")->AddComponent<Host>();
+  engine::Scheduler::Run(Steps(a));
+  engine::Scheduler::Run(Steps(b));
+  host.StartTask(Steps(c));
+  engine::Scheduler::StopAll();
+  EXPECT_EQ(a->destructed + b->destructed, 2);
+  app.RunFrames(3);
+  EXPECT_EQ(c->steps.size(), 3u);
+}
+
+TEST(Tasks, ObjectTasksEndOnDeactivationOrDestructionNotOnDisable) {
+  engine::Application app;
+  auto disabled = std::make_shared<Trace>();
+  auto deactivated = std::make_shared<Trace>();
+  auto destroyed = std::make_shared<Trace>();
+  auto* o1 = engine::SceneObject::Create("O1");
+  auto& h1 = o1->AddComponent<Host>();
+  h1.StartTask(Steps(disabled));
+  h1.SetEnabled(false);
+  auto* o2 = engine::SceneObject::Create("O2");
+  o2->AddComponent<Host>().StartTask(Steps(deactivated));
+  o2->SetActive(false);
+  EXPECT_EQ(deactivated->destructed, 1);
+  auto* o3 = engine::SceneObject::Create("O3");
+  o3->AddComponent<Host>().StartTask(Steps(destroyed));
+  engine::DestroyImmediate(o3);
+  EXPECT_EQ(destroyed->destructed, 1);
+  app.RunFrames(3);
+  EXPECT_EQ(disabled->steps.size(), 3u);
+  EXPECT_EQ(deactivated->steps.size(), 1u);
+  o2->SetActive(true);
+  app.RunFrames(3);
+  EXPECT_EQ(deactivated->steps.size(), 1u) << "a stopped task does not come back";
+}
+
+TEST(Tasks, TaskCanStopItselfAndStartOthersDuringItsStep) {
+  engine::Application app;
+  auto self = std::make_shared<engine::TaskHandle>();
+  auto trace = std::make_shared<Trace>();
+  auto body = [](std::shared_ptr<engine::TaskHandle> me, std::shared_ptr<Trace> t) -> Task {
+    Witness w(t);
+    co_await engine::NextFrame();
+    engine::Scheduler::Run(Steps(t));
+    engine::Scheduler::Stop(*me);
+    t->steps.push_back("after stop request");
+    co_await engine::NextFrame();
+    t->steps.push_back("never");
+  };
+  *self = engine::Scheduler::Run(body(self, trace));
+  app.RunFrames(4);
+  EXPECT_EQ(trace->steps, (std::vector<std::string>{"first", "after stop request", "second", "third"}));
+  EXPECT_EQ(trace->destructed, 2);
+}
+
+TEST(Tasks, StartOnInactiveObjectIsRefusedWithAWarning) {
+  engine::Application app;
+  engine::LogCapture log;
+  auto* o = engine::SceneObject::Create("Sleeping");
+  auto& host = o->AddComponent<Host>();
+  o->SetActive(false);
+  auto trace = std::make_shared<Trace>();
+  auto h = host.StartTask(Steps(trace));
+  EXPECT_FALSE(h.IsValid());
+  EXPECT_TRUE(trace->steps.empty());
+  EXPECT_EQ(trace->destructed, 0) << "never started, so its body never ran";
+  EXPECT_EQ(log.CountOfType(engine::LogType::Warning), 1);
+}
