@@ -131,6 +131,16 @@ std::optional<T> GetTyped(std::string_view key) {
   return std::nullopt;
 }
 
+bool ValidKey(std::string_view key) {
+  try {
+    (void)nlohmann::json(key).dump();
+    return true;
+  } catch (const nlohmann::json::exception&) {
+    log::Warning("Preference not set: the key is not valid UTF-8 text");
+    return false;
+  }
+}
+
 void SetValue(std::string_view key, Value value) {
   std::unique_lock<std::mutex> lock;
   Store& s = Loaded(lock);
@@ -138,18 +148,32 @@ void SetValue(std::string_view key, Value value) {
 }
 }  // namespace
 
-void Prefs::SetString(std::string_view key, std::string_view value) { SetValue(key, std::string(value)); }
+void Prefs::SetString(std::string_view key, std::string_view value) {
+  if (!ValidKey(key)) return;
+  // JSON text holds UTF-8 only; test here so Save can never fail on the value later.
+  try {
+    (void)nlohmann::json(value).dump();
+  } catch (const nlohmann::json::exception&) {
+    log::Warning("Preference \"{}\" not set: the value is not valid UTF-8 text", key);
+    return;
+  }
+  SetValue(key, std::string(value));
+}
 
 std::string Prefs::GetString(std::string_view key, std::string_view defaultValue) {
   auto v = GetTyped<std::string>(key);
   return v ? *v : std::string(defaultValue);
 }
 
-void Prefs::SetInt(std::string_view key, int value) { SetValue(key, value); }
+void Prefs::SetInt(std::string_view key, int value) {
+  if (!ValidKey(key)) return;
+  SetValue(key, value);
+}
 
 int Prefs::GetInt(std::string_view key, int defaultValue) { return GetTyped<int>(key).value_or(defaultValue); }
 
 void Prefs::SetFloat(std::string_view key, float value) {
+  if (!ValidKey(key)) return;
   if (!std::isfinite(value)) {
     log::Warning("Preference \"{}\" not set: {} cannot be stored", key, value);
     return;
@@ -188,10 +212,11 @@ bool Prefs::Save() {
   }
   nlohmann::json doc = nlohmann::json::object();
   for (const auto& [key, value] : s.values) {
+    nlohmann::json& slot = doc[key];
     if (const float* f = std::get_if<float>(&value)) {
-      doc[key] = FloatAsDouble(*f);
+      slot = FloatAsDouble(*f);
     } else {
-      std::visit([&](const auto& v) { doc[key] = v; }, value);
+      std::visit([&slot](const auto& v) { slot = v; }, value);
     }
   }
   std::string error;

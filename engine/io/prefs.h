@@ -17,6 +17,8 @@ class Prefs {
  public:
   static constexpr const char* kFileName = "prefs.json";
 
+  // Keys and string values must be UTF-8 text (the file is JSON); other bytes are refused with a
+  // warning and the key keeps its previous value. Store binary data as Base64.
   static void SetString(std::string_view key, std::string_view value);
   static std::string GetString(std::string_view key, std::string_view defaultValue = {});
   static void SetInt(std::string_view key, int value);

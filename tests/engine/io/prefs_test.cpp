@@ -159,13 +159,19 @@ TEST_F(PrefsTest, ValidFileWithOtherKeysLoads) {
   EXPECT_FALSE(AtomicFile::Exists(Aside()));
 }
 
-TEST_F(PrefsTest, NonFiniteFloatIsRefused) {
+TEST_F(PrefsTest, ValuesWithNoJsonFormAreRefusedAndSaveStillWorks) {
   Prefs::SetFloat("k", 1.5f);
+  Prefs::SetString("s", "ok");
   LogCapture log;
   Prefs::SetFloat("k", std::nanf(""));
   Prefs::SetFloat("k", INFINITY);
-  EXPECT_EQ(2, log.CountOfType(LogType::Warning));
+  Prefs::SetString("s", "\xff\xfe bytes");
+  Prefs::SetInt("\xc3", 1);  // truncated UTF-8 key
+  EXPECT_EQ(4, log.CountOfType(LogType::Warning));
   EXPECT_EQ(1.5f, Prefs::GetFloat("k"));
+  EXPECT_EQ("ok", Prefs::GetString("s"));
+  EXPECT_FALSE(Prefs::HasKey("\xc3"));
+  EXPECT_TRUE(Prefs::Save());
 }
 
 TEST_F(PrefsTest, FailedSaveIsReported) {
