@@ -1,0 +1,69 @@
+#pragma once
+// BaseSystem<T>: the base of every service. One fixed life cycle:
+//   creation: register under T, SetDefaults, record defaults with the save system,
+//             load saved fields (PostLoad after a load that found data), Initialize;
+//   destruction (only while the registry lives): unregister, DeInitialize, Save.
+#include "engine/core/component.h"
+#include "game/framework/services/interfaces.h"
+#include "game/framework/services/vorn.h"
+
+namespace vorn {
+
+class SaveSystem;
+
+namespace detail {
+// Names SaveSystem through T so its members are looked up when a service is instantiated,
+// by which time save_system.h (included at the end of this header) has defined it.
+template <typename T>
+struct SaveSystemFor {
+  using type = SaveSystem;
+};
+}  // namespace detail
+
+template <typename T>
+class BaseSystem : public engine::Component, public ISystem, public ISavable {
+ public:
+  // The initialisation sequence; runs once (a second call returns at once).
+  void Init() {
+    if (isInitialized) return;
+    isInitialized = true;
+    Vorn::AddSystem<T>(this);
+    SetDefaults();
+    if (auto* save = Vorn::GetSystem<typename detail::SaveSystemFor<T>::type>())
+      save->template SaveDefaults<T>(static_cast<T*>(this));
+    Load();
+    Initialize();
+  }
+
+  void Initialize() override {}
+  void DeInitialize() override {}
+  void Load() final {
+    if (auto* save = Vorn::GetSystem<typename detail::SaveSystemFor<T>::type>())
+      save->template Load<T>(static_cast<T*>(this));
+  }
+  void PostLoad() override {}
+  void PreSave() override {}
+  void Save() final {
+    if (auto* save = Vorn::GetSystem<typename detail::SaveSystemFor<T>::type>())
+      save->template Save<T>(static_cast<T*>(this));
+  }
+  virtual void SetDefaults() {}
+
+  bool IsInitialized() const { return isInitialized; }
+
+ protected:
+  void OnCreate() final { Init(); }
+  void OnDestroyed() final {
+    if (!SingletonScriptlet<Vorn>::HasInstance()) return;
+    Vorn::RemoveService<T>(this);
+    DeInitialize();
+    Save();
+  }
+
+ private:
+  bool isInitialized = false;
+};
+
+}  // namespace vorn
+
+#include "game/save/save_system.h"

@@ -1,0 +1,65 @@
+#pragma once
+// Vorn: the service registry. Maps each service class to its one live instance; any code
+// obtains a service with Vorn::GetSystem<T>(), which finds it in the loaded scenes or creates
+// it, and initialises it on the spot.
+#include <stdexcept>
+#include <typeindex>
+#include <unordered_map>
+
+#include "engine/core/scene_manager.h"
+#include "game/framework/services/singleton_scriptlet.h"
+#include "game/framework/services/string_extentions.h"
+
+namespace vorn {
+
+class Vorn final : public SingletonScriptlet<Vorn> {
+ public:
+  // A second service of the same class is a programming error: it throws, like a duplicate key.
+  template <typename T>
+  static void AddSystem(engine::Component* service) {
+    auto key = std::type_index(typeid(T));
+    if (Systems().count(key))
+      throw std::logic_error("An item with the same key has already been added. Key: " + FullTypeName<T>());
+    Systems().emplace(key, engine::Ref<engine::Component>(service));
+  }
+
+  // The registered instance, found or created and initialised on demand; nullptr only when
+  // initialisation did not register it (or the registered instance has been destroyed).
+  template <typename T>
+  static T* GetSystem();
+
+  // Removes the entry for T, whichever instance it holds.
+  template <typename T>
+  static void RemoveService(engine::Component* /*service*/) {
+    Systems().erase(std::type_index(typeid(T)));
+  }
+
+  template <typename T>
+  static bool IsRegistered() {
+    return Systems().count(std::type_index(typeid(T))) != 0;
+  }
+
+ private:
+  // A destroyed instance reads as absent through its Ref, never as a dangling pointer.
+  static std::unordered_map<std::type_index, engine::Ref<engine::Component>>& Systems() {
+    static auto* systems = new std::unordered_map<std::type_index, engine::Ref<engine::Component>>;
+    return *systems;
+  }
+};
+
+template <typename T>
+T* Vorn::GetSystem() {
+  auto key = std::type_index(typeid(T));
+  if (auto it = Systems().find(key); it != Systems().end()) return dynamic_cast<T*>(it->second.Get());
+  T* service = engine::FindObjectOfType<T>();
+  if (!service) {
+    auto* object = engine::SceneObject::Create("New Object");
+    service = &object->template AddComponent<T>();
+    object->SetName(StringExtentions::GetLastType(FullTypeName(typeid(*service))));
+  }
+  service->Init();
+  if (auto it = Systems().find(key); it != Systems().end()) return dynamic_cast<T*>(it->second.Get());
+  return nullptr;
+}
+
+}  // namespace vorn
