@@ -10,6 +10,11 @@
 // another Task (it runs nested, its first step at once). A coroutine copies its
 // parameters but not a lambda's captures: write tasks as functions taking what they
 // need by value. An exception escaping a task is logged and ends that task only.
+//
+// g++ 12 destroys a lambda temporary that captures by copy inside a co_await expression
+// one time too many. Inside a task, write WaitUntil predicates capturing by reference
+// ([&] — the captured locals live in the task's frame, which outlives the wait), or bind
+// the predicate to a local first: `auto ready = [x] {...}; co_await WaitUntil(ready);`.
 #include <coroutine>
 #include <cstdint>
 #include <exception>

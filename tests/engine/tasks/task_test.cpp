@@ -110,7 +110,7 @@ TEST(Tasks, WaitUntilChecksEachFrameAndWaitsAtScaleZero) {
   auto flag = std::make_shared<bool>(false);
   auto done = std::make_shared<bool>(false);
   auto body = [](std::shared_ptr<bool> f, std::shared_ptr<bool> d) -> Task {
-    co_await engine::WaitUntil([f] { return *f; });
+    co_await engine::WaitUntil([&f] { return *f; });
     *d = true;
   };
   engine::Scheduler::Run(body(flag, done));
