@@ -11,6 +11,8 @@
 #include <typeinfo>
 #include <utility>
 
+#include "engine/core/object.h"
+
 namespace vorn {
 
 namespace detail {
@@ -30,17 +32,20 @@ class EventHandler {
   EventHandler() = default;
 
   // Calls receiver->method(event). Equal to every handler bound to the same receiver object and
-  // the same member function, so a receiver can unregister with a freshly bound handler.
-  // The receiver must outlive its registration. Throws std::invalid_argument on null arguments.
+  // the same member function expression (&Base::OnX and an override's &Derived::OnX are different
+  // handlers: register and unregister with the same one), so a receiver can unregister with a
+  // freshly bound handler. Throws std::invalid_argument on null arguments.
+  // Lifetime: an engine object (component, scene object) that is destroyed while still registered
+  // is no longer called; any other receiver must unregister before it dies.
   template <class R, class M>
     requires std::derived_from<R, M>
   static EventHandler Bind(R* receiver, void (M::*method)(const E&)) {
-    return MakeBound<M>(static_cast<M*>(receiver), method);
+    return MakeBound<M>(static_cast<M*>(receiver), method, ObjectHandleOf(receiver));
   }
   template <class R, class M>
     requires std::derived_from<R, M>
   static EventHandler Bind(const R* receiver, void (M::*method)(const E&) const) {
-    return MakeBound<const M>(static_cast<const M*>(receiver), method);
+    return MakeBound<const M>(static_cast<const M*>(receiver), method, ObjectHandleOf(receiver));
   }
 
   // Calls a free (or static member) function; equal to every handler of the same function.
@@ -78,7 +83,8 @@ class EventHandler {
   friend bool operator==(const EventHandler& a, const EventHandler& b) {
     if (a.id_ != 0 || b.id_ != 0) return a.id_ == b.id_;
     if (a.invoke_ == nullptr || b.invoke_ == nullptr) return a.invoke_ == b.invoke_;
-    return a.receiver_ == b.receiver_ && *a.methodType_ == *b.methodType_ && a.methodEquals_(a, b);
+    return a.receiver_ == b.receiver_ && a.object_ == b.object_ && *a.methodType_ == *b.methodType_ &&
+           a.methodEquals_(a, b);
   }
 
  private:
@@ -87,12 +93,27 @@ class EventHandler {
   // Member function pointers are two words in the Itanium ABI (g++ and clang).
   static constexpr std::size_t kMethodSize = 2 * sizeof(void*);
 
+  // The registry handle of an engine object receiver (empty for other receivers): a new object
+  // at a dead one's address is then a different receiver, and a dead one is never called.
+  template <class R>
+  static engine::ObjectHandle ObjectHandleOf(const R* receiver) {
+    if (receiver == nullptr) return {};
+    if constexpr (std::is_base_of_v<engine::Object, R>) {
+      return static_cast<const engine::Object*>(receiver)->Handle();
+    } else if constexpr (std::is_polymorphic_v<R>) {
+      // Named through a class outside the object hierarchy: still the same receiver.
+      if (auto* object = dynamic_cast<const engine::Object*>(receiver)) return object->Handle();
+    }
+    return {};
+  }
+
   template <class M, class Method>
-  static EventHandler MakeBound(M* receiver, Method method) {
+  static EventHandler MakeBound(M* receiver, Method method, engine::ObjectHandle object) {
     if (receiver == nullptr) throw std::invalid_argument("EventHandler::Bind: the receiver is null");
     if (method == nullptr) throw std::invalid_argument("EventHandler::Bind: the method is null");
     EventHandler h;
     h.receiver_ = const_cast<void*>(static_cast<const void*>(receiver));
+    h.object_ = object;
     h.StoreMethod(method);
     h.invoke_ = &InvokeMember<M, Method>;
     return h;
@@ -123,6 +144,7 @@ class EventHandler {
   // storage may move while the call runs (a handler registering another one).
   template <class M, class Method>
   static void InvokeMember(const EventHandler& h, const E& e) {
+    if (h.object_.generation != 0 && engine::ObjectRegistry::Get(h.object_) == nullptr) return;
     M* receiver = static_cast<M*>(h.receiver_);
     Method method = LoadMethod<Method>(h);
     (receiver->*method)(e);
@@ -138,6 +160,7 @@ class EventHandler {
   }
 
   void* receiver_ = nullptr;
+  engine::ObjectHandle object_;
   unsigned char method_[kMethodSize] = {};
   Invoker invoke_ = nullptr;
   const std::type_info* methodType_ = nullptr;

@@ -1,8 +1,11 @@
 // The event bus: calling order, registration rules, re-entry during a send, errors.
 #include "game/framework/events/event_manager.h"
 
+#include "engine/core/object.h"
+
 #include <gtest/gtest.h>
 
+#include <new>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -353,6 +356,51 @@ TEST(EventManager, EmptyHandlersAreRejected) {
   EXPECT_THROW(EventHandler<PingEvent>{}(PingEvent::Create(1)), std::bad_function_call);
   EventManager::UnregisterHandler(none, &Receiver::OnPing);  // harmless
   EXPECT_EQ(EventManager::EventHandlers<PingEvent>::Count(), 0u);
+}
+
+}  // namespace
+}  // namespace vorn
+
+namespace vorn {
+namespace {
+
+struct IPingListener {
+  virtual ~IPingListener() = default;
+  virtual void OnPing(const PingEvent&) = 0;
+};
+
+// An engine object receiver, as components are.
+struct ObjectReceiver : engine::Object, IPingListener {
+  explicit ObjectReceiver(Log& l) : log(&l) {}
+  void OnPing(const PingEvent&) override { log->push_back("object"); }
+  Log* log;
+};
+
+// A destroyed engine object that never unregistered is skipped instead of called through a
+// dangling pointer; a new object at the same address is a new receiver.
+TEST(EventManager, DestroyedEngineObjectsAreNotCalled) {
+  Log log;
+  alignas(ObjectReceiver) unsigned char storage[sizeof(ObjectReceiver)];
+  auto* first = new (storage) ObjectReceiver(log);
+  EventManager::RegisterHandler(first, &ObjectReceiver::OnPing);
+  EventManager::Send(PingEvent::Create(1));
+  EXPECT_EQ(log, (Log{"object"}));
+  first->~ObjectReceiver();
+
+  log.clear();
+  EventManager::Send(PingEvent::Create(2));
+  EXPECT_TRUE(log.empty());
+
+  auto* second = new (storage) ObjectReceiver(log);
+  EventManager::RegisterHandler(second, &IPingListener::OnPing);  // not mistaken for the dead one
+  EventManager::Send(PingEvent::Create(3));
+  EXPECT_EQ(log, (Log{"object"}));
+  // Named through the interface, outside the object hierarchy: still the same receiver.
+  EventManager::UnregisterHandler(static_cast<IPingListener*>(second), &IPingListener::OnPing);
+  log.clear();
+  EventManager::Send(PingEvent::Create(4));
+  EXPECT_TRUE(log.empty());
+  second->~ObjectReceiver();
 }
 
 }  // namespace
