@@ -1,0 +1,743 @@
+#include "engine/content/content_database.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "engine/core/lifecycle.h"
+#include "engine/core/scene_manager.h"
+#include "engine/core/transform.h"
+#include "engine/log/log.h"
+
+namespace engine {
+
+namespace {
+
+constexpr std::uintmax_t kMaxFileBytes = 16u * 1024u * 1024u;
+constexpr int kMaxJsonDepth = 96;     // brackets; deeper files are refused before parsing
+constexpr int kMaxObjectDepth = 48;   // object tree nesting, template instances included
+
+bool EndsWith(const std::string& s, std::string_view suffix) {
+  return s.size() >= suffix.size() && s.compare(s.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+
+// Deepest bracket nesting outside strings; stops counting past the limit.
+int JsonDepth(const std::string& text) {
+  int depth = 0, deepest = 0;
+  bool inString = false, escaped = false;
+  for (char ch : text) {
+    if (inString) {
+      if (escaped)
+        escaped = false;
+      else if (ch == '\\')
+        escaped = true;
+      else if (ch == '"')
+        inString = false;
+      continue;
+    }
+    if (ch == '"')
+      inString = true;
+    else if (ch == '[' || ch == '{') {
+      deepest = std::max(deepest, ++depth);
+      if (deepest > kMaxJsonDepth) return deepest;
+    } else if (ch == ']' || ch == '}')
+      --depth;
+  }
+  return deepest;
+}
+
+std::string ParseMessage(const std::exception& e) {
+  std::string m = e.what();
+  if (!m.empty() && m[0] == '[') {
+    size_t close = m.find("] ");
+    if (close != std::string::npos) m = m.substr(close + 2);
+  }
+  return m;
+}
+
+std::string JoinPath(const std::string& parent, const std::string& name) {
+  return parent.empty() ? name : parent + "/" + name;
+}
+
+SceneObject* FindUnder(SceneObject* root, std::string_view path) {
+  if (!root) return nullptr;
+  if (path == ".") return root;
+  if (path.substr(0, 2) == "./") path.remove_prefix(2);
+  Transform* t = root->transform().Find(path);
+  return t ? &t->gameObject() : nullptr;
+}
+
+}  // namespace
+
+// ---- Prefab ---------------------------------------------------------------------------------
+
+std::string Prefab::RootName() const {
+  if (root_.is_object()) {
+    auto it = root_.find("name");
+    if (it != root_.end() && it->is_string()) return it->get<std::string>();
+  }
+  return Name();
+}
+
+std::filesystem::path FileRef::Resolve() const {
+  auto p = ContentDatabase::Main().ResolvePath(path);
+  return p ? *p : std::filesystem::path();
+}
+
+// ---- one copy being built -------------------------------------------------------------------
+
+struct ContentDatabase::Build {
+  struct Pending {
+    Component* component;
+    const ContentClass* cls;
+    const Json* fields;
+    std::string file;
+    std::string objectPath;
+    std::function<SceneObject*(std::string_view)> find;
+  };
+  std::vector<Pending> pending;
+  std::vector<ContentError>* errors = nullptr;
+  std::vector<std::shared_ptr<Prefab>> keepAlive;  // templates whose JSON the pending reads point into
+  std::vector<Json> ownedJson;                     // scene JSON kept alive while reading
+  // While building a scene's own objects (not inside a template instance), references start at
+  // a root object's name.
+  bool sceneLevel = false;
+  std::shared_ptr<std::vector<SceneObject*>> sceneRoots;
+};
+
+// ---- database -------------------------------------------------------------------------------
+
+namespace {
+ContentDatabase*& MainPtr() {
+  static ContentDatabase* main = nullptr;  // never freed: scene builders may outlive static destruction order
+  return main;
+}
+}  // namespace
+
+std::filesystem::path ContentDatabase::DefaultDir(const std::filesystem::path& explicitDir) {
+  if (!explicitDir.empty()) return explicitDir;
+  if (const char* env = std::getenv("BELTRUNNER_CONTENT_DIR"); env && *env) return env;
+  return "content";
+}
+
+ContentDatabase& ContentDatabase::Main() {
+  auto& m = MainPtr();
+  if (!m) m = new ContentDatabase(DefaultDir());
+  return *m;
+}
+bool ContentDatabase::HasMain() { return MainPtr() != nullptr; }
+
+bool ContentDatabase::Load(const std::filesystem::path& dir) {
+  RegisterEngineContentTypes();
+  auto& m = MainPtr();
+  delete m;
+  m = new ContentDatabase(DefaultDir(dir));
+  auto errors = m->Validate();
+  for (auto& e : errors) log::Error("{}", e.ToString());
+  m->InstallIntoSceneManager();
+  return errors.empty();
+}
+
+ContentDatabase::ContentDatabase(std::filesystem::path dir) : dir_(std::move(dir)) {
+  std::error_code ec;
+  auto canon = std::filesystem::weakly_canonical(dir_, ec);
+  std::filesystem::path named = ec ? dir_.lexically_normal() : canon;
+  displayRoot_ = named.filename().string();
+  if (displayRoot_.empty()) displayRoot_ = named.parent_path().filename().string();
+  if (displayRoot_.empty()) displayRoot_ = "content";
+}
+
+ContentDatabase::~ContentDatabase() = default;
+
+std::optional<std::filesystem::path> ContentDatabase::ResolvePath(const std::string& contentPath) const {
+  if (contentPath.empty() || contentPath.find('\0') != std::string::npos) return std::nullopt;
+  std::filesystem::path p(contentPath);
+  if (p.is_absolute() || p.has_root_name() || p.has_root_directory()) return std::nullopt;
+  for (auto& part : p)
+    if (part == "..") return std::nullopt;
+  return dir_ / p;
+}
+
+bool ContentDatabase::Exists(const std::string& contentPath) const {
+  auto p = ResolvePath(contentPath);
+  std::error_code ec;
+  return p && std::filesystem::is_regular_file(*p, ec);
+}
+
+std::string ContentDatabase::DisplayName(const std::string& contentPath) const {
+  return displayRoot_ + "/" + contentPath;
+}
+
+std::optional<Json> ContentDatabase::ReadJsonFile(const std::string& contentPath, std::vector<ContentError>& errors) {
+  std::string shown = DisplayName(contentPath);
+  auto path = ResolvePath(contentPath);
+  std::error_code ec;
+  if (!path || !std::filesystem::is_regular_file(*path, ec)) {
+    errors.push_back({shown, "", "", "missing file"});
+    return std::nullopt;
+  }
+  auto size = std::filesystem::file_size(*path, ec);
+  if (ec || size > kMaxFileBytes) {
+    errors.push_back({shown, "", "", ec ? "cannot read the file" : "file is larger than 16 MiB"});
+    return std::nullopt;
+  }
+  std::ifstream in(*path, std::ios::binary);
+  if (!in) {
+    errors.push_back({shown, "", "", "cannot read the file"});
+    return std::nullopt;
+  }
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (JsonDepth(text) > kMaxJsonDepth) {
+    errors.push_back({shown, "", "", "malformed JSON: nested deeper than " + std::to_string(kMaxJsonDepth) + " levels"});
+    return std::nullopt;
+  }
+  try {
+    return Json::parse(text);
+  } catch (const std::exception& e) {
+    errors.push_back({shown, "", "", "malformed JSON: " + ParseMessage(e)});
+    return std::nullopt;
+  }
+}
+
+ReadContext::Hooks ContentDatabase::BaseHooks() {
+  ReadContext::Hooks hooks;
+  hooks.loadAsset = [this](const std::string& path, ReadContext& ctx) { return LoadAssetFor(path, ctx); };
+  hooks.fileExists = [this](const std::string& path) { return Exists(path); };
+  return hooks;
+}
+
+ReadContext ContentDatabase::MakeReadContext(const std::string& contentPath, std::vector<ContentError>* errors) {
+  return ReadContext(DisplayName(contentPath), errors, BaseHooks());
+}
+
+bool ContentDatabase::IsLoaded(const std::string& contentPath) const { return assets_.count(contentPath) > 0; }
+
+std::shared_ptr<Asset> ContentDatabase::LoadAssetFor(const std::string& contentPath, ReadContext& ctx) {
+  if (auto it = assets_.find(contentPath); it != assets_.end()) return it->second;
+  if (!ResolvePath(contentPath)) {
+    ctx.Error("\"" + contentPath + "\" is not a path inside the content folder");
+    return nullptr;
+  }
+  if (!Exists(contentPath)) {
+    ctx.Error("missing file \"" + contentPath + "\"");
+    return nullptr;
+  }
+  if (failed_.count(contentPath)) {
+    ctx.Error("\"" + contentPath + "\" could not be loaded (see its own errors)");
+    return nullptr;
+  }
+  // Errors inside the referenced file belong to that file; they go to the same list.
+  std::vector<ContentError> local;
+  std::vector<ContentError>& sink = ctx.ErrorList() ? *ctx.ErrorList() : local;
+  auto a = LoadAssetInto(contentPath, sink);
+  if (!a) ctx.Error("\"" + contentPath + "\" could not be loaded (see its own errors)");
+  return a;
+}
+
+std::shared_ptr<Asset> ContentDatabase::LoadAssetInto(const std::string& contentPath, std::vector<ContentError>& errors) {
+  if (auto it = assets_.find(contentPath); it != assets_.end()) return it->second;
+  std::string shown = DisplayName(contentPath);
+  if (failed_.count(contentPath)) return nullptr;
+  if (!ResolvePath(contentPath)) {
+    errors.push_back({shown, "", "", "not a path inside the content folder"});
+    return nullptr;
+  }
+  bool isPrefab = EndsWith(contentPath, ".prefab");
+  if (!isPrefab && !EndsWith(contentPath, ".asset")) {
+    errors.push_back({shown, "", "", "not an asset file (.asset or .prefab)"});
+    return nullptr;
+  }
+  auto json = ReadJsonFile(contentPath, errors);
+  if (!json) {
+    failed_[contentPath] = true;
+    return nullptr;
+  }
+  std::string name = std::filesystem::path(contentPath).stem().string();
+  if (isPrefab) {
+    if (!json->is_object()) {
+      errors.push_back({shown, "", "", "a template must be one JSON object (its root object), got " + DescribeJson(*json)});
+      failed_[contentPath] = true;
+      return nullptr;
+    }
+    auto p = std::make_shared<Prefab>();
+    p->contentPath_ = contentPath;
+    p->name_ = name;
+    p->root_ = std::move(*json);
+    assets_[contentPath] = p;
+    return p;
+  }
+  if (!json->is_object() || !json->contains("type") || !(*json)["type"].is_string()) {
+    errors.push_back({shown, "", "", "an asset must be a JSON object with a \"type\" naming its class"});
+    failed_[contentPath] = true;
+    return nullptr;
+  }
+  std::string type = (*json)["type"].get<std::string>();
+  const ContentClass* cls = ContentTypes::Find(type);
+  if (!cls || cls->kind != ContentClassKind::Asset) {
+    errors.push_back({shown, "", "", cls ? "\"" + type + "\" is not an asset class" : "unknown asset class \"" + type + "\""});
+    failed_[contentPath] = true;
+    return nullptr;
+  }
+  std::shared_ptr<Asset> asset;
+  try {
+    asset = cls->createAsset();
+  } catch (const std::exception& e) {
+    errors.push_back({shown, "", "", std::string("could not create the asset: ") + e.what()});
+    failed_[contentPath] = true;
+    return nullptr;
+  }
+  asset->contentPath_ = contentPath;
+  asset->name_ = name;
+  assets_[contentPath] = asset;  // before the fields: an asset may refer back to itself
+  ReadContext ctx = MakeReadContext(contentPath, &errors);
+  cls->ReadFields(cls->assetObject(asset.get()), *json, ctx, {"type"});
+  try {
+    asset->OnLoaded();
+  } catch (const std::exception& e) {
+    errors.push_back({shown, "", "", std::string("the asset refused its fields: ") + e.what()});
+  }
+  return asset;
+}
+
+std::shared_ptr<Asset> ContentDatabase::LoadAssetLogged(const std::string& contentPath, std::type_index want) {
+  std::vector<ContentError> errors;
+  auto a = LoadAssetInto(contentPath, errors);
+  for (auto& e : errors) log::Error("{}", e.ToString());
+  if (!a) {
+    if (errors.empty()) log::Error("{}: could not be loaded", DisplayName(contentPath));
+    return nullptr;
+  }
+  const Asset& ref = *a;
+  if (want != std::type_index(typeid(Asset)) && ContentTypes::Find(want) && std::type_index(typeid(ref)) != want) {
+    // A derived class is fine; the caller's dynamic cast decides. Only report a plain mismatch.
+  }
+  return a;
+}
+
+int ContentDatabase::UnloadUnusedAssets() {
+  int freed = 0;
+  // Assets hold other assets: repeat until nothing more is freed.
+  for (bool again = true; again;) {
+    again = false;
+    for (auto it = assets_.begin(); it != assets_.end();) {
+      if (it->second.use_count() == 1) {
+        it = assets_.erase(it);
+        ++freed;
+        again = true;
+      } else {
+        ++it;
+      }
+    }
+  }
+  return freed;
+}
+
+// Builds one object (or template instance) and its subtree. Field reads are queued in b.pending
+// so that references can point at objects built later.
+SceneObject* ContentDatabase::BuildNode(Build& b, const Json& node, Transform* parent, const std::string& file,
+                                        const std::string& parentPath, SceneObject* refRoot, int depth) {
+  auto& errors = *b.errors;
+  if (!node.is_object()) {
+    errors.push_back({file, parentPath, "", "expected an object, got " + DescribeJson(node)});
+    return nullptr;
+  }
+  if (depth > kMaxObjectDepth) {
+    errors.push_back({file, parentPath, "", "objects are nested deeper than " + std::to_string(kMaxObjectDepth) + " levels"});
+    return nullptr;
+  }
+  ReadContext ctx(file, &errors, BaseHooks());
+
+  std::string name = "Object";
+  if (auto it = node.find("name"); it != node.end()) {
+    ctx.SetObjectPath(JoinPath(parentPath, name));
+    auto scope = ctx.FieldScope("name");
+    if (!content_detail::ReadString(*it, name, ctx)) name = "Object";
+  }
+
+  SceneObject* obj = nullptr;
+  bool isInstance = node.contains("prefab");
+  std::string path = JoinPath(parentPath, name);
+  ctx.SetObjectPath(path);
+  if (isInstance) {
+    const Json& ref = node["prefab"];
+    auto scope = ctx.FieldScope("prefab");
+    std::string prefabPath;
+    if (!content_detail::ReadString(ref, prefabPath, ctx)) return nullptr;
+    if (std::find(buildingPrefabs_.begin(), buildingPrefabs_.end(), prefabPath) != buildingPrefabs_.end()) {
+      ctx.Error("template \"" + prefabPath + "\" includes itself");
+      return nullptr;
+    }
+    auto asset = LoadAssetFor(prefabPath, ctx);
+    auto prefab = std::dynamic_pointer_cast<Prefab>(asset);
+    if (!prefab) {
+      if (asset) ctx.Error("\"" + prefabPath + "\" is not a template (.prefab)");
+      return nullptr;
+    }
+    b.keepAlive.push_back(prefab);
+    buildingPrefabs_.push_back(prefabPath);
+    // The instance is built with the template's own names and errors point into the template file.
+    std::string rootName = node.contains("name") ? name : prefab->RootName();
+    bool wasSceneLevel = b.sceneLevel;
+    b.sceneLevel = false;
+    obj = BuildNode(b, prefab->Root(), parent, DisplayName(prefabPath), parentPath, nullptr, depth + 1);
+    b.sceneLevel = wasSceneLevel;
+    buildingPrefabs_.pop_back();
+    if (!obj) return nullptr;
+    obj->SetName(rootName);
+    path = JoinPath(parentPath, rootName);
+    ctx.SetObjectPath(path);
+  } else {
+    obj = SceneObject::Create(name, parent);
+  }
+  if (!refRoot) refRoot = obj;
+
+  static const char* kNodeKeys[] = {"name", "tag", "active", "position", "rotation", "scale", "components", "children"};
+  static const char* kInstanceKeys[] = {"name", "tag", "active", "position", "rotation", "scale", "prefab", "overrides"};
+  for (auto it = node.begin(); it != node.end(); ++it) {
+    const std::string& key = it.key();
+    bool known = false;
+    for (const char* k : isInstance ? kInstanceKeys : kNodeKeys) known = known || key == k;
+    if (!known) {
+      auto scope = ctx.FieldScope(key);
+      ctx.Error(isInstance ? "unknown key (a template instance takes name, tag, active, position, rotation, scale, "
+                             "prefab, overrides)"
+                           : "unknown key (an object takes name, tag, active, position, rotation, scale, components, "
+                             "children)");
+    }
+  }
+
+  if (auto it = node.find("tag"); it != node.end()) {
+    auto scope = ctx.FieldScope("tag");
+    std::string tag;
+    if (content_detail::ReadString(*it, tag, ctx)) obj->SetTag(tag);
+  }
+  if (auto it = node.find("active"); it != node.end()) {
+    auto scope = ctx.FieldScope("active");
+    bool active = true;
+    if (content_detail::ReadBool(*it, active, ctx)) obj->SetActive(active);
+  }
+  Transform& t = obj->transform();
+  if (auto it = node.find("position"); it != node.end()) {
+    auto scope = ctx.FieldScope("position");
+    Vec3 v;
+    if (FieldCodec<Vec3>::Read(*it, v, ctx)) t.SetLocalPosition(v);
+  }
+  if (auto it = node.find("rotation"); it != node.end()) {
+    auto scope = ctx.FieldScope("rotation");
+    Quat q;
+    if (FieldCodec<Quat>::Read(*it, q, ctx)) t.SetLocalRotation(q);
+  }
+  if (auto it = node.find("scale"); it != node.end()) {
+    auto scope = ctx.FieldScope("scale");
+    Vec3 v;
+    if (FieldCodec<Vec3>::Read(*it, v, ctx)) t.SetLocalScale(v);
+  }
+
+  if (isInstance) {
+    if (auto it = node.find("overrides"); it != node.end()) ApplyOverrides(b, *it, obj, file, path);
+    return obj;
+  }
+
+  std::function<SceneObject*(std::string_view)> finder;
+  if (b.sceneLevel) {
+    finder = [roots = b.sceneRoots](std::string_view p) -> SceneObject* {
+      size_t slash = p.find('/');
+      std::string_view first = p.substr(0, slash);
+      for (SceneObject* r : *roots)
+        if (r->Name() == first) {
+          if (slash == std::string_view::npos) return r;
+          if (SceneObject* o = FindUnder(r, p.substr(slash + 1))) return o;
+        }
+      return nullptr;
+    };
+  } else {
+    finder = [refRoot](std::string_view p) { return FindUnder(refRoot, p); };
+  }
+  if (auto it = node.find("components"); it != node.end()) {
+    if (!it->is_array()) {
+      auto scope = ctx.FieldScope("components");
+      ctx.Error("expected a list of components, got " + DescribeJson(*it));
+    } else {
+      for (size_t i = 0; i < it->size(); ++i) {
+        const Json& cj = (*it)[i];
+        auto scope = ctx.FieldScope("components");
+        auto idx = ctx.IndexScope(i);
+        if (!cj.is_object() || !cj.contains("type") || !cj["type"].is_string()) {
+          ctx.Error("a component is an object with a \"type\" naming its class, got " + DescribeJson(cj));
+          continue;
+        }
+        std::string type = cj["type"].get<std::string>();
+        const ContentClass* cls = ContentTypes::Find(type);
+        if (!cls || cls->kind != ContentClassKind::Component) {
+          ReadContext at(file, &errors, {});
+          at.SetObjectPath(path);
+          at.Error(cls ? "\"" + type + "\" is not a component class" : "unknown component class \"" + type + "\"");
+          continue;
+        }
+        std::unique_ptr<Component> comp;
+        try {
+          comp = cls->createComponent();
+        } catch (const std::exception& e) {
+          ctx.Error(std::string("could not create ") + type + ": " + e.what());
+          continue;
+        }
+        Component& attached = obj->Attach(std::move(comp));
+        b.pending.push_back({&attached, cls, &cj, file, path, finder});
+      }
+    }
+  }
+  if (auto it = node.find("children"); it != node.end()) {
+    if (!it->is_array()) {
+      auto scope = ctx.FieldScope("children");
+      ctx.Error("expected a list of objects, got " + DescribeJson(*it));
+    } else {
+      for (const Json& child : *it) BuildNode(b, child, &t, file, path, refRoot, depth + 1);
+    }
+  }
+  return obj;
+}
+
+// "overrides": { "Belt/Rig3": { "active": false, "BeltRig": { "speed": 3 } }, ".": { ... } }
+void ContentDatabase::ApplyOverrides(Build& b, const Json& overrides, SceneObject* instanceRoot, const std::string& file,
+                                     const std::string& instancePath) {
+  auto& errors = *b.errors;
+  ReadContext ctx(file, &errors, {});
+  ctx.SetObjectPath(instancePath);
+  if (!overrides.is_object()) {
+    auto scope = ctx.FieldScope("overrides");
+    ctx.Error("expected an object of object paths, got " + DescribeJson(overrides));
+    return;
+  }
+  auto finder = [instanceRoot](std::string_view p) { return FindUnder(instanceRoot, p); };
+  for (auto it = overrides.begin(); it != overrides.end(); ++it) {
+    const std::string& target = it.key();
+    SceneObject* obj = target.empty() ? instanceRoot : FindUnder(instanceRoot, target);
+    std::string objPath = target.empty() || target == "." ? instancePath : instancePath + "/" + target;
+    if (!obj) {
+      auto scope = ctx.FieldScope("overrides");
+      ctx.Error("no object at path \"" + target + "\"");
+      continue;
+    }
+    ReadContext octx(file, &errors, {});
+    octx.SetObjectPath(objPath);
+    if (!it.value().is_object()) {
+      octx.Error("expected an object of component overrides, got " + DescribeJson(it.value()));
+      continue;
+    }
+    for (auto c = it.value().begin(); c != it.value().end(); ++c) {
+      if (c.key() == "active") {
+        auto scope = octx.FieldScope("active");
+        bool active = true;
+        if (content_detail::ReadBool(c.value(), active, octx)) obj->SetActive(active);
+        continue;
+      }
+      const ContentClass* cls = ContentTypes::Find(c.key());
+      Component* found = nullptr;
+      if (cls && cls->kind == ContentClassKind::Component)
+        for (auto& comp : obj->Components())
+          if (!comp->IsBeingDestroyed() && std::type_index(typeid(*comp)) == cls->type) {
+            found = comp.get();
+            break;
+          }
+      if (!found) {
+        octx.Error(cls ? "the object has no " + c.key() + " to override" : "unknown component class \"" + c.key() + "\"");
+        continue;
+      }
+      b.pending.push_back({found, cls, &c.value(), file, objPath, finder});
+    }
+  }
+}
+
+void ContentDatabase::ReadPending(Build& b) {
+  for (size_t i = 0; i < b.pending.size(); ++i) {
+    auto& p = b.pending[i];
+    ReadContext::Hooks hooks = BaseHooks();
+    hooks.findObject = p.find;
+    ReadContext rc(p.file, b.errors, std::move(hooks));
+    rc.SetObjectPath(p.objectPath);
+    void* target = p.cls->componentObject(p.component);
+    if (!target) continue;
+    const Json& fields = *p.fields;
+    // "enabled" is the component's own flag, not an authored field of the class.
+    if (auto it = fields.find("enabled"); fields.is_object() && it != fields.end()) {
+      auto scope = rc.FieldScope(p.cls->name + ".enabled");
+      bool enabled = true;
+      if (content_detail::ReadBool(*it, enabled, rc)) p.component->SetEnabled(enabled);
+    }
+    p.cls->ReadFields(target, fields, rc, {"type", "enabled"});
+  }
+}
+
+SceneObject* ContentDatabase::InstantiateInto(const Prefab& prefab, const Placement& placement,
+                                              std::vector<ContentError>& errors) {
+  Build b;
+  b.errors = &errors;
+  SceneObject* root = nullptr;
+  {
+    ActivationBatch batch;
+    Transform* createParent = placement.mode == Placement::Mode::UnderParent && !placement.worldPositionStays
+                                  ? placement.parent
+                                  : nullptr;
+    buildingPrefabs_.push_back(prefab.ContentPath());
+    try {
+      root = BuildNode(b, prefab.Root(), createParent, DisplayName(prefab.ContentPath()), "", nullptr, 0);
+    } catch (const std::exception& e) {
+      errors.push_back({DisplayName(prefab.ContentPath()), "", "", std::string("could not build: ") + e.what()});
+    }
+    buildingPrefabs_.pop_back();
+    if (root) {
+      Transform& t = root->transform();
+      if (placement.mode == Placement::Mode::World) t.SetPositionAndRotation(placement.position, placement.rotation);
+      if (placement.parent && createParent == nullptr) t.SetParent(placement.parent, true);
+      try {
+        ReadPending(b);
+      } catch (const std::exception& e) {
+        errors.push_back({DisplayName(prefab.ContentPath()), "", "", std::string("could not read fields: ") + e.what()});
+      }
+    }
+  }
+  return root;
+}
+
+SceneObject* ContentDatabase::Instantiate(const Prefab& prefab, const Placement& placement) {
+  std::vector<ContentError> errors;
+  SceneObject* o = InstantiateInto(prefab, placement, errors);
+  for (auto& e : errors) log::Error("{}", e.ToString());
+  return o;
+}
+
+SceneObject* ContentDatabase::Instantiate(const std::string& prefabPath, const Placement& placement) {
+  auto p = LoadPrefab(prefabPath);
+  if (!p) return nullptr;
+  return Instantiate(*p, placement);
+}
+
+// A scene file: { "objects": [ object or template instance, ... ] }. Paths in its references start
+// with a root object's name ("Camera/Pivot").
+bool ContentDatabase::BuildSceneInto(const std::string& scenePath, Transform* parent, std::vector<ContentError>& errors) {
+  auto json = ReadJsonFile(scenePath, errors);
+  if (!json) return false;
+  std::string shown = DisplayName(scenePath);
+  if (!json->is_object() || !json->contains("objects") || !(*json)["objects"].is_array()) {
+    errors.push_back({shown, "", "", "a scene must be a JSON object with a list \"objects\""});
+    return false;
+  }
+  for (auto it = json->begin(); it != json->end(); ++it)
+    if (it.key() != "objects") errors.push_back({shown, "", it.key(), "unknown key (a scene takes objects)"});
+  Build b;
+  b.errors = &errors;
+  b.ownedJson.push_back(std::move(*json));
+  const Json& objects = b.ownedJson.back()["objects"];
+  size_t before = errors.size();
+  b.sceneLevel = true;
+  b.sceneRoots = std::make_shared<std::vector<SceneObject*>>();
+  try {
+    for (const Json& node : objects)
+      if (SceneObject* o = BuildNode(b, node, parent, shown, "", nullptr, 0)) b.sceneRoots->push_back(o);
+    ReadPending(b);
+  } catch (const std::exception& e) {
+    errors.push_back({shown, "", "", std::string("could not build: ") + e.what()});
+  }
+  return errors.size() == before;
+}
+
+bool ContentDatabase::BuildScene(const std::string& scenePath) {
+  std::vector<ContentError> errors;
+  bool ok = BuildSceneInto(scenePath, nullptr, errors);
+  for (auto& e : errors) log::Error("{}", e.ToString());
+  return ok;
+}
+
+std::vector<std::string> ContentDatabase::ReadBuildScenes(std::vector<ContentError>* errorsOut) {
+  std::vector<ContentError> local;
+  auto& errors = errorsOut ? *errorsOut : local;
+  std::vector<std::string> scenes;
+  auto json = ReadJsonFile("build.json", errors);
+  if (!json) return scenes;
+  std::string shown = DisplayName("build.json");
+  if (!json->is_object() || !json->contains("scenes") || !(*json)["scenes"].is_array()) {
+    errors.push_back({shown, "", "", "build.json must be an object with a list \"scenes\" of scene paths"});
+    return scenes;
+  }
+  const Json& list = (*json)["scenes"];
+  for (size_t i = 0; i < list.size(); ++i) {
+    std::string field = "scenes[" + std::to_string(i) + "]";
+    if (!list[i].is_string()) {
+      errors.push_back({shown, "", field, "expected a scene path, got " + DescribeJson(list[i])});
+      continue;
+    }
+    std::string p = list[i].get<std::string>();
+    if (!EndsWith(p, ".scene"))
+      errors.push_back({shown, "", field, "\"" + p + "\" is not a .scene file"});
+    else if (!Exists(p))
+      errors.push_back({shown, "", field, "missing file \"" + p + "\""});
+    else if (std::find(scenes.begin(), scenes.end(), p) != scenes.end())
+      errors.push_back({shown, "", field, "\"" + p + "\" is listed twice"});
+    else
+      scenes.push_back(p);
+  }
+  return scenes;
+}
+
+std::vector<ContentError> ContentDatabase::Validate() {
+  std::vector<ContentError> errors;
+  std::error_code ec;
+  if (!std::filesystem::is_directory(dir_, ec)) {
+    errors.push_back({displayRoot_, "", "", "the content folder does not exist"});
+    return errors;
+  }
+  ReadBuildScenes(&errors);
+  std::vector<std::string> files;
+  for (auto it = std::filesystem::recursive_directory_iterator(dir_, ec);
+       !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
+    if (!it->is_regular_file(ec)) continue;
+    std::string rel = std::filesystem::relative(it->path(), dir_, ec).generic_string();
+    if (EndsWith(rel, ".asset") || EndsWith(rel, ".prefab") || EndsWith(rel, ".scene")) files.push_back(rel);
+  }
+  if (ec) errors.push_back({displayRoot_, "", "", "cannot list the content folder: " + ec.message()});
+  std::sort(files.begin(), files.end());
+
+  // Templates and scenes are built for real under an inactive holder: every reference resolves as
+  // it will at run time, and no hook runs.
+  SceneObject* holder = SceneObject::Create("__ContentCheck");
+  holder->SetActive(false);
+  for (auto& f : files) {
+    if (EndsWith(f, ".scene")) {
+      BuildSceneInto(f, &holder->transform(), errors);
+      continue;
+    }
+    auto a = LoadAssetInto(f, errors);
+    if (auto p = std::dynamic_pointer_cast<Prefab>(a)) {
+      SceneObject* copy = InstantiateInto(*p, Placement::Under(&holder->transform(), false), errors);
+      if (copy) DestroyImmediate(copy);
+    }
+  }
+  DestroyImmediate(holder);
+  return errors;
+}
+
+void ContentDatabase::InstallIntoSceneManager() {
+  SceneManager::SetBuildScenes(ReadBuildScenes());
+  SceneManager::SetBuilderResolver([this](const std::string& path) -> SceneManager::Builder {
+    if (!EndsWith(path, ".scene") || !Exists(path)) return {};
+    return [this, path](Scene&) { BuildScene(path); };
+  });
+}
+
+int RunContentCheck(const std::filesystem::path& contentDir) {
+  RegisterEngineContentTypes();
+  ContentDatabase db(ContentDatabase::DefaultDir(contentDir));
+  auto errors = db.Validate();
+  for (auto& e : errors) std::fprintf(stderr, "%s\n", e.ToString().c_str());
+  if (errors.empty()) {
+    std::fprintf(stdout, "Content check: %s is valid.\n", db.Dir().string().c_str());
+    return 0;
+  }
+  std::fprintf(stderr, "Content check: %zu error%s in %s.\n", errors.size(), errors.size() == 1 ? "" : "s",
+               db.Dir().string().c_str());
+  return 1;
+}
+
+}  // namespace engine

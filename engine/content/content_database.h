@@ -1,0 +1,145 @@
+#pragma once
+// The content database: a content folder of JSON files (see content/README.md):
+//   *.asset   data assets (a registered Asset class and its fields)
+//   *.prefab  templates: an object tree with names, tags, active flags, placements and components
+//   *.scene   scenes: root objects and template instances with field overrides
+//   build.json  the build's scene list, in build order
+// Content paths are relative to the folder ("prefabs/Victim.prefab"). Errors are collected as
+// ContentError and never crash the program.
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/content/asset.h"
+#include "engine/content/content_types.h"
+#include "engine/core/scene_object.h"
+#include "engine/math/math.h"
+
+namespace engine {
+
+// A parsed template (".prefab"). Copy it with ContentDatabase::Instantiate or the ObjectPool.
+class Prefab final : public Asset {
+ public:
+  const Json& Root() const { return root_; }
+  // Name of the template's root object.
+  std::string RootName() const;
+
+ private:
+  friend class ContentDatabase;
+  Json root_;
+};
+
+// Where a copy goes.
+struct Placement {
+  enum class Mode { TemplateOwn, World, UnderParent };
+  Mode mode = Mode::TemplateOwn;
+  Vec3 position{0.0f};
+  Quat rotation{1, 0, 0, 0};
+  Transform* parent = nullptr;
+  bool worldPositionStays = false;
+
+  // The template's own local placement, no parent.
+  static Placement Own() { return {}; }
+  // At a world position and rotation, no parent.
+  static Placement At(Vec3 p, Quat r) { return {Mode::World, p, r, nullptr, false}; }
+  // Under parent: worldPositionStays keeps the template's placement as a world placement,
+  // otherwise it becomes the local placement under the parent.
+  static Placement Under(Transform* parent, bool worldPositionStays) {
+    return {Mode::UnderParent, Vec3(0.0f), Quat(1, 0, 0, 0), parent, worldPositionStays};
+  }
+  // At a world position and rotation, then parented keeping that world placement (parent may be null).
+  static Placement AtUnder(Vec3 p, Quat r, Transform* parent) { return {Mode::World, p, r, parent, true}; }
+};
+
+class ContentDatabase {
+ public:
+  // The content folder: an explicit path, else $BELTRUNNER_CONTENT_DIR, else "content".
+  static std::filesystem::path DefaultDir(const std::filesystem::path& explicitDir = {});
+
+  // Start-up: loads `dir` as the main database (registering engine content types first),
+  // validates the whole content, logs every error, feeds build.json to the SceneManager
+  // and makes .scene files its builders. Returns false when there is any content error.
+  static bool Load(const std::filesystem::path& dir);
+  // The main database (an empty one rooted at DefaultDir() until Load is called).
+  static ContentDatabase& Main();
+  static bool HasMain();
+
+  explicit ContentDatabase(std::filesystem::path dir);
+  ~ContentDatabase();
+  ContentDatabase(const ContentDatabase&) = delete;
+  ContentDatabase& operator=(const ContentDatabase&) = delete;
+
+  const std::filesystem::path& Dir() const { return dir_; }
+  // A content path on disk. Paths that leave the folder ("../x", absolute) give nullopt.
+  std::optional<std::filesystem::path> ResolvePath(const std::string& contentPath) const;
+  bool Exists(const std::string& contentPath) const;
+  // How a file is named in messages: "<folder name>/<content path>", e.g. "content/prefabs/Victim.prefab".
+  std::string DisplayName(const std::string& contentPath) const;
+
+  // Validates every .asset, .prefab and .scene file and build.json. Returns every error found.
+  std::vector<ContentError> Validate();
+  // The scene paths of build.json ("scenes/Main.scene"), errors appended to `errors`.
+  std::vector<std::string> ReadBuildScenes(std::vector<ContentError>* errors = nullptr);
+  // Makes build.json the SceneManager's build list and .scene files its builders.
+  void InstallIntoSceneManager();
+
+  // Loads (or returns the loaded) asset of class T; nullptr with errors logged when it fails.
+  template <class T>
+  std::shared_ptr<T> LoadAsset(const std::string& contentPath) {
+    return std::dynamic_pointer_cast<T>(LoadAssetLogged(contentPath, typeid(T)));
+  }
+  std::shared_ptr<Prefab> LoadPrefab(const std::string& contentPath) { return LoadAsset<Prefab>(contentPath); }
+  // Loads an asset, appending problems to errors (no logging). Cached: a second call returns the same object.
+  std::shared_ptr<Asset> LoadAssetInto(const std::string& contentPath, std::vector<ContentError>& errors);
+  bool IsLoaded(const std::string& contentPath) const;
+  size_t LoadedAssetCount() const { return assets_.size(); }
+  // Drops every loaded asset that nothing outside the database references; returns how many.
+  int UnloadUnusedAssets();
+
+  // Copies a template: fresh objects built inside one activation batch; references inside the
+  // template point into the new copy. Content errors are logged; returns nullptr only when
+  // the template itself cannot be read.
+  SceneObject* Instantiate(const Prefab& prefab, const Placement& placement = Placement::Own());
+  SceneObject* Instantiate(const std::string& prefabPath, const Placement& placement = Placement::Own());
+  // Like Instantiate, appending errors instead of logging them.
+  SceneObject* InstantiateInto(const Prefab& prefab, const Placement& placement, std::vector<ContentError>& errors);
+
+  // Builds a .scene file's objects into the scene being built. Errors are logged.
+  bool BuildScene(const std::string& scenePath);
+
+  // A ReadContext wired to this database (asset loading, file checks) for code that reads fields itself.
+  ReadContext MakeReadContext(const std::string& contentPath, std::vector<ContentError>* errors);
+
+ private:
+  struct Build;
+  ReadContext::Hooks BaseHooks();
+  std::shared_ptr<Asset> LoadAssetLogged(const std::string& contentPath, std::type_index want);
+  std::shared_ptr<Asset> LoadAssetFor(const std::string& contentPath, ReadContext& ctx);
+  std::optional<Json> ReadJsonFile(const std::string& contentPath, std::vector<ContentError>& errors);
+  SceneObject* BuildNode(Build& b, const Json& node, Transform* parent, const std::string& file,
+                         const std::string& parentPath, SceneObject* refRoot, int depth);
+  void ApplyOverrides(Build& b, const Json& overrides, SceneObject* instanceRoot, const std::string& file,
+                      const std::string& instancePath);
+  void ReadPending(Build& b);
+  bool BuildSceneInto(const std::string& scenePath, Transform* parent, std::vector<ContentError>& errors);
+
+  std::filesystem::path dir_;
+  std::string displayRoot_;
+  std::map<std::string, std::shared_ptr<Asset>> assets_;
+  std::map<std::string, bool> failed_;          // content paths whose load failed (reported once)
+  std::vector<std::string> buildingPrefabs_;     // template paths being built (include cycles)
+};
+
+// Registers the engine's own content classes (animation, pool, content). Each engine module with
+// authored components adds its registration call here; the game registers its classes itself.
+// Safe to call more than once.
+void RegisterEngineContentTypes();
+
+// `beltrunner --check-content`: validates the content folder, prints every error to stderr,
+// returns 1 if there is any, 0 otherwise.
+int RunContentCheck(const std::filesystem::path& contentDir);
+
+}  // namespace engine

@@ -1,0 +1,13 @@
+// The engine's own content classes. Registration is explicit (no self-registering globals): the
+// engine is a static library and the linker would drop registrars that nothing references.
+#include "engine/content/content_database.h"
+
+namespace engine {
+
+void RegisterAnimContentTypes();
+
+void RegisterEngineContentTypes() {
+  RegisterAnimContentTypes();
+}
+
+}  // namespace engine
