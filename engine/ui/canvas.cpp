@@ -1,0 +1,161 @@
+#include "engine/ui/canvas.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/scene_object.h"
+#include "engine/core/transform.h"
+#include "engine/render/screen.h"
+#include "engine/ui/layout_rect.h"
+
+#if __has_include("engine/render/camera.h")
+#include "engine/render/camera.h"
+#define BELTRUNNER_UI_HAS_CAMERA 1
+#else
+#define BELTRUNNER_UI_HAS_CAMERA 0
+#endif
+
+namespace engine {
+namespace {
+std::vector<Canvas*>& Registry() {
+  static auto* all = new std::vector<Canvas*>;
+  return *all;
+}
+uint64_t g_enableSeq = 0;
+}  // namespace
+
+const std::vector<Canvas*>& Canvas::All() { return Registry(); }
+
+void Canvas::OnCreate() {
+  if (!GetComponent<LayoutRect>()) gameObject().AddComponent<LayoutRect>();
+}
+
+void Canvas::OnEnable() {
+  enableSeq_ = ++g_enableSeq;
+  Registry().push_back(this);
+}
+
+void Canvas::OnDisable() { std::erase(Registry(), this); }
+
+LayoutRect* Canvas::rect() const { return GetComponent<LayoutRect>(); }
+
+#if BELTRUNNER_UI_HAS_CAMERA
+Camera* Canvas::worldCamera() const { return dynamic_cast<Camera*>(worldCamera_.Get()); }
+void Canvas::SetWorldCamera(Camera* camera) { worldCamera_ = static_cast<Component*>(camera); }
+#else
+Camera* Canvas::worldCamera() const { return nullptr; }
+void Canvas::SetWorldCamera(Camera*) {}
+#endif
+
+bool Canvas::IsRootCanvas() const {
+  for (Transform* t = transform().Parent(); t; t = t->Parent())
+    if (auto* c = t->gameObject().GetComponent<Canvas>(); c && c->Enabled()) return false;
+  return true;
+}
+
+Canvas* Canvas::RootCanvas() {
+  Canvas* root = this;
+  for (Transform* t = transform().Parent(); t; t = t->Parent())
+    if (auto* c = t->gameObject().GetComponent<Canvas>(); c && c->Enabled()) root = c;
+  return root;
+}
+
+Camera* Canvas::CameraForView() {
+  Canvas* root = RootCanvas();
+#if BELTRUNNER_UI_HAS_CAMERA
+  if (root->renderMode_ == RenderMode::ScreenSpaceCamera) return root->worldCamera();
+  if (root->renderMode_ == RenderMode::WorldSpace) {
+    if (Camera* c = root->worldCamera()) return c;
+    return Camera::Main();
+  }
+#else
+  (void)root;
+#endif
+  return nullptr;
+}
+
+RenderMode Canvas::EffectiveMode() {
+  Canvas* root = RootCanvas();
+  if (root->renderMode_ == RenderMode::ScreenSpaceCamera && !root->worldCamera()) return RenderMode::ScreenSpaceOverlay;
+  return root->renderMode_;
+}
+
+float Canvas::ScaleFactor() const {
+  const Canvas* root = const_cast<Canvas*>(this)->RootCanvas();
+  if (root->renderMode_ == RenderMode::WorldSpace) return 1.0f;
+  float w = static_cast<float>(std::max(1, Screen::Width()));
+  float h = static_cast<float>(std::max(1, Screen::Height()));
+  float lw = std::log2(w / kReferenceResolution.x);
+  float lh = std::log2(h / kReferenceResolution.y);
+  return std::exp2(lw + (lh - lw) * root->match_);
+}
+
+void Canvas::PlaceRoot(LayoutRect& rect) {
+  float s = ScaleFactor();
+  float w = static_cast<float>(Screen::Width());
+  float h = static_cast<float>(Screen::Height());
+  rect.anchorMin_ = rect.anchorMax_ = Vec2(0.0f);
+  rect.pivot_ = Vec2(0.5f);
+  rect.sizeDelta_ = Vec2(w / s, h / s);
+  Transform& t = transform();
+  Vec3 pos(w * 0.5f, h * 0.5f, 0.0f);
+  Quat rot = QuatIdentity;
+  Vec3 scale(s);
+#if BELTRUNNER_UI_HAS_CAMERA
+  if (EffectiveMode() == RenderMode::ScreenSpaceCamera) {
+    Camera* cam = worldCamera();
+    float d = planeDistance_;
+    Vec3 left = cam->ScreenToWorldPoint(Vec3(0.0f, h * 0.5f, d));
+    Vec3 right = cam->ScreenToWorldPoint(Vec3(w, h * 0.5f, d));
+    pos = cam->ScreenToWorldPoint(Vec3(w * 0.5f, h * 0.5f, d));
+    rot = cam->transform().Rotation();
+    scale = Vec3(glm::length(right - left) / std::max(1.0f, w) * s);
+  }
+#endif
+  // Written only when different, so the Transform's change flag stays quiet on a still screen.
+  if (t.Position() != pos) t.SetPosition(pos);
+  if (t.Rotation() != rot) t.SetRotation(rot);
+  if (t.LocalScale() != scale) t.SetLocalScale(scale);
+}
+
+bool Canvas::WorldToScreen(const Vec3& world, Vec3* screen) {
+  RenderMode mode = EffectiveMode();
+  if (mode == RenderMode::ScreenSpaceOverlay) {
+    *screen = Vec3(world.x, world.y, 0.0f);
+    return true;
+  }
+#if BELTRUNNER_UI_HAS_CAMERA
+  if (Camera* cam = CameraForView()) {
+    *screen = cam->WorldToScreenPoint(world);
+    return true;
+  }
+#endif
+  return false;
+}
+
+bool Canvas::ScreenToWorld(Vec2 screen, Vec3* world) {
+  RenderMode mode = EffectiveMode();
+  if (mode == RenderMode::ScreenSpaceOverlay) {
+    *world = Vec3(screen.x, screen.y, 0.0f);
+    return true;
+  }
+#if BELTRUNNER_UI_HAS_CAMERA
+  if (Camera* cam = CameraForView()) {
+    // Intersect the view ray through the pixel with the canvas plane.
+    Canvas* root = RootCanvas();
+    Vec3 n = root->transform().Forward();
+    Vec3 o = root->transform().Position();
+    Vec3 a = cam->ScreenToWorldPoint(Vec3(screen, 1.0f));
+    Vec3 b = cam->ScreenToWorldPoint(Vec3(screen, 2.0f));
+    Vec3 dir = b - a;
+    float denom = glm::dot(n, dir);
+    if (std::abs(denom) < 1e-8f) return false;
+    float t = glm::dot(n, o - a) / denom;
+    *world = a + dir * t;
+    return true;
+  }
+#endif
+  return false;
+}
+
+}  // namespace engine

@@ -1,0 +1,226 @@
+#include "engine/ui/event_system.h"
+
+#include <algorithm>
+#include <map>
+#include <tuple>
+
+#include "engine/app/application.h"
+#include "engine/core/scene_object.h"
+#include "engine/core/transform.h"
+#include "engine/log/log.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/canvas_group.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/pointer_events.h"
+#include "engine/ui/pointer_input.h"
+
+namespace engine {
+namespace {
+
+struct PointerState {
+  bool pressed = false;
+  bool dragging = false;
+  Vec2 pressPosition{0, 0};
+  Vec2 lastPosition{0, 0};
+  Ref<SceneObject> downTarget;   // got pointer-down
+  Ref<SceneObject> upTarget;     // gets pointer-up
+  Ref<SceneObject> clickTarget;  // the click handler under the press
+  Ref<SceneObject> dragTarget;   // gets the drag events
+};
+
+struct RouterState {
+  float dragThreshold = 10.0f;
+  std::map<int, PointerState> pointers;
+};
+
+RouterState& R() {
+  static auto* r = new RouterState;
+  return *r;
+}
+
+GroupState Combine(GroupState s, const SceneObject& obj) {
+  auto groups = obj.GetComponents<CanvasGroup>();
+  for (CanvasGroup* g : groups)
+    if (g->Enabled() && g->ignoreParentGroups()) s = GroupState{};
+  for (CanvasGroup* g : groups) {
+    if (!g->Enabled()) continue;
+    s.alpha *= g->alpha();
+    s.interactable = s.interactable && g->interactable();
+    s.blocksRaycasts = s.blocksRaycasts && g->blocksRaycasts();
+  }
+  return s;
+}
+
+void Traverse(Transform& t, GroupState state, Canvas& batch, std::vector<UiDrawItem>& out) {
+  SceneObject& obj = t.gameObject();
+  if (!obj.ActiveInHierarchy()) return;
+  if (auto* c = obj.GetComponent<Canvas>(); c && c != &batch) {
+    if (!c->Enabled()) return;            // a switched-off nested canvas hides its tree
+    if (c->overrideSorting()) return;     // drawn as its own batch
+  }
+  state = Combine(state, obj);
+  for (Graphic* g : obj.GetComponents<Graphic>()) {
+    if (!g->Enabled() || !g->GetComponent<LayoutRect>()) continue;
+    out.push_back(UiDrawItem{g, &batch, state.alpha, state.interactable, state.blocksRaycasts});
+  }
+  // Children may be added or removed by nobody during this walk, but copy to stay safe.
+  std::vector<Transform*> children = t.Children();
+  for (Transform* child : children) Traverse(*child, state, batch, out);
+}
+
+template <typename I>
+SceneObject* FindHandler(SceneObject* start) {
+  for (Transform* t = start ? &start->transform() : nullptr; t; t = t->Parent()) {
+    for (auto& c : t->gameObject().Components())
+      if (!c->IsBeingDestroyed() && c->IsActiveAndEnabled() && dynamic_cast<I*>(c.get())) return &t->gameObject();
+  }
+  return nullptr;
+}
+
+template <typename I, typename Fn>
+void Execute(SceneObject* target, Fn fn) {
+  if (!target) return;
+  std::vector<Ref<Component>> handlers;
+  for (auto& c : target->Components())
+    if (dynamic_cast<I*>(c.get())) handlers.emplace_back(c.get());
+  for (auto& ref : handlers) {
+    Component* c = ref.Get();
+    if (!c || !c->IsActiveAndEnabled()) continue;
+    Guarded("pointer handler", [&] { fn(*dynamic_cast<I*>(c)); });
+  }
+}
+
+SceneObject* TopHit(Vec2 position) {
+  auto hits = EventSystem::RaycastAll(position);
+  return hits.empty() ? nullptr : &hits.front()->gameObject();
+}
+
+void Route(const PointerEvent& ev) {
+  PointerState& p = R().pointers[ev.pointerId];
+  PointerEventData data;
+  data.position = ev.position;
+  data.pointerId = ev.pointerId;
+  switch (ev.type) {
+    case PointerEventType::Down: {
+      if (p.pressed) {
+        // A release we never heard of: end the old press quietly before the new one.
+        p = PointerState{};
+      }
+      SceneObject* hit = TopHit(ev.position);
+      p.pressed = true;
+      p.dragging = false;
+      p.pressPosition = p.lastPosition = ev.position;
+      p.downTarget = FindHandler<IPointerDownHandler>(hit);
+      p.upTarget = FindHandler<IPointerUpHandler>(hit);
+      p.clickTarget = FindHandler<IPointerClickHandler>(hit);
+      p.dragTarget = FindHandler<IDragHandler>(hit);
+      data.pressPosition = ev.position;
+      Execute<IPointerDownHandler>(p.downTarget.Get(), [&](IPointerDownHandler& h) { h.OnPointerDown(data); });
+      break;
+    }
+    case PointerEventType::Move: {
+      data.delta = ev.position - p.lastPosition;
+      data.pressPosition = p.pressPosition;
+      p.lastPosition = ev.position;
+      if (!p.pressed || !p.dragTarget) break;
+      if (!p.dragging && glm::length(ev.position - p.pressPosition) >= R().dragThreshold) {
+        p.dragging = true;
+        data.dragging = true;
+        Execute<IBeginDragHandler>(p.dragTarget.Get(), [&](IBeginDragHandler& h) { h.OnBeginDrag(data); });
+      }
+      data.dragging = p.dragging;
+      if (p.dragging && data.delta != Vec2(0.0f))
+        Execute<IDragHandler>(p.dragTarget.Get(), [&](IDragHandler& h) { h.OnDrag(data); });
+      break;
+    }
+    case PointerEventType::Up: {
+      data.delta = ev.position - p.lastPosition;
+      data.pressPosition = p.pressPosition;
+      data.dragging = p.dragging;
+      p.lastPosition = ev.position;
+      if (!p.pressed) break;
+      PointerState done = p;
+      p.pressed = false;
+      p.dragging = false;
+      Execute<IPointerUpHandler>(done.upTarget.Get(), [&](IPointerUpHandler& h) { h.OnPointerUp(data); });
+      if (!done.dragging && done.clickTarget) {
+        SceneObject* under = FindHandler<IPointerClickHandler>(TopHit(ev.position));
+        if (under && under == done.clickTarget.Get())
+          Execute<IPointerClickHandler>(under, [&](IPointerClickHandler& h) { h.OnPointerClick(data); });
+      }
+      if (done.dragging)
+        Execute<IEndDragHandler>(done.dragTarget.Get(), [&](IEndDragHandler& h) { h.OnEndDrag(data); });
+      break;
+    }
+  }
+}
+
+}  // namespace
+
+float EventSystem::DragThreshold() { return R().dragThreshold; }
+void EventSystem::SetDragThreshold(float pixels) { R().dragThreshold = std::max(0.0f, pixels); }
+bool EventSystem::IsPressed(int pointerId) {
+  auto it = R().pointers.find(pointerId);
+  return it != R().pointers.end() && it->second.pressed;
+}
+bool EventSystem::IsDragging(int pointerId) {
+  auto it = R().pointers.find(pointerId);
+  return it != R().pointers.end() && it->second.dragging;
+}
+void EventSystem::Reset() { R().pointers.clear(); }
+
+void EventSystem::ProcessQueuedEvents() {
+  for (const PointerEvent& ev : PointerInput::TakeQueued()) Route(ev);
+}
+
+std::vector<Graphic*> EventSystem::RaycastAll(Vec2 screen) {
+  std::vector<Graphic*> hits;
+  auto items = ui::CollectDrawItems();
+  for (auto it = items.rbegin(); it != items.rend(); ++it) {
+    if (!it->graphic->raycastTarget() || !it->blocksRaycasts) continue;
+    if (it->graphic->rect()->ContainsScreenPoint(screen)) hits.push_back(it->graphic);
+  }
+  return hits;
+}
+
+namespace ui {
+
+std::vector<UiDrawItem> CollectDrawItems() {
+  std::vector<Canvas*> batches;
+  for (Canvas* c : Canvas::All())
+    if (c->IsActiveAndEnabled() && (c->IsRootCanvas() || c->overrideSorting())) batches.push_back(c);
+  auto key = [](Canvas* c) {
+    return std::make_tuple(c->EffectiveMode() == RenderMode::ScreenSpaceOverlay ? 1 : 0, c->sortingOrder(),
+                           c->EnableSeq());
+  };
+  std::stable_sort(batches.begin(), batches.end(), [&](Canvas* a, Canvas* b) { return key(a) < key(b); });
+  std::vector<UiDrawItem> items;
+  for (Canvas* c : batches) {
+    Transform* parent = c->transform().Parent();
+    GroupState above = parent ? ComputeGroupState(*parent) : GroupState{};
+    Traverse(c->transform(), above, *c, items);
+  }
+  return items;
+}
+
+void BuildDrawList(UiDrawList& out) {
+  out.Clear();
+  for (const UiDrawItem& item : CollectDrawItems()) {
+    if (item.groupAlpha <= 0.0f) continue;
+    UiDrawContext ctx(*item.canvas, *item.graphic->rect(), item.groupAlpha, out);
+    Guarded("interface drawing", [&] { item.graphic->Populate(ctx); });
+  }
+}
+
+UiDrawList& FrameDrawList() {
+  static auto* list = new UiDrawList;
+  return *list;
+}
+
+void Install(Application& app) {
+  app.AddPhaseHook(FramePhase::Input, [] { EventSystem::ProcessQueuedEvents(); });
+  app.AddPhaseHook(FramePhase::Render, [] { BuildDrawList(FrameDrawList()); });
+}
+
+}  // namespace ui
+}  // namespace engine

@@ -1,0 +1,91 @@
+#pragma once
+// Drawable interface elements. Every Graphic sits on an object with a LayoutRect
+// (added at creation if missing) under a Canvas, draws into the frame's UiDrawList in
+// hierarchy order and, with raycastTarget, catches touches over its rectangle.
+#include <string>
+
+#include "engine/core/component.h"
+#include "engine/math/math.h"
+#include "engine/render/draw_list.h"
+#include "engine/ui/layout_rect.h"
+
+namespace engine {
+
+class Canvas;
+
+// What a Graphic needs to emit quads: local rectangle space -> screen pixels.
+class UiDrawContext {
+ public:
+  UiDrawContext(Canvas& canvas, LayoutRect& rect, float groupAlpha, UiDrawList& out)
+      : canvas_(canvas), rect_(rect), groupAlpha_(groupAlpha), out_(out) {}
+  Canvas& canvas() const { return canvas_; }
+  LayoutRect& rect() const { return rect_; }
+  float groupAlpha() const { return groupAlpha_; }
+  // Screen pixels per local unit along x (for sizing glyph atlases).
+  float PixelsPerUnit() const;
+  // Adds a quad covering a local rectangle; colour alpha is multiplied by the group alpha.
+  // Returns false (and adds nothing) when the canvas cannot be seen.
+  bool AddQuad(const LayoutRectF& local, Vec2 uvMin, Vec2 uvMax, Color color, const TextureRef& texture,
+               bool alphaOnly = false);
+
+ private:
+  Canvas& canvas_;
+  LayoutRect& rect_;
+  float groupAlpha_;
+  UiDrawList& out_;
+};
+
+class Graphic : public Component {
+ public:
+  const Color& color() const { return color_; }
+  void SetColor(const Color& c) { color_ = c; }
+  float alpha() const { return color_.a; }
+  void SetAlpha(float a) { color_.a = a; }
+  // Whether the element catches touches (over its rectangle as seen on screen).
+  bool raycastTarget() const { return raycastTarget_; }
+  void SetRaycastTarget(bool v) { raycastTarget_ = v; }
+
+  LayoutRect* rect() const { return GetComponent<LayoutRect>(); }
+  Canvas* canvas() const;
+
+  // Emits this element's quads. The caller skips elements whose final alpha is zero.
+  virtual void Populate(UiDrawContext& ctx) = 0;
+
+  void OnCreate() override;
+
+ protected:
+  Color color_{1, 1, 1, 1};
+  bool raycastTarget_ = true;
+};
+
+// A coloured rectangle, optionally showing a PNG picture from content ("images/hand.png").
+class Image final : public Graphic {
+ public:
+  const std::string& sprite() const { return sprite_; }
+  // Empty path: a plain colour rectangle. A missing or unreadable file is logged once and
+  // drawn as a plain rectangle.
+  void SetSprite(std::string contentPath);
+  // Fits the picture inside the rectangle keeping its width:height (centred).
+  bool preserveAspect() const { return preserveAspect_; }
+  void SetPreserveAspect(bool v) { preserveAspect_ = v; }
+  // Picture size in pixels (0, 0 when none or unreadable).
+  Vec2 SpriteSize() const { return spriteSize_; }
+  void Populate(UiDrawContext& ctx) override;
+
+ private:
+  std::string sprite_;
+  Vec2 spriteSize_{0, 0};
+  bool preserveAspect_ = false;
+};
+
+// Draws nothing but still catches touches over its rectangle (full-screen input areas,
+// pop-up backgrounds).
+class InvisibleGraphic final : public Graphic {
+ public:
+  void Populate(UiDrawContext&) override {}
+};
+
+// Reads the pixel size of a PNG (from its header). False with a reason for anything else.
+bool ReadPngSize(const std::string& file, int* width, int* height, std::string* error);
+
+}  // namespace engine
