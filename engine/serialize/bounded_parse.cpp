@@ -42,13 +42,7 @@ class BoundedBuilder {
     return true;
   }
 
-  bool parse_error(std::size_t, const std::string&, const json::exception& ex) {
-    // "[json.exception.parse_error.101] parse error at line 1, column 2: ..." without the id.
-    std::string_view what = ex.what();
-    if (auto close = what.find("] "); what.starts_with("[json.exception.") && close != std::string_view::npos)
-      what.remove_prefix(close + 2);
-    return Fail(std::string(what));
-  }
+  bool parse_error(std::size_t, const std::string&, const json::exception& ex) { return Fail(ParseErrorMessage(ex)); }
 
  private:
   bool Fail(std::string message) {
@@ -102,10 +96,138 @@ class BoundedBuilder {
 
 }  // namespace
 
+bool ScanCbor(std::span<const std::uint8_t> bytes, std::size_t maxDepth, std::string& error) {
+  struct Open {
+    std::uint64_t remaining;  // items still due in a definite container
+    bool indefinite;
+    bool map;
+    std::uint64_t seen;  // items seen in an indefinite container
+  };
+  std::vector<Open> stack;
+  const std::size_t size = bytes.size();
+  std::size_t pos = 0;
+  auto fail = [&](const std::string& what) {
+    error = what + " at byte " + std::to_string(pos);
+    return false;
+  };
+  // Reads one head; false at a truncated or reserved one. `indefinite` for additional info 31.
+  auto head = [&](int& major, int& info, std::uint64_t& arg) {
+    if (pos >= size) return false;
+    const std::uint8_t ib = bytes[pos++];
+    major = ib >> 5;
+    info = ib & 31;
+    arg = static_cast<std::uint64_t>(info);
+    if (info < 24 || info == 31) return true;
+    if (info > 27) return false;
+    const std::size_t n = std::size_t{1} << (info - 24);
+    if (size - pos < n) return false;
+    arg = 0;
+    for (std::size_t i = 0; i < n; ++i) arg = (arg << 8) | bytes[pos++];
+    return true;
+  };
+  auto left = [&] { return static_cast<std::uint64_t>(size - pos); };
+
+  bool done = false;
+  while (!done) {
+    int major = 0, info = 0;
+    std::uint64_t arg = 0;
+    const std::size_t start = pos;
+    if (!head(major, info, arg)) {
+      pos = start;
+      return fail(pos >= size ? "unexpected end of input" : "malformed item head");
+    }
+    bool complete = false;  // an item finished (a scalar, a string, an empty container)
+    switch (major) {
+      case 0:
+      case 1:
+        if (info == 31) return fail("malformed integer");
+        complete = true;
+        break;
+      case 2:
+      case 3:
+        if (info != 31) {
+          if (arg > left()) return fail("declared length " + std::to_string(arg) + " exceeds the input left");
+          pos += static_cast<std::size_t>(arg);
+        } else {
+          // Chunks until the break; each a definite string of the same major type.
+          for (;;) {
+            if (pos >= size) return fail("unexpected end of input");
+            if (bytes[pos] == 0xFF) {
+              ++pos;
+              break;
+            }
+            int cm = 0, ci = 0;
+            std::uint64_t clen = 0;
+            if (!head(cm, ci, clen)) return fail("malformed string chunk");
+            if (cm != major || ci == 31) return fail("invalid chunk in an indefinite-length string");
+            if (clen > left()) return fail("declared length " + std::to_string(clen) + " exceeds the input left");
+            pos += static_cast<std::size_t>(clen);
+          }
+        }
+        complete = true;
+        break;
+      case 4:
+      case 5: {
+        if (stack.size() >= maxDepth) return fail("nesting deeper than " + std::to_string(maxDepth) + " levels");
+        const bool map = major == 5;
+        if (info == 31) {
+          stack.push_back({0, true, map, 0});
+          break;
+        }
+        // Every item takes at least one byte.
+        if (arg > left() || (map && arg > left() / 2))
+          return fail("declared length " + std::to_string(arg) + " exceeds the input left");
+        if (arg == 0) {
+          complete = true;
+        } else {
+          stack.push_back({map ? arg * 2 : arg, false, map, 0});
+        }
+        break;
+      }
+      case 6: return fail("tagged items are not part of the format");
+      case 7:
+        if (info == 31) {
+          if (stack.empty() || !stack.back().indefinite) return fail("unexpected break");
+          if (stack.back().map && stack.back().seen % 2 != 0) return fail("map without a value for its last key");
+          stack.pop_back();
+          complete = true;
+        } else {
+          if (info == 24 && arg < 32) return fail("malformed simple value");
+          complete = true;
+        }
+        break;
+    }
+    // Count the finished item in its container; finished containers count in theirs.
+    while (complete) {
+      if (stack.empty()) {
+        done = true;
+        break;
+      }
+      Open& top = stack.back();
+      if (top.indefinite) {
+        ++top.seen;
+        break;
+      }
+      if (--top.remaining > 0) break;
+      stack.pop_back();
+    }
+  }
+  if (pos != size) return fail("unexpected bytes after the document");
+  return true;
+}
+
+std::string ParseErrorMessage(const json::exception& ex) {
+  std::string_view what = ex.what();
+  if (auto close = what.find("] "); what.starts_with("[json.exception.") && close != std::string_view::npos)
+    what.remove_prefix(close + 2);
+  return std::string(what);
+}
+
 bool ParseBounded(std::span<const std::uint8_t> bytes, InputForm form, std::size_t maxDepth, json& out,
                   std::string& error) noexcept {
   try {
     out = json();
+    if (form == InputForm::Cbor && !ScanCbor(bytes, maxDepth, error)) return false;
     BoundedBuilder builder(out, bytes.size(), maxDepth);
     const auto format = form == InputForm::Cbor ? json::input_format_t::cbor : json::input_format_t::json;
     const bool ok = json::sax_parse(bytes.begin(), bytes.end(), &builder, format, /*strict=*/true);

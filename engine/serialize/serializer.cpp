@@ -13,9 +13,6 @@ namespace {
 using json = nlohmann::json;
 using serialize_detail::IsValidUtf8;
 
-// Every value level adds at most three document levels (envelope, record body, fields).
-constexpr std::size_t kMaxDocumentDepth = 3 * Serializer::kMaxDepth + 1;
-
 // Where a value sits, kept as a chain on the stack and rendered only for an error message.
 struct Path {
   const Path* parent = nullptr;
@@ -39,6 +36,9 @@ std::string Render(const Path* p) {
 }
 
 [[noreturn]] void Fail(const Path* at, const std::string& what) { throw SerializeError(what + " at " + Render(at)); }
+
+// Every value level adds at most three document levels (envelope, record body, fields).
+constexpr std::size_t kMaxDocumentDepth = 3 * Serializer::kMaxDepth + 1;
 
 // ---- Value -> document ----
 
@@ -109,122 +109,328 @@ json EncodeValue(const Value& value, int depth, const Path* at) {
   Fail(at, "value of an unknown kind");
 }
 
-// ---- document -> Value ----
+// ---- bytes -> Value ----
 
-Value DecodeValue(const json& doc, int depth, const Path* at);
+// Decodes the document straight from the parser's events, checking the format's shape as it
+// goes. Nothing but values of the format is ever built, so hostile input cannot make the
+// reader hold more than the values it describes (a small multiple of the input's size), and
+// no container is ever nested deeper than kMaxDepth values.
+class EnvelopeReader {
+ public:
+  explicit EnvelopeReader(std::size_t inputSize) : inputSize_(inputSize) {}
 
-const char* JsonKind(const json& j) {
-  switch (j.type()) {
-    case json::value_t::null: return "null";
-    case json::value_t::object: return "an object";
-    case json::value_t::array: return "an array";
-    case json::value_t::string: return "a string";
-    case json::value_t::boolean: return "a bool";
-    case json::value_t::number_integer:
-    case json::value_t::number_unsigned: return "an integer";
-    case json::value_t::number_float: return "a float";
-    case json::value_t::binary: return "a byte string";
-    case json::value_t::discarded: break;
-  }
-  return "nothing";
-}
+  bool Done() const { return done_; }
+  ValueDict TakeResult() { return std::move(result_); }
+  const std::string& ParseError() const { return parseError_; }
 
-ValueDict DecodeFields(const json& doc, int depth, const Path* at, bool fields) {
-  ValueDict out;
-  for (const auto& [key, item] : doc.get_ref<const json::object_t&>()) {
-    Path here{at, key, 0, false, fields};
-    if (!IsValidUtf8(key)) Fail(&here, "key is not valid UTF-8");
-    out.emplace_hint(out.end(), key, DecodeValue(item, depth, &here));
+  // Scalars.
+  bool null() { return Scalar(Token::Null); }
+  bool boolean(bool v) {
+    Frame& f = Expect(Token::Bool);
+    if (f.tag != Tag::Bool) WrongBody("a bool");
+    return Deliver(Value(v));
   }
-  return out;
-}
+  bool number_integer(json::number_integer_t v) { return Integer(v < 0, static_cast<std::uint64_t>(v), v); }
+  bool number_unsigned(json::number_unsigned_t v) { return Integer(false, v, 0); }
+  bool number_float(json::number_float_t v, const json::string_t&) {
+    Frame& f = Expect(Token::Float);
+    if (f.tag != Tag::Double) WrongBody("a float");
+    return Deliver(Value(v));
+  }
+  bool string(json::string_t& v) {
+    if (stack_.empty()) TopLevelIs("a string");
+    Frame& f = stack_.back();
+    if (f.kind == Kind::Types) {
+      auto id = TypeRegistry::FindByName(v);
+      if (!id) Fail("unknown type name \"" + v + "\"");
+      f.types.push_back(std::move(*id));
+      return true;
+    }
+    if (f.kind == Kind::RecordBody) {
+      if (f.key == "type") {
+        if (!IsValidUtf8(v) || !RecordRegistry::IsRegistered(v)) Fail("unknown record type \"" + v + "\"");
+        f.recordType = std::move(v);
+        f.hasType = true;
+        return true;
+      }
+      Fail("record \"fields\" holds a string, expected an object");
+    }
+    Expect(Token::String);
+    if (f.tag == Tag::String) {
+      if (!IsValidUtf8(v)) Fail("\"string\" is not valid UTF-8");
+      return Deliver(Value(std::move(v)));
+    }
+    if (f.tag == Tag::Double) {
+      if (v == "NaN") return Deliver(Value(std::numeric_limits<double>::quiet_NaN()));
+      if (v == "Infinity") return Deliver(Value(std::numeric_limits<double>::infinity()));
+      if (v == "-Infinity") return Deliver(Value(-std::numeric_limits<double>::infinity()));
+    }
+    WrongBody("a string");
+  }
+  bool binary(json::binary_t&) { return Scalar(Token::Bytes); }
 
-const std::string& NeedString(const json& j, const Path* at, const char* what) {
-  if (!j.is_string()) Fail(at, std::string(what) + " holds " + JsonKind(j) + ", expected a string");
-  const std::string& s = j.get_ref<const std::string&>();
-  if (!IsValidUtf8(s)) Fail(at, std::string(what) + " is not valid UTF-8");
-  return s;
-}
+  // Containers.
+  bool start_object(std::size_t len) {
+    CheckLength(len);
+    if (stack_.empty()) return Push(Kind::Dict);
+    Frame& f = stack_.back();
+    switch (f.kind) {
+      case Kind::Dict:
+      case Kind::List: return PushEnvelope();
+      case Kind::Envelope:
+        if (f.tag == Tag::Record && !f.value) return Push(Kind::RecordBody);
+        WrongBody("an object");
+      case Kind::RecordBody:
+        if (f.key == "fields") return Push(Kind::Dict);
+        Fail("record type holds an object, expected a string");
+      case Kind::Types: Fail("type name holds an object, expected a string");
+    }
+    return false;
+  }
+  bool key(json::string_t& k) {
+    Frame& f = stack_.back();
+    switch (f.kind) {
+      case Kind::Dict:
+        if (!IsValidUtf8(k)) Fail("key is not valid UTF-8");
+        if (f.dict.find(k) != f.dict.end()) Fail("duplicate key \"" + k + "\"");
+        f.key = std::move(k);
+        f.hasKey = true;
+        return true;
+      case Kind::Envelope:
+        if (f.tag != Tag::None) Fail("a typed value holds more than one type tag");
+        f.tag = TagOf(k);
+        if (f.tag == Tag::None) Fail("unknown type tag \"" + k + "\"");
+        return true;
+      case Kind::RecordBody:
+        if ((k != "type" && k != "fields") || (k == "type" && f.hasType) || (k == "fields" && f.hasFields))
+          Fail("a record needs exactly the members \"type\" and \"fields\"");
+        f.key = std::move(k);
+        return true;
+      default: return false;  // keys come only inside objects
+    }
+  }
+  bool end_object() {
+    Frame f = std::move(stack_.back());
+    stack_.pop_back();
+    switch (f.kind) {
+      case Kind::Dict:
+        if (stack_.empty()) {
+          result_ = std::move(f.dict);
+          done_ = true;
+          return true;
+        }
+        stack_.back().fields = std::move(f.dict);  // the fields of a record body
+        stack_.back().hasFields = true;
+        return true;
+      case Kind::Envelope:
+        if (!f.value) {
+          stack_.push_back(std::move(f));  // so the message names the place
+          if (stack_.back().tag == Tag::None) Fail("expected a typed value (an object with one type tag), found {}");
+          Fail("the type tag has no value");
+        }
+        --envelopes_;
+        return Deliver(std::move(*f.value));
+      case Kind::RecordBody: {
+        if (!f.hasType || !f.hasFields) Fail("a record needs exactly the members \"type\" and \"fields\"");
+        Record record(std::move(f.recordType), std::move(f.fields));
+        if (auto problem = RecordRegistry::Check(record)) Fail(*problem);
+        return Deliver(Value(std::move(record)));
+      }
+      default: return false;
+    }
+  }
+  bool start_array(std::size_t len) {
+    CheckLength(len);
+    if (stack_.empty()) TopLevelIs("an array");
+    Frame& f = stack_.back();
+    if (f.kind == Kind::Envelope && !f.value) {
+      if (f.tag == Tag::List) return Push(Kind::List);
+      if (f.tag == Tag::Types) return Push(Kind::Types);
+    }
+    return Scalar(Token::Array);
+  }
+  bool end_array() {
+    Frame f = std::move(stack_.back());
+    stack_.pop_back();
+    if (f.kind == Kind::List) return Deliver(Value(std::move(f.list)));
+    return Deliver(Value(TypeStack(std::move(f.types))));
+  }
 
-Value DecodeValue(const json& doc, int depth, const Path* at) {
-  if (depth > Serializer::kMaxDepth)
-    Fail(at, "nesting deeper than " + std::to_string(Serializer::kMaxDepth) + " levels");
-  if (!doc.is_object() || doc.size() != 1)
-    Fail(at, "expected a typed value (an object with one type tag), found " +
-                 std::string(doc.is_object() ? "an object with " + std::to_string(doc.size()) + " members"
-                                             : JsonKind(doc)));
-  const auto& [tag, body] = *doc.get_ref<const json::object_t&>().begin();
-  if (tag == "int") {
-    if (body.is_number_unsigned()) {
-      const auto v = body.get<std::uint64_t>();
-      if (v > static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max()))
-        Fail(at, "int " + std::to_string(v) + " is out of the 32-bit range");
-      return Value(static_cast<std::int32_t>(v));
+  bool parse_error(std::size_t, const std::string&, const json::exception& ex) {
+    parseError_ = serialize_detail::ParseErrorMessage(ex);
+    return false;
+  }
+
+ private:
+  enum class Kind { Dict, Envelope, List, Types, RecordBody };
+  enum class Tag { None, Int, Bool, Double, String, List, Types, Record };
+  enum class Token { Null, Bool, Integer, Float, String, Bytes, Array };
+
+  struct Frame {
+    Kind kind = Kind::Dict;
+    Tag tag = Tag::None;            // Envelope
+    std::optional<Value> value;     // Envelope: the decoded value
+    ValueDict dict;                 // Dict
+    std::string key;                // Dict: the current key; RecordBody: the current member
+    bool hasKey = false;            // Dict
+    ValueList list;                 // List
+    std::vector<TypeId> types;      // Types
+    std::string recordType;         // RecordBody
+    ValueDict fields;               // RecordBody
+    bool hasType = false, hasFields = false;
+  };
+
+  static Tag TagOf(std::string_view k) {
+    if (k == "int") return Tag::Int;
+    if (k == "bool") return Tag::Bool;
+    if (k == "double") return Tag::Double;
+    if (k == "string") return Tag::String;
+    if (k == "list") return Tag::List;
+    if (k == "types") return Tag::Types;
+    if (k == "record") return Tag::Record;
+    return Tag::None;
+  }
+  static const char* TagName(Tag t) {
+    switch (t) {
+      case Tag::Int: return "int";
+      case Tag::Bool: return "bool";
+      case Tag::Double: return "double";
+      case Tag::String: return "string";
+      case Tag::List: return "list";
+      case Tag::Types: return "types";
+      case Tag::Record: return "record";
+      case Tag::None: break;
     }
-    if (body.is_number_integer()) {
-      const auto v = body.get<std::int64_t>();
-      if (v < std::numeric_limits<std::int32_t>::min() || v > std::numeric_limits<std::int32_t>::max())
-        Fail(at, "int " + std::to_string(v) + " is out of the 32-bit range");
-      return Value(static_cast<std::int32_t>(v));
+    return "";
+  }
+  static const char* TokenName(Token t) {
+    switch (t) {
+      case Token::Null: return "null";
+      case Token::Bool: return "a bool";
+      case Token::Integer: return "an integer";
+      case Token::Float: return "a float";
+      case Token::String: return "a string";
+      case Token::Bytes: return "a byte string";
+      case Token::Array: return "an array";
     }
-    Fail(at, "\"int\" holds " + std::string(JsonKind(body)) + ", expected an integer");
+    return "";
   }
-  if (tag == "bool") {
-    if (!body.is_boolean()) Fail(at, "\"bool\" holds " + std::string(JsonKind(body)) + ", expected true or false");
-    return Value(body.get<bool>());
-  }
-  if (tag == "double") {
-    if (body.is_number()) return Value(body.get<double>());
-    if (body.is_string()) {
-      const std::string& s = body.get_ref<const std::string&>();
-      if (s == "NaN") return Value(std::numeric_limits<double>::quiet_NaN());
-      if (s == "Infinity") return Value(std::numeric_limits<double>::infinity());
-      if (s == "-Infinity") return Value(-std::numeric_limits<double>::infinity());
+  static const char* Expected(Tag t) {
+    switch (t) {
+      case Tag::Int: return "an integer";
+      case Tag::Bool: return "true or false";
+      case Tag::Double: return "a number";
+      case Tag::String: return "a string";
+      case Tag::List:
+      case Tag::Types: return "an array";
+      case Tag::Record: return "an object";
+      case Tag::None: break;
     }
-    Fail(at, "\"double\" holds " + std::string(JsonKind(body)) + ", expected a number");
+    return "";
   }
-  if (tag == "string") return Value(NeedString(body, at, "\"string\""));
-  if (tag == "list") {
-    if (!body.is_array()) Fail(at, "\"list\" holds " + std::string(JsonKind(body)) + ", expected an array");
-    ValueList items;
-    items.reserve(body.size());
-    std::size_t i = 0;
-    for (const json& e : body) {
-      Path here{at, {}, i++, true, false};
-      items.push_back(DecodeValue(e, depth + 1, &here));
+
+  std::string Where() const {
+    std::string out;
+    for (const Frame& f : stack_) {
+      if (f.kind == Kind::Dict && f.hasKey) {
+        out += &f == &stack_.front() ? "\"" + f.key + "\"" : "." + f.key;
+      } else if (f.kind == Kind::List) {
+        out += "[" + std::to_string(f.list.size()) + "]";
+      } else if (f.kind == Kind::Types) {
+        out += "[" + std::to_string(f.types.size()) + "]";
+      }
     }
-    return Value(std::move(items));
+    return out.empty() ? "the top level" : out;
   }
-  if (tag == "types") {
-    if (!body.is_array()) Fail(at, "\"types\" holds " + std::string(JsonKind(body)) + ", expected an array");
-    std::vector<TypeId> ids;
-    ids.reserve(body.size());
-    std::size_t i = 0;
-    for (const json& e : body) {
-      Path here{at, {}, i++, true, false};
-      const std::string& name = NeedString(e, &here, "type name");
-      auto id = TypeRegistry::FindByName(name);
-      if (!id) Fail(&here, "unknown type name \"" + name + "\"");
-      ids.push_back(std::move(*id));
+
+  [[noreturn]] void Fail(const std::string& what) const { throw SerializeError(what + " at " + Where()); }
+  [[noreturn]] void TopLevelIs(const char* what) const {
+    throw SerializeError(std::string("the top level is ") + what + ", expected an object");
+  }
+  [[noreturn]] void WrongBody(const char* found) const {
+    const Frame& f = stack_.back();
+    Fail("\"" + std::string(TagName(f.tag)) + "\" holds " + found + ", expected " + Expected(f.tag));
+  }
+
+  // The envelope frame a scalar belongs to; anything else there is a misplaced token.
+  Frame& Expect(Token token) {
+    if (stack_.empty()) TopLevelIs(TokenName(token));
+    Frame& f = stack_.back();
+    switch (f.kind) {
+      case Kind::Envelope:
+        if (f.value) Fail("the type tag has more than one value");
+        return f;
+      case Kind::Dict:
+      case Kind::List:
+        Fail(std::string("expected a typed value (an object with one type tag), found ") + TokenName(token));
+      case Kind::Types: Fail(std::string("type name holds ") + TokenName(token) + ", expected a string");
+      case Kind::RecordBody:
+        Fail(f.key == "type" ? std::string("record type holds ") + TokenName(token) + ", expected a string"
+                             : std::string("record \"fields\" holds ") + TokenName(token) + ", expected an object");
     }
-    return Value(TypeStack(std::move(ids)));
+    return f;
   }
-  if (tag == "record") {
-    if (!body.is_object()) Fail(at, "\"record\" holds " + std::string(JsonKind(body)) + ", expected an object");
-    auto type = body.find("type");
-    auto fields = body.find("fields");
-    if (type == body.end() || fields == body.end() || body.size() != 2)
-      Fail(at, "a record needs exactly the members \"type\" and \"fields\"");
-    const std::string& name = NeedString(*type, at, "record type");
-    if (!RecordRegistry::IsRegistered(name)) Fail(at, "unknown record type \"" + name + "\"");
-    if (!fields->is_object())
-      Fail(at, "record \"fields\" holds " + std::string(JsonKind(*fields)) + ", expected an object");
-    Record record(name, DecodeFields(*fields, depth + 1, at, true));
-    if (auto problem = RecordRegistry::Check(record)) Fail(at, *problem);
-    return Value(std::move(record));
+  [[noreturn]] bool Scalar(Token token) {
+    Expect(token);
+    WrongBody(TokenName(token));
   }
-  Fail(at, "unknown type tag \"" + tag + "\"");
-}
+
+  bool Integer(bool negative, std::uint64_t magnitudeOrValue, std::int64_t signedValue) {
+    Frame& f = Expect(Token::Integer);
+    if (f.tag == Tag::Double)
+      return Deliver(Value(negative ? static_cast<double>(signedValue) : static_cast<double>(magnitudeOrValue)));
+    if (f.tag != Tag::Int) WrongBody("an integer");
+    if (negative) {
+      if (signedValue < std::numeric_limits<std::int32_t>::min())
+        Fail("int " + std::to_string(signedValue) + " is out of the 32-bit range");
+      return Deliver(Value(static_cast<std::int32_t>(signedValue)));
+    }
+    if (magnitudeOrValue > static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max()))
+      Fail("int " + std::to_string(magnitudeOrValue) + " is out of the 32-bit range");
+    return Deliver(Value(static_cast<std::int32_t>(magnitudeOrValue)));
+  }
+
+  // Hands a finished value to the frame that holds it.
+  bool Deliver(Value&& v) {
+    Frame& f = stack_.back();
+    switch (f.kind) {
+      case Kind::Envelope: f.value = std::move(v); return true;
+      case Kind::Dict:
+        f.dict.emplace_hint(f.dict.end(), std::move(f.key), std::move(v));
+        f.key.clear();
+        f.hasKey = false;
+        return true;
+      case Kind::List: f.list.push_back(std::move(v)); return true;
+      default: return false;
+    }
+  }
+
+  bool PushEnvelope() {
+    if (++envelopes_ > Serializer::kMaxDepth)
+      Fail("nesting deeper than " + std::to_string(Serializer::kMaxDepth) + " levels");
+    return Push(Kind::Envelope);
+  }
+  bool Push(Kind kind) {
+    Frame f;
+    f.kind = kind;
+    stack_.push_back(std::move(f));
+    return true;
+  }
+
+  // Every element costs at least one input byte, so a longer declared length is a lie.
+  void CheckLength(std::size_t len) const {
+    if (len != static_cast<std::size_t>(-1) && len > inputSize_)
+      throw SerializeError("declared length " + std::to_string(len) + " exceeds the input size (" +
+                           std::to_string(inputSize_) + " bytes)");
+  }
+
+  std::size_t inputSize_;
+  std::vector<Frame> stack_;
+  int envelopes_ = 0;  // envelopes open on the stack: the value depth
+  ValueDict result_;
+  bool done_ = false;
+  std::string parseError_;
+};
 
 }  // namespace
 
@@ -262,19 +468,20 @@ ReadResult Serializer::Read(std::span<const std::uint8_t> bytes, SerializeFormat
                      std::to_string(kMaxInputBytes) + " bytes";
       return result;
     }
-    json doc;
-    std::string error;
-    const auto input =
-        format == SerializeFormat::Binary ? serialize_detail::InputForm::Cbor : serialize_detail::InputForm::JsonText;
-    if (!serialize_detail::ParseBounded(bytes, input, kMaxDocumentDepth, doc, error)) {
-      result.error = std::string(form) + " data is malformed: " + error;
+    std::string scanError;
+    if (format == SerializeFormat::Binary && !serialize_detail::ScanCbor(bytes, kMaxDocumentDepth, scanError)) {
+      result.error = std::string(form) + " data is malformed: " + scanError;
       return result;
     }
-    if (!doc.is_object()) {
-      result.error = std::string(form) + " data: the top level is " + JsonKind(doc) + ", expected an object";
+    EnvelopeReader reader(bytes.size());
+    const auto input = format == SerializeFormat::Binary ? json::input_format_t::cbor : json::input_format_t::json;
+    const bool parsed = json::sax_parse(bytes.begin(), bytes.end(), &reader, input, /*strict=*/true);
+    if (!parsed || !reader.Done()) {
+      result.error = std::string(form) + " data is malformed: " +
+                     (reader.ParseError().empty() ? std::string("incomplete document") : reader.ParseError());
       return result;
     }
-    result.dict = DecodeFields(doc, 1, nullptr, false);
+    result.dict = reader.TakeResult();
   } catch (const SerializeError& e) {
     result.error = std::string(form) + " data: " + e.what();
   } catch (const std::bad_alloc&) {

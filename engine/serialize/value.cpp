@@ -6,16 +6,40 @@
 
 namespace engine {
 
-Record::Record() = default;
-Record::Record(std::string typeName, ValueDict fields) : typeName_(std::move(typeName)), fields_(std::move(fields)) {}
-Record::Record(const Record&) = default;
+struct Record::Data {
+  std::string typeName;
+  ValueDict fields;
+};
+
+Record::Record() : data_(std::make_unique<Data>()) {}
+Record::Record(std::string typeName, ValueDict fields)
+    : data_(std::make_unique<Data>(Data{std::move(typeName), std::move(fields)})) {}
+Record::Record(const Record& other) : data_(std::make_unique<Data>(other.data_ ? *other.data_ : Data{})) {}
 Record::Record(Record&&) noexcept = default;
-Record& Record::operator=(const Record&) = default;
+Record& Record::operator=(const Record& other) {
+  if (this != &other) data_ = std::make_unique<Data>(other.data_ ? *other.data_ : Data{});
+  return *this;
+}
 Record& Record::operator=(Record&&) noexcept = default;
 Record::~Record() = default;
 
+const std::string& Record::TypeName() const {
+  static const std::string kNone;
+  return data_ ? data_->typeName : kNone;
+}
+
+const ValueDict& Record::Fields() const {
+  static const ValueDict kNone;
+  return data_ ? data_->fields : kNone;
+}
+
+ValueDict& Record::Fields() {
+  if (!data_) data_ = std::make_unique<Data>();
+  return data_->fields;
+}
+
 bool Record::operator==(const Record& other) const {
-  return typeName_ == other.typeName_ && fields_ == other.fields_;
+  return TypeName() == other.TypeName() && Fields() == other.Fields();
 }
 
 TypeId TypeStack::Pop() {

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -37,7 +38,8 @@ class SerializeError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// A record in its saved form: the registered record name and its fields.
+// A record in its saved form: the registered record name and its fields. Held by pointer so
+// that a Value stays small.
 class Record {
  public:
   Record();
@@ -48,15 +50,15 @@ class Record {
   Record& operator=(Record&&) noexcept;
   ~Record();
 
-  const std::string& TypeName() const { return typeName_; }
-  const ValueDict& Fields() const { return fields_; }
-  ValueDict& Fields() { return fields_; }
+  const std::string& TypeName() const;
+  const ValueDict& Fields() const;
+  ValueDict& Fields();
 
   bool operator==(const Record& other) const;
 
  private:
-  std::string typeName_;
-  ValueDict fields_;
+  struct Data;
+  std::unique_ptr<Data> data_;  // null only after a move
 };
 
 // A stack of class identities, kept bottom first (Items().back() is the top).

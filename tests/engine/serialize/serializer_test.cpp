@@ -80,8 +80,9 @@ TEST_P(SerializerTest, EveryValueTypeRoundTripsWithItsType) {
     const Value& v = back.at("key");
     EXPECT_EQ(v.GetKind(), c.value.GetKind());
     EXPECT_EQ(v, c.value);
-    if (const double* d = c.value.TryGet<double>())
+    if (const double* d = c.value.TryGet<double>()) {
       EXPECT_EQ(std::signbit(*d), std::signbit(v.As<double>()));  // -0.0 stays negative
+    }
   }
 }
 
@@ -236,7 +237,7 @@ TEST(SerializerJsonTest, RejectedInputsGiveAClearError) {
       {"top level array", "[{\"int\":1}]", "the top level is an array, expected an object"},
       {"top level number", "3", "the top level is an integer"},
       {"bare value", R"({"k": 2})", "expected a typed value (an object with one type tag), found an integer at \"k\""},
-      {"two tags", R"({"k": {"int": 2, "bool": true}})", "an object with 2 members"},
+      {"two tags", R"({"k": {"int": 2, "bool": true}})", "a typed value holds more than one type tag at \"k\""},
       {"unknown tag", R"({"k": {"integer": 2}})", "unknown type tag \"integer\" at \"k\""},
       {"int holding a string", R"({"k": {"int": "2"}})", "\"int\" holds a string, expected an integer"},
       {"int holding a float", R"({"k": {"int": 2.0}})", "\"int\" holds a float"},
@@ -260,7 +261,9 @@ TEST(SerializerJsonTest, RejectedInputsGiveAClearError) {
        "unknown type name \"Vorn.Flow.NoSuchState\" at \"k\"[1]"},
       {"type name not a string", R"({"k": {"types": [3]}})", "type name holds an integer"},
       {"too deep in values", DeepJson(Serializer::kMaxDepth + 1), "nesting deeper than 32 levels"},
-      {"too deep in brackets", Repeat("[", 100000), "nesting deeper than 97 levels"},
+      {"deep brackets at the top", Repeat("[", 100000), "the top level is an array"},
+      {"deep brackets in a list", "{\"k\": {\"list\": " + Repeat("[", 100000), "found an array at \"k\"[0]"},
+      {"empty envelope", R"({"k": {}})", "found {} at \"k\""},
       {"duplicate key", R"({"k": {"int": 1}, "k": {"int": 2}})", "duplicate key \"k\""},
       {"invalid UTF-8", "{\"k\": {\"string\": \"\xFF\"}}", "malformed"},
       {"null", R"({"k": null})", "found null"},
@@ -288,14 +291,15 @@ TEST(SerializerBinaryTest, RejectedInputsGiveAClearError) {
   using nlohmann::json;
   const RejectCase cases[] = {
       {"empty", "", "empty"},
-      {"truncated", valid.substr(0, valid.size() - 3), "unexpected end of input"},
+      {"truncated", valid.substr(0, valid.size() - 3), "malformed"},
       {"garbage", "\xFF\xFF\xFF\xFF", "malformed"},
       {"trailing bytes", Cbor(json::object()) + "\x01", "malformed"},
       {"top level int", "\x01", "the top level is an integer"},
       // Array and map heads declaring 2^64-2 and 65536 elements in a few bytes.
       {"huge array length", std::string("\xA1\x61k\x9B\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFE", 12), "declared length"},
-      {"huge map length", std::string("\xBA\x00\x01\x00\x00", 5), "declared length 65536 exceeds the input size"},
-      {"huge string length", std::string("\xA1\x7B\x00\x00\x00\x01\x00\x00\x00\x00", 10), "unexpected end of input"},
+      {"huge map length", std::string("\xBA\x00\x01\x00\x00", 5), "declared length 65536 exceeds the input left"},
+      {"huge string length", std::string("\xA1\x7B\x00\x00\x00\x01\x00\x00\x00\x00", 10),
+       "declared length 4294967296 exceeds"},
       {"tagged item", std::string("\xA1\x61k\xC1\x01", 5), "malformed"},
       {"byte string body", Cbor(json::object({{"k", json::object({{"string", json::binary({1, 2})}})}})),
        "\"string\" holds a byte string"},
@@ -309,8 +313,17 @@ TEST(SerializerBinaryTest, RejectedInputsGiveAClearError) {
        "unknown record type"},
       {"unknown type name", Cbor(json::parse(R"({"k": {"types": ["Nope"]}})")), "unknown type name \"Nope\""},
       {"too deep", Cbor(json::parse(DeepJson(Serializer::kMaxDepth + 1))), "nesting deeper than 32 levels"},
-      {"too deep in arrays", std::string(100000, '\x81'), "nesting deeper than 97 levels"},
+      {"deep arrays at the top", std::string(100000, '\x81'), "nesting deeper than 97 levels"},
+      {"array in a list", Cbor(json::parse(R"({"k": {"list": []}})")).substr(0, 9) + "\x81\x81\x01",
+       "found an array at \"k\"[0]"},
       {"JSON text", R"({"k": {"int": 1}})", "malformed"},
+      // The CBOR library recurses on each nested indefinite-length string header without bound.
+      {"nested indefinite byte strings", std::string(200000, '\x5F'), "invalid chunk in an indefinite-length string"},
+      {"nested indefinite text strings", "\xA1\x61k" + std::string(200000, '\x7F'), "invalid chunk"},
+      {"indefinite string with a definite chunk", std::string("\xA1\x61k\xA1\x66string\x7F\x61xx\xFF", 15),
+       "malformed"},
+      {"break outside a container", "\xFF", "unexpected break"},
+      {"reserved head", "\xBC", "malformed item head"},
   };
   for (const RejectCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -319,6 +332,18 @@ TEST(SerializerBinaryTest, RejectedInputsGiveAClearError) {
     EXPECT_THAT(r.error, HasSubstr(c.error));
     EXPECT_THAT(r.error, ::testing::StartsWith("binary data"));
   }
+}
+
+TEST(SerializerBinaryTest, FuzzFindingsAreRefusedCleanly) {
+  const std::string path =
+      std::string(BELTRUNNER_SOURCE_DIR) + "/tests/engine/serialize/data/fuzz_cbor_nested_indefinite_strings.bin";
+  std::ifstream in(path, std::ios::binary);
+  ASSERT_TRUE(in) << path;
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_FALSE(bytes.empty());
+  ReadResult r = Serializer::Read(std::string_view(bytes), SerializeFormat::Binary);
+  EXPECT_FALSE(r.Ok());
+  EXPECT_THAT(r.error, HasSubstr("indefinite-length string"));
 }
 
 }  // namespace
