@@ -2,6 +2,12 @@
 // What the interface hands the renderer each frame: screen-space quads in draw order
 // (first drawn first), in pixels with the origin at the bottom-left of the screen.
 // Textures are referenced by content path; the renderer loads and caches them.
+//
+// Frame contract. The interface module fills the frame's list, engine::ui::FrameDrawList()
+// (engine/ui/event_system.h), in its Render-phase hook. The window renderer
+// (engine::render::Install) draws the main camera's view and then that list in the
+// EndFrame phase, after every Render-phase hook whatever the order modules were installed
+// in, and clears the list once drawn. Headless runs draw nothing and leave the list as filled.
 #include <array>
 #include <cstdint>
 #include <string>
