@@ -365,6 +365,11 @@ SceneObject* ContentDatabase::BuildNode(Build& b, const Json& node, Transform* p
     auto scope = ctx.FieldScope("prefab");
     std::string prefabPath;
     if (!content_detail::ReadString(ref, prefabPath, ctx)) return nullptr;
+    if (!node.contains("name")) {
+      // Until the template is read, call the instance after its file.
+      path = JoinPath(parentPath, std::filesystem::path(prefabPath).stem().string());
+      ctx.SetObjectPath(path);
+    }
     if (std::find(buildingPrefabs_.begin(), buildingPrefabs_.end(), prefabPath) != buildingPrefabs_.end()) {
       ctx.Error("template \"" + prefabPath + "\" includes itself");
       return nullptr;

@@ -129,3 +129,170 @@ TEST_F(ContentTest, TemplateCopiedTwiceGivesIndependentCopiesWithInternalReferen
 
 }  // namespace
 }  // namespace engine
+
+namespace engine {
+namespace {
+
+std::string VictimWithRig(const std::string& rigFields) {
+  return R"({ "name": "Victim", "children": [ { "name": "Belt", "children": [
+      { "name": "WP1" }, { "name": "WP2" },
+      { "name": "Rig3", "components": [ { "type": "BeltRig", )" +
+         rigFields + R"( } ] } ] } ] })";
+}
+
+std::vector<std::string> Messages(const std::vector<ContentError>& errors) {
+  std::vector<std::string> out;
+  for (auto& e : errors) out.push_back(e.ToString());
+  return out;
+}
+
+TEST_F(ContentTest, ContentErrorsNameFileObjectAndField) {
+  struct Case {
+    const char* what;
+    std::string prefab;
+    std::string message;
+  };
+  const std::string at = "content/prefabs/Victim.prefab: Victim/Belt/Rig3 \u203A ";
+  const Case cases[] = {
+      {"broken reference", VictimWithRig(R"("wayPoints": ["Belt/WP1", "Belt/WP2", "Belt/WP9"])"),
+       at + "BeltRig.wayPoints[2]: no object at path \"Belt/WP9\""},
+      {"wrong field type", VictimWithRig(R"("speed": "fast")"), at + "BeltRig.speed: expected a number, got \"fast\""},
+      {"missing asset file", VictimWithRig(R"("speedData": "data/Nope.asset")"),
+       at + "BeltRig.speedData: missing file \"data/Nope.asset\""},
+      {"missing plain file", VictimWithRig(R"("picture": "images/nope.png")"),
+       at + "BeltRig.picture: missing file \"images/nope.png\""},
+      {"reference to a missing component", VictimWithRig(R"("next": "Belt/WP1")"),
+       at + "BeltRig.next: the object at that path has no BeltRig"},
+      {"record field", VictimWithRig(R"("stops": [{"delay": 1}, {"at": "Nope"}])"),
+       at + "BeltRig.stops[1].at: no object at path \"Nope\""},
+      {"unknown enum name", VictimWithRig(R"("mood": "Sad")"),
+       at + "BeltRig.mood: \"Sad\" is not a Mood (one of: Calm, Angry)"},
+      {"unknown field", VictimWithRig(R"("sped": 2)"), at + "BeltRig.sped: unknown field"},
+      {"asset of another class", VictimWithRig(R"("speedData": "prefabs/Victim.prefab")"),
+       at + "BeltRig.speedData: \"prefabs/Victim.prefab\" is a template (.prefab), not a SpeedData"},
+      {"unknown component class",
+       R"({ "name": "Victim", "children": [ { "name": "Belt", "children": [ { "name": "Rig3",
+            "components": [ { "type": "BeltRigg" } ] } ] } ] })",
+       "content/prefabs/Victim.prefab: Victim/Belt/Rig3: unknown component class \"BeltRigg\""},
+      {"object placement", R"({ "name": "Victim", "position": [1, 2] })",
+       "content/prefabs/Victim.prefab: Victim \u203A position: expected a Vec3 ([x,yz...] or {\"x\":...}), got a list [1,2]"},
+      {"malformed JSON", "{ \"name\": \"Victim\", }",
+       "content/prefabs/Victim.prefab: malformed JSON: parse error at line 1, column 21: syntax error while parsing "
+       "object key - unexpected '}'; expected string literal"},
+      {"hostile nesting", std::string(5000, '[') + std::string(5000, ']'),
+       "content/prefabs/Victim.prefab: malformed JSON: nested deeper than 96 levels"},
+      {"template including itself",
+       R"({ "name": "Victim", "children": [ { "prefab": "prefabs/Victim.prefab" } ] })",
+       "content/prefabs/Victim.prefab: Victim/Victim \u203A prefab: template \"prefabs/Victim.prefab\" includes itself"},
+  };
+  content.Write("build.json", R"({"scenes": []})");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    content.Write("prefabs/Victim.prefab", c.prefab);
+    ContentDatabase db(content.Dir());
+    auto errors = Messages(db.Validate());
+    ASSERT_EQ(errors.size(), 1u) << ::testing::PrintToString(errors);
+    EXPECT_EQ(errors[0], c.message);
+  }
+}
+
+TEST_F(ContentTest, CopyingABrokenTemplateLogsTheSameMessageAndStillBuilds) {
+  content.Write("prefabs/Victim.prefab", VictimWithRig(R"("wayPoints": ["Belt/WP9"], "speed": 3)"));
+  ContentDatabase db(content.Dir());
+  LogCapture log;
+  SceneObject* copy = db.Instantiate("prefabs/Victim.prefab");
+  ASSERT_TRUE(copy);
+  EXPECT_TRUE(log.Contains(LogType::Error,
+                           "content/prefabs/Victim.prefab: Victim/Belt/Rig3 \u203A BeltRig.wayPoints[0]: no object at "
+                           "path \"Belt/WP9\""));
+  auto* rig = copy->transform().Find("Belt/Rig3")->gameObject().GetComponent<BeltRig>();
+  EXPECT_FLOAT_EQ(rig->speed, 3.0f);  // the good fields are still read
+  EXPECT_EQ(db.Instantiate("prefabs/Missing.prefab"), nullptr);
+  EXPECT_TRUE(log.Contains(LogType::Error, "content/prefabs/Missing.prefab: missing file"));
+}
+
+TEST_F(ContentTest, PlacementsOfACopy) {
+  content.Write("prefabs/P.prefab", R"({"name": "P", "position": [1, 0, 0], "rotation": [0, 90, 0], "scale": 2})");
+  ContentDatabase db(content.Dir());
+  SceneObject* parent = SceneObject::Create("Parent");
+  parent->transform().SetPosition(Vec3(0, 10, 0));
+
+  SceneObject* own = db.Instantiate("prefabs/P.prefab");
+  EXPECT_NEAR(own->transform().Position().x, 1, 1e-5);
+  EXPECT_NEAR(own->transform().EulerAngles().y, 90, 1e-3);
+  EXPECT_NEAR(own->transform().LocalScale().z, 2, 1e-5);
+
+  SceneObject* local = db.Instantiate("prefabs/P.prefab", Placement::Under(&parent->transform(), false));
+  EXPECT_EQ(local->transform().Parent(), &parent->transform());
+  EXPECT_NEAR(local->transform().Position().y, 10, 1e-5);  // template placement is local to the parent
+
+  SceneObject* world = db.Instantiate("prefabs/P.prefab", Placement::Under(&parent->transform(), true));
+  EXPECT_EQ(world->transform().Parent(), &parent->transform());
+  EXPECT_NEAR(world->transform().Position().y, 0, 1e-5);  // template placement kept as world placement
+  EXPECT_NEAR(world->transform().LocalPosition().y, -10, 1e-5);
+
+  SceneObject* at = db.Instantiate("prefabs/P.prefab", Placement::At(Vec3(0, 0, 7), QuatIdentity));
+  EXPECT_EQ(at->transform().Parent(), nullptr);
+  EXPECT_NEAR(at->transform().Position().z, 7, 1e-5);
+  EXPECT_NEAR(Angle(at->transform().Rotation(), QuatIdentity), 0, 1e-3);
+}
+
+TEST_F(ContentTest, ScenesBuildObjectsAndTemplateInstancesWithOverrides) {
+  content.Write("prefabs/Victim.prefab", kVictim);
+  content.Write("scenes/Level.scene", R"({ "objects": [
+    { "name": "Road", "components": [ { "type": "BeltRig", "next": "Victim A/Belt/Rig3", "wayPoints": ["Road/Lane"] } ],
+      "children": [ { "name": "Lane" } ] },
+    { "prefab": "prefabs/Victim.prefab", "name": "Victim A", "position": [3, 0, 0],
+      "overrides": { "Belt/Rig3": { "BeltRig": { "speed": 7, "wayPoints": ["Belt/WP2"] } }, "Belt/Rig4": { "active": true } } },
+    { "prefab": "prefabs/Victim.prefab" }
+  ] })");
+  content.Write("build.json", R"({"scenes": ["scenes/Level.scene"]})");
+  ContentDatabase db(content.Dir());
+  EXPECT_TRUE(db.Validate().empty()) << ::testing::PrintToString(Messages(db.Validate()));
+  db.InstallIntoSceneManager();
+  EXPECT_EQ(SceneManager::BuildScenes(), std::vector<std::string>{"scenes/Level.scene"});
+  LogCapture log;
+  Scene* scene = SceneManager::LoadScene("Level");
+  ASSERT_TRUE(scene);
+  EXPECT_EQ(log.CountOfType(LogType::Error), 0);
+  auto roots = scene->RootObjects();
+  ASSERT_EQ(roots.size(), 3u);
+  EXPECT_EQ(roots[1]->Name(), "Victim A");
+  EXPECT_EQ(roots[2]->Name(), "Victim");
+  auto* rigA = roots[1]->transform().Find("Belt/Rig3")->gameObject().GetComponent<BeltRig>();
+  auto* rigB = roots[2]->transform().Find("Belt/Rig3")->gameObject().GetComponent<BeltRig>();
+  EXPECT_FLOAT_EQ(rigA->speed, 7.0f);
+  EXPECT_FLOAT_EQ(rigB->speed, 2.5f);
+  EXPECT_EQ(rigA->wayPoints.size(), 1u);
+  EXPECT_EQ(rigA->wayPoints[0].Get(), roots[1]->transform().Find("Belt/WP2"));
+  EXPECT_TRUE(roots[1]->transform().Find("Belt/Rig4")->gameObject().ActiveSelf());
+  EXPECT_FALSE(roots[2]->transform().Find("Belt/Rig4")->gameObject().ActiveSelf());
+  auto* road = roots[0]->GetComponent<BeltRig>();
+  EXPECT_EQ(road->next.Get(), rigA);
+  EXPECT_EQ(road->wayPoints[0].Get(), roots[0]->transform().Find("Lane"));
+  EXPECT_NEAR(roots[1]->transform().Position().x, 3, 1e-5);
+}
+
+TEST_F(ContentTest, UnusedAssetsAreUnloadedOnlyWhenNothingHoldsThem) {
+  content.Write("prefabs/Victim.prefab", kVictim);
+  ContentDatabase db(content.Dir());
+  SceneObject* copy = db.Instantiate("prefabs/Victim.prefab");
+  EXPECT_TRUE(db.IsLoaded("data/Speed.asset"));
+  EXPECT_EQ(db.UnloadUnusedAssets(), 1);  // the template itself: nothing holds it
+  EXPECT_TRUE(db.IsLoaded("data/Speed.asset"));  // the copy's rig holds the speed data
+  DestroyImmediate(copy);
+  EXPECT_EQ(db.UnloadUnusedAssets(), 1);
+  EXPECT_FALSE(db.IsLoaded("data/Speed.asset"));
+  EXPECT_EQ(db.UnloadUnusedAssets(), 0);
+}
+
+TEST_F(ContentTest, PathsOutsideTheFolderAreRefused) {
+  ContentDatabase db(content.Dir());
+  EXPECT_FALSE(db.ResolvePath("../secret.asset"));
+  EXPECT_FALSE(db.ResolvePath("/etc/passwd"));
+  EXPECT_FALSE(db.ResolvePath("data/../../x"));
+  EXPECT_TRUE(db.ResolvePath("data/Speed.asset"));
+}
+
+}  // namespace
+}  // namespace engine
