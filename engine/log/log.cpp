@@ -16,8 +16,8 @@ struct LogState {
   std::map<int, EngineLog::Sink> sinks;
 };
 LogState& State() {
-  static LogState state;
-  return state;
+  static LogState* state = new LogState;  // never freed: outlives every static that may touch it
+  return *state;
 }
 }  // namespace
 
