@@ -81,6 +81,20 @@ std::string Prefab::RootName() const {
   return Name();
 }
 
+namespace {
+template <class V>
+V RootValue(const Json& root, const char* key, V fallback) {
+  if (!root.is_object() || !root.contains(key)) return fallback;
+  ReadContext ctx("", nullptr, {});
+  V v = fallback;
+  return FieldCodec<V>::Read(root[key], v, ctx) ? v : fallback;
+}
+}  // namespace
+
+Vec3 Prefab::RootPosition() const { return RootValue<Vec3>(root_, "position", Vec3(0.0f)); }
+Quat Prefab::RootRotation() const { return RootValue<Quat>(root_, "rotation", Quat(1, 0, 0, 0)); }
+Vec3 Prefab::RootScale() const { return RootValue<Vec3>(root_, "scale", Vec3(1.0f)); }
+
 std::filesystem::path FileRef::Resolve() const {
   auto p = ContentDatabase::Main().ResolvePath(path);
   return p ? *p : std::filesystem::path();
@@ -265,6 +279,7 @@ std::shared_ptr<Asset> ContentDatabase::LoadAssetInto(const std::string& content
     p->contentPath_ = contentPath;
     p->name_ = name;
     p->root_ = std::move(*json);
+    p->database_ = this;
     assets_[contentPath] = p;
     return p;
   }

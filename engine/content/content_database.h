@@ -20,16 +20,26 @@
 
 namespace engine {
 
+class ContentDatabase;
+
 // A parsed template (".prefab"). Copy it with ContentDatabase::Instantiate or the ObjectPool.
 class Prefab final : public Asset {
  public:
   const Json& Root() const { return root_; }
   // Name of the template's root object.
   std::string RootName() const;
+  // The database that loaded it (copies resolve their asset references there). A template must
+  // not outlive its database.
+  ContentDatabase* Database() const { return database_; }
+  // The root's authored local placement.
+  Vec3 RootPosition() const;
+  Quat RootRotation() const;
+  Vec3 RootScale() const;
 
  private:
   friend class ContentDatabase;
   Json root_;
+  ContentDatabase* database_ = nullptr;
 };
 
 // Where a copy goes.
