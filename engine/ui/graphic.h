@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/core/component.h"
+#include "engine/core/scene_object.h"
 #include "engine/math/math.h"
 #include "engine/render/draw_list.h"
 #include "engine/ui/layout_rect.h"

@@ -1,0 +1,89 @@
+#pragma once
+// Widgets that react to the pointer: Button, Toggle, Slider. Each needs a Graphic
+// with raycastTarget on its object or a child to be touched at all.
+#include "engine/core/ref.h"
+#include "engine/core/signal.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/pointer_events.h"
+
+namespace engine {
+
+class Selectable : public Component {
+ public:
+  bool interactable() const { return interactable_; }
+  void SetInteractable(bool v) { interactable_ = v; }
+  // Its own flag, every CanvasGroup above allowing interaction, and active and enabled.
+  bool IsInteractable() const;
+
+  void OnCreate() override;
+
+ protected:
+  bool interactable_ = true;
+};
+
+class Button final : public Selectable, public IPointerClickHandler {
+ public:
+  // Listeners run on each click while the button is interactable.
+  Signal<> onClick;
+  void OnPointerClick(const PointerEventData& e) override;
+};
+
+class Toggle final : public Selectable, public IPointerClickHandler {
+ public:
+  bool isOn() const { return isOn_; }
+  // Changes the value and, if it changed, tells the listeners.
+  void SetIsOn(bool on);
+  void SetIsOnWithoutNotify(bool on);
+  // The mark shown while on (enabled while on, disabled while off); may be empty.
+  void SetGraphic(Graphic* g);
+  Graphic* graphic() const { return graphic_.Get(); }
+
+  Signal<bool> onValueChanged;
+  void OnPointerClick(const PointerEventData& e) override;
+
+ private:
+  void UpdateGraphic();
+  bool isOn_ = true;
+  Ref<Graphic> graphic_;
+};
+
+enum class SliderDirection { LeftToRight, RightToLeft, BottomToTop, TopToBottom };
+
+// A value between min and max shown by a fill rectangle (its anchors follow the value) and
+// an optional handle; pressing or dragging along the slider sets the value when interactable.
+class Slider final : public Selectable, public IPointerDownHandler, public IDragHandler {
+ public:
+  float minValue() const { return min_; }
+  float maxValue() const { return max_; }
+  void SetMinValue(float v);
+  void SetMaxValue(float v);
+  bool wholeNumbers() const { return wholeNumbers_; }
+  void SetWholeNumbers(bool v);
+  float value() const { return value_; }
+  // Clamped to [min, max] (rounded with wholeNumbers); listeners hear changes.
+  void SetValue(float v);
+  void SetValueWithoutNotify(float v);
+  float normalizedValue() const;
+  void SetNormalizedValue(float t);
+  SliderDirection direction() const { return direction_; }
+  void SetDirection(SliderDirection d);
+  void SetFillRect(LayoutRect* r);
+  void SetHandleRect(LayoutRect* r);
+  LayoutRect* fillRect() const { return fill_.Get(); }
+  LayoutRect* handleRect() const { return handle_.Get(); }
+
+  Signal<float> onValueChanged;
+  void OnPointerDown(const PointerEventData& e) override;
+  void OnDrag(const PointerEventData& e) override;
+
+ private:
+  void Set(float v, bool notify);
+  void UpdateVisuals();
+  void SetFromPointer(Vec2 screen);
+  float min_ = 0, max_ = 1, value_ = 0;
+  bool wholeNumbers_ = false;
+  SliderDirection direction_ = SliderDirection::LeftToRight;
+  Ref<LayoutRect> fill_, handle_;
+};
+
+}  // namespace engine
