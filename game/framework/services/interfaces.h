@@ -1,4 +1,5 @@
 #pragma once
+#include "game/save/saved_as.h"
 
 namespace vorn {
 
@@ -9,7 +10,8 @@ class ISystem {
   virtual void DeInitialize() = 0;
 };
 
-class ISavable {
+// Every savable object owns a saved-field list (its SavedAs members register there).
+class ISavable : public SavedFieldOwner {
  public:
   virtual ~ISavable() = default;
   virtual void PostLoad() = 0;

@@ -1,0 +1,15 @@
+#pragma once
+// Facts about the device the game runs on. Tests can override them.
+#include <optional>
+
+namespace engine {
+
+class SystemInfo {
+ public:
+  // Logical processors (at least 1): SDL's count, or the override.
+  static int ProcessorCount();
+  // Replaces the device's count until cleared with nullopt.
+  static void SetProcessorCountOverride(std::optional<int> count);
+};
+
+}  // namespace engine

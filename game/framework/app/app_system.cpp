@@ -1,0 +1,78 @@
+#include "game/framework/app/app_system.h"
+
+#include <SDL.h>
+
+#include <stdexcept>
+
+#include "engine/app/quality_settings.h"
+#include "engine/app/system_info.h"
+#include "engine/log/log.h"
+#include "engine/render/screen.h"
+#include "engine/time/time.h"
+
+namespace vorn {
+
+const AppSettings& AppSystem::Settings() const {
+  static const AppSettings defaults;
+  return appSettings ? *appSettings : defaults;
+}
+
+void AppSystem::Initialize() {
+  BaseSystem<AppSystem>::Initialize();
+  SetFrameRate(std::nullopt);
+  SetQuality();
+  SetLogType();
+  ConfigureTweens();
+  // The screen never sleeps while the game runs. Without a video subsystem there is no screen
+  // saver to switch off yet; the hint makes a window opened later keep it off.
+  SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "0");
+  if (SDL_WasInit(SDL_INIT_VIDEO)) SDL_DisableScreenSaver();
+  // Touches reach the game as touches only, never also as simulated mouse events.
+  SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+}
+
+int AppSystem::DefaultFrameRate(int processorCount, int screenWidth) {
+  // Only a single processor can lead to 30, and only on a narrow screen.
+  return processorCount == 1 && screenWidth <= 600 ? 30 : 60;
+}
+
+void AppSystem::SetFrameRate(std::optional<int> targetRate) {
+  if (targetRate) {
+    engine::Time::SetTargetFrameRate(*targetRate);
+    return;
+  }
+  engine::Time::SetTargetFrameRate(DefaultFrameRate(engine::SystemInfo::ProcessorCount(), engine::Screen::Width()));
+}
+
+void AppSystem::SetQuality() {
+  const std::string_view wanted = AppQualityName(QualityLevel());
+  const auto& names = engine::QualitySettings::Names();
+  int index = -1;
+  for (int i = 0; i < static_cast<int>(names.size()); ++i) {
+    if (names[i] != wanted) continue;
+    if (index != -1) throw std::logic_error("Sequence contains more than one matching element");
+    index = i;
+  }
+  engine::QualitySettings::SetQualityLevel(index);
+}
+
+void AppSystem::SetLogType() { engine::EngineLog::SetFilterLogType(Settings().PeltaLogType()); }
+
+// Tween storage for the whole game, made once at start-up.
+// TWEEN CAPACITY HOOK: engine::Tweens::SetCapacity(kTweenCapacity, kSequenceCapacity) goes here
+// as soon as the tween module is in the build.
+void AppSystem::ConfigureTweens() {}
+
+// C++ has no garbage collector: memory is released when its last owner lets go, so the two
+// collection steps have nothing to do. The steps are kept so the sequence stays the same.
+engine::Task AppSystem::CleanMemory() {
+  // (garbage collection: nothing to collect)
+  UnloadUnusedAssets();
+  co_await engine::NextFrame();  // the unloading finishes within the call; let the frame pass
+  // (garbage collection again: nothing to collect)
+}
+
+// UNLOAD HOOK: the content database's UnloadUnusedAssets() goes here once it is in the build.
+void AppSystem::UnloadUnusedAssets() {}
+
+}  // namespace vorn

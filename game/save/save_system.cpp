@@ -1,0 +1,259 @@
+#include "game/save/save_system.h"
+
+#include <algorithm>
+#include <cctype>
+#include <stdexcept>
+
+#include "engine/io/atomic_file.h"
+#include "engine/io/base64.h"
+#include "engine/io/data_folder.h"
+#include "engine/io/prefs.h"
+#include "engine/tasks/task_system.h"
+#include "game/framework/app/app_system.h"
+
+#ifndef BELTRUNNER_PRODUCT_NAME
+#define BELTRUNNER_PRODUCT_NAME "BeltRunner"
+#endif
+
+namespace vorn {
+
+namespace save_detail {
+std::string Upper(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return s;
+}
+}  // namespace save_detail
+
+// ---- locations ----
+
+std::filesystem::path SaveSystem::SavePath() { return engine::DataFolder::Path(); }
+std::string SaveSystem::SaveFileNameWithExtention() { return "Save.dat"; }
+std::string SaveSystem::SaveFullPath() { return (SavePath() / SaveFileNameWithExtention()).string(); }
+std::string SaveSystem::SavePrefsBackupKey() { return std::string(BELTRUNNER_PRODUCT_NAME) + "_BACKUP"; }
+
+bool SaveSystem::HasSave() { return engine::AtomicFile::Exists(SaveFullPath()); }
+bool SaveSystem::HasBackup() { return engine::Prefs::HasKey(SavePrefsBackupKey()); }
+
+// ---- single keys ----
+
+bool SaveSystem::HasKey(const std::string& key) const { return saveData && saveData->count(key) != 0; }
+
+const engine::Value* SaveSystem::Find(const std::string& key) const {
+  if (!saveData) return nullptr;
+  auto it = saveData->find(key);
+  return it == saveData->end() ? nullptr : &it->second;
+}
+
+void SaveSystem::StoreValue(const std::string& key, engine::Value value) {
+  if (!saveData) saveData.emplace();
+  (*saveData)[key] = std::move(value);
+}
+
+// ---- objects ----
+
+void SaveSystem::AddSavable(ISavable* object) {
+  for (const SavableEntry& e : savables)
+    if (e.object == object && !e.alive.expired()) return;
+  savables.push_back({object, object->AliveToken()});
+}
+
+std::vector<ISavable*> SaveSystem::Savables() {
+  std::vector<ISavable*> out;
+  for (const SavableEntry& e : savables)
+    if (!e.alive.expired()) out.push_back(e.object);
+  return out;
+}
+
+void SaveSystem::SaveDefaultsOf(ISavable* source, const std::string& typeName) {
+  if (!source) {
+    engine::log::Warning("Saving defaults error: {} is null.", save_detail::Upper(typeName));
+    return;
+  }
+  AddSavable(source);
+  if (!saveData || saveData->empty()) Read();
+  for (SavedFieldBase* field : source->SavedFields()) SetDefault(field->Key(), field->ToValue());
+}
+
+void SaveSystem::LoadOf(ISavable* target, const std::string& typeName) {
+  if (!target) {
+    engine::log::Warning("Loading error: {} is null.", typeName);
+    return;
+  }
+  AddSavable(target);
+  if (isFirstRun) return;
+  if (!saveData || saveData->empty()) {
+    if (target != static_cast<ISavable*>(this))
+      engine::log::Warning("Loading error: Save data is null, trying to read from disk.");
+    Read();
+  }
+  if (!saveData || saveData->empty()) {
+    engine::log::Warning("Loading error: Save data is empty, nothing to load.");
+    return;
+  }
+  for (SavedFieldBase* field : target->SavedFields())
+    if (const engine::Value* stored = Find(field->Key())) field->FromValue(*stored);
+  target->PostLoad();
+}
+
+void SaveSystem::SaveOf(ISavable* source, const std::string& typeName) {
+  if (!source) {
+    engine::log::Warning("Saving error: {} is null.", save_detail::Upper(typeName));
+    return;
+  }
+  AddSavable(source);
+  source->PreSave();
+  for (SavedFieldBase* field : source->SavedFields()) Set(field->Key(), field->ToValue());
+}
+
+// Objects that come into contact during the walk (a PostLoad obtaining a new service) were just
+// initialised by their own Init; the walk covers the list as it was when it began.
+void SaveSystem::LoadAll() {
+  const size_t count = savables.size();
+  for (size_t i = 0; i < count; ++i) {
+    if (savables[i].alive.expired()) continue;
+    Load<ISavable>(savables[i].object);
+  }
+}
+
+void SaveSystem::SaveAll() {
+  const size_t count = savables.size();
+  for (size_t i = 0; i < count; ++i) {
+    if (savables[i].alive.expired()) continue;
+    Save<ISavable>(savables[i].object);
+  }
+}
+
+// ---- storage ----
+
+engine::SerializeFormat SaveSystem::ConfiguredFormat() {
+  if (auto* app = Vorn::GetSystem<AppSystem>()) return app->SaveDataFormat();
+  return engine::SerializeFormat::JSON;
+}
+
+void SaveSystem::Read() {
+  // Obtaining the format may initialise AppSystem on the spot, and its defaults make it read the
+  // save data itself (nested); that read is complete, so doing it again would only repeat it.
+  const unsigned readsBefore = readCount;
+  const engine::SerializeFormat format = ConfiguredFormat();
+  if (readCount != readsBefore && saveData) return;
+
+  saveData.emplace();
+  const std::string path = SaveFullPath();
+  try {
+    if (engine::AtomicFile::Exists(path)) {
+      std::string error;
+      std::optional<engine::Bytes> bytes = engine::AtomicFile::ReadFile(path, &error);
+      if (!bytes) throw std::runtime_error(error);
+      engine::ReadResult result = engine::Serializer::Read(*bytes, format);
+      if (!result) throw engine::SerializeError(result.error);
+      saveData = std::move(*result.dict);
+      engine::log::Info("Loading from local...");
+    }
+  } catch (const std::exception& e) {
+    engine::log::Warning("Reading error: {}", e.what());
+  }
+
+  const std::string key = SavePrefsBackupKey();
+  if ((!saveData || saveData->empty()) && engine::Prefs::HasKey(key)) {
+    // A backup that cannot be decoded or read leaves the dictionary empty: a first run follows.
+    std::string error;
+    std::optional<std::vector<uint8_t>> bytes = engine::Base64Decode(engine::Prefs::GetString(key), &error);
+    if (!bytes) {
+      engine::log::Warning("Backup reading error: {}", error);
+    } else if (engine::ReadResult result = engine::Serializer::Read(*bytes, format); !result) {
+      engine::log::Warning("Backup reading error: {}", result.error);
+    } else {
+      saveData = std::move(*result.dict);
+      engine::log::Warning("Reading save data from Keyshelf...");
+    }
+  }
+
+  if (!saveData || saveData->empty()) {
+    isFirstRun = true;
+    saveData.emplace();
+    engine::log::Info("First run...");
+  }
+  ++readCount;
+}
+
+void SaveSystem::Write() {
+  // Never replace stored data with nothing: a dictionary that was never read is read first.
+  if (!saveData) Read();
+  const engine::SerializeFormat format = ConfiguredFormat();
+  std::vector<uint8_t> bytes;
+  try {
+    bytes = engine::Serializer::Write(*saveData, format);
+  } catch (const std::exception& e) {
+    // Nothing is written: the file and the backup keep the last data that could be serialised.
+    engine::log::Error("Serializing error: {}", e.what());
+    return;
+  }
+  const std::string path = SaveFullPath();
+  try {
+    engine::AtomicFile::Write(path, bytes);
+    engine::log::Info("Saving data to local...");
+  } catch (const std::exception& e) {
+    engine::log::Warning("Writing error: {}", e.what());
+  }
+  engine::Prefs::SetString(SavePrefsBackupKey(), engine::Base64Encode(bytes));
+}
+
+void SaveSystem::DeleteSave() {
+  const std::string path = SaveFullPath();
+  if (!engine::AtomicFile::Exists(path)) return;
+  try {
+    std::string error;
+    if (!engine::AtomicFile::Delete(path, &error)) throw std::runtime_error(error);
+  } catch (const std::exception& e) {
+    engine::log::Warning("Deleting error: {} - {}", path, e.what());
+  }
+  if (!engine::AtomicFile::Exists(path)) engine::log::Warning("Save deleted successfully: {}", path);
+}
+
+void SaveSystem::DeleteBackup() {
+  const std::string key = SavePrefsBackupKey();
+  if (!engine::Prefs::HasKey(key)) return;
+  engine::Prefs::DeleteKey(key);
+  engine::Prefs::Save();
+  if (!engine::Prefs::HasKey(key)) engine::log::Warning("Backup deleted successfully: Keyshelf key =  {}", key);
+}
+
+// ---- triggers ----
+
+void SaveSystem::Initialize() {
+  BaseSystem<SaveSystem>::Initialize();
+  StartHibritSave();
+}
+
+bool SaveSystem::IsPeriodicSaveRunning() const { return engine::TaskSystem::IsRunning(hibritSaveCoroutine); }
+
+void SaveSystem::StartHibritSave() {
+  if (hibritSaveCoroutine.IsValid()) StopTask(hibritSaveCoroutine);
+  hibritSaveCoroutine = {};
+  if (hibritSave) hibritSaveCoroutine = StartTask(HibritSaveRoutine());
+}
+
+engine::Task SaveSystem::HibritSaveRoutine() {
+  for (;;) {
+    co_await engine::WaitSeconds(HIBRIT_SAVE_DURATION);
+    WriteAndFlush();
+  }
+}
+
+void SaveSystem::WriteAndFlush() {
+  SaveAll();
+  Write();
+  engine::Prefs::Save();
+}
+
+void SaveSystem::OnPause(bool pauseStatus) {
+  if (pauseStatus) {
+    WriteAndFlush();
+  } else {
+    Read();
+    LoadAll();
+    StartHibritSave();
+  }
+}
+
+}  // namespace vorn
