@@ -8,12 +8,7 @@
 #include "engine/render/screen.h"
 #include "engine/ui/layout_rect.h"
 
-#if __has_include("engine/render/camera.h")
 #include "engine/render/camera.h"
-#define BELTRUNNER_UI_HAS_CAMERA 1
-#else
-#define BELTRUNNER_UI_HAS_CAMERA 0
-#endif
 
 namespace engine {
 namespace {
@@ -39,13 +34,8 @@ void Canvas::OnDisable() { std::erase(Registry(), this); }
 
 LayoutRect* Canvas::rect() const { return GetComponent<LayoutRect>(); }
 
-#if BELTRUNNER_UI_HAS_CAMERA
 Camera* Canvas::worldCamera() const { return dynamic_cast<Camera*>(worldCamera_.Get()); }
 void Canvas::SetWorldCamera(Camera* camera) { worldCamera_ = static_cast<Component*>(camera); }
-#else
-Camera* Canvas::worldCamera() const { return nullptr; }
-void Canvas::SetWorldCamera(Camera*) {}
-#endif
 
 bool Canvas::IsRootCanvas() const {
   for (Transform* t = transform().Parent(); t; t = t->Parent())
@@ -62,15 +52,11 @@ Canvas* Canvas::RootCanvas() {
 
 Camera* Canvas::CameraForView() {
   Canvas* root = RootCanvas();
-#if BELTRUNNER_UI_HAS_CAMERA
   if (root->renderMode_ == RenderMode::ScreenSpaceCamera) return root->worldCamera();
   if (root->renderMode_ == RenderMode::WorldSpace) {
     if (Camera* c = root->worldCamera()) return c;
     return Camera::Main();
   }
-#else
-  (void)root;
-#endif
   return nullptr;
 }
 
@@ -101,7 +87,6 @@ void Canvas::PlaceRoot(LayoutRect& rect) {
   Vec3 pos(w * 0.5f, h * 0.5f, 0.0f);
   Quat rot = QuatIdentity;
   Vec3 scale(s);
-#if BELTRUNNER_UI_HAS_CAMERA
   if (EffectiveMode() == RenderMode::ScreenSpaceCamera) {
     Camera* cam = worldCamera();
     float d = planeDistance_;
@@ -111,7 +96,6 @@ void Canvas::PlaceRoot(LayoutRect& rect) {
     rot = cam->transform().Rotation();
     scale = Vec3(glm::length(right - left) / std::max(1.0f, w) * s);
   }
-#endif
   // Written only when different, so the Transform's change flag stays quiet on a still screen.
   if (t.Position() != pos) t.SetPosition(pos);
   if (t.Rotation() != rot) t.SetRotation(rot);
@@ -124,12 +108,10 @@ bool Canvas::WorldToScreen(const Vec3& world, Vec3* screen) {
     *screen = Vec3(world.x, world.y, 0.0f);
     return true;
   }
-#if BELTRUNNER_UI_HAS_CAMERA
   if (Camera* cam = CameraForView()) {
     *screen = cam->WorldToScreenPoint(world);
     return true;
   }
-#endif
   return false;
 }
 
@@ -139,7 +121,6 @@ bool Canvas::ScreenToWorld(Vec2 screen, Vec3* world) {
     *world = Vec3(screen.x, screen.y, 0.0f);
     return true;
   }
-#if BELTRUNNER_UI_HAS_CAMERA
   if (Camera* cam = CameraForView()) {
     // Intersect the view ray through the pixel with the canvas plane.
     Canvas* root = RootCanvas();
@@ -154,7 +135,6 @@ bool Canvas::ScreenToWorld(Vec2 screen, Vec3* world) {
     *world = a + dir * t;
     return true;
   }
-#endif
   return false;
 }
 

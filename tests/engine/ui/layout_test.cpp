@@ -189,3 +189,54 @@ TEST(UiDraw, CanvasesInSortOrderThenHierarchyOrder) {
 }
 
 }  // namespace
+
+#include "engine/render/camera.h"
+
+namespace {
+
+TEST(Canvas, CameraCanvasStandsAtItsPlaneDistanceAndLooksLikeTheOverlay) {
+  for (bool ortho : {false, true}) {
+    Application app;
+    ui::Install(app);
+    SceneObject* camObj = SceneObject::Create("UICamera");
+    camObj->transform().SetPosition(Vec3(10, 20, -30));
+    camObj->transform().SetEulerAngles(Vec3(0, 30, 0));
+    Camera& cam = camObj->AddComponent<Camera>();
+    cam.SetOrthographic(ortho);
+    Canvas& canvas = MakeCanvas();
+    canvas.SetRenderMode(RenderMode::ScreenSpaceCamera);
+    canvas.SetWorldCamera(&cam);
+    canvas.SetPlaneDistance(100);
+    LayoutRect& r = MakeRect("E", canvas.transform(), {.5f, .5f}, {.5f, .5f}, {.5f, .5f}, {0, 0}, {200, 100});
+    r.gameObject().AddComponent<Image>();
+
+    EXPECT_EQ(canvas.EffectiveMode(), RenderMode::ScreenSpaceCamera);
+    Vec3 centre = canvas.transform().Position();
+    Vec3 expectCentre = camObj->transform().Position() + camObj->transform().Forward() * 100.0f;
+    EXPECT_NEAR(glm::length(centre - expectCentre), 0.0f, 1e-3f) << ortho;
+    // The interface point has a world position the camera maps back to the same pixels.
+    auto world = r.GetWorldCorners();
+    Vec3 s0 = cam.WorldToScreenPoint(world[0]);
+    EXPECT_NEAR(s0.x, 440, 0.05f) << ortho;
+    EXPECT_NEAR(s0.y, 910, 0.05f) << ortho;
+    EXPECT_NEAR(s0.z, 100, 1e-2f) << ortho;
+    auto screen = r.GetScreenCorners();
+    EXPECT_NEAR(screen[2].x, 640, 0.05f);
+    EXPECT_NEAR(screen[2].y, 1010, 0.05f);
+    Vec3 back;
+    ASSERT_TRUE(canvas.ScreenToWorld(Vec2(440, 910), &back));
+    EXPECT_NEAR(glm::length(back - world[0]), 0.0f, 1e-2f);
+    app.RunFrames(1);
+    ASSERT_EQ(ui::FrameDrawList().Quads().size(), 1u);
+    EXPECT_NEAR(ui::FrameDrawList().Quads()[0].corners[2].x, 640, 0.05f);
+    EXPECT_EQ(EventSystem::RaycastAll(Vec2(540, 960)).size(), 1u);
+    EXPECT_TRUE(EventSystem::RaycastAll(Vec2(300, 960)).empty());
+
+    // Without its camera the canvas falls back to the overlay.
+    DestroyImmediate(camObj);
+    EXPECT_EQ(canvas.EffectiveMode(), RenderMode::ScreenSpaceOverlay);
+    EXPECT_NEAR(r.GetWorldCorners()[0].x, 440, 1e-3f);
+  }
+}
+
+}  // namespace
