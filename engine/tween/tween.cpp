@@ -636,7 +636,9 @@ using tween_detail::Access;
 bool TweenHandle::IsActive() const { return Access::Get(*this) != nullptr; }
 bool TweenHandle::IsPlaying() const {
   Node* n = Access::Get(*this);
-  return n && n->playing && !n->nested;
+  if (!n) return false;
+  while (n->nested && n->parent != kNone) n = &M().N(n->parent);
+  return n->playing;
 }
 bool TweenHandle::IsSequence() const {
   Node* n = Access::Get(*this);

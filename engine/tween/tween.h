@@ -89,7 +89,7 @@ class TweenHandle {
 
   // Alive: not completed, killed or ended by its target (nested tweens: while their sequence lives).
   bool IsActive() const;
-  // Active, not paused and past its delay or waiting it out.
+  // Active and not paused (a tween in a sequence: its outermost sequence is not paused).
   bool IsPlaying() const;
   bool IsSequence() const;
   // Seconds played (not counting the delay); with includeLoops, over all loops so far.
@@ -156,6 +156,11 @@ class Tween : public TweenOptions<Tween> {
   // (Quat runs along the shorter arc). The getter is first called at the start, not here.
   template <typename Getter, typename Setter, typename T>
   static Tween To(Getter getter, Setter setter, T endValue, float duration);
+  // The same with a target: getter and setter are never called once target is destroyed.
+  template <typename Getter, typename Setter, typename T>
+  static Tween To(const Object* target, Getter getter, Setter setter, T endValue, float duration) {
+    return To(std::move(getter), std::move(setter), endValue, duration).SetTarget(target);
+  }
   // A tween over a custom plugin.
   static Tween Custom(std::unique_ptr<TweenPlugin> plugin, float duration);
 

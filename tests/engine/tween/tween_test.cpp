@@ -283,7 +283,8 @@ TEST_F(TweenTest, DestroyedTargetEndsTheTweenSilently) {
   auto* obj2 = engine::SceneObject::Create("Panel2");
   Value b;
   engine::Ref<engine::SceneObject> ref2(obj2);
-  Tween t2 = b.To(1, 1).SetTarget(obj2);
+  Tween t2 = Tween::To(
+      obj2, [&] { return b.v; }, [&](float x) { ++b.sets; b.v = x; }, 1.0f, 1);
   app.RunFrames(3);
   int sets2 = b.sets;
   engine::Destroy(obj2);

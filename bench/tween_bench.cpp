@@ -1,0 +1,77 @@
+// Per-frame update cost of many active tweens: Tweens::Update over N looping tweens.
+#include <benchmark/benchmark.h>
+
+#include <vector>
+
+#include "engine/app/application.h"
+#include "engine/core/scene_object.h"
+#include "engine/tween/tween.h"
+#include "engine/tween/tween_transform.h"
+
+namespace {
+
+constexpr float kFrame = 1.0f / 60.0f;
+
+// Float value tweens, endless yo-yo so they stay active.
+void BM_UpdateValueTweens(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  engine::Tweens::Reset();
+  engine::Tweens::SetCapacity(n, 16);
+  std::vector<float> values(static_cast<size_t>(n), 0.0f);
+  for (int i = 0; i < n; ++i) {
+    float* v = &values[static_cast<size_t>(i)];
+    engine::Tween::To([v] { return *v; }, [v](float x) { *v = x; }, 1.0f, 0.5f + 0.001f * static_cast<float>(i % 100))
+        .SetLoops(-1, engine::LoopType::Yoyo);
+  }
+  for (auto _ : state) {
+    engine::Tweens::Update(kFrame, kFrame);
+    benchmark::DoNotOptimize(values.data());
+  }
+  if (engine::Tweens::Count() != n) state.SkipWithError("tweens ended early");
+  state.SetItemsProcessed(state.iterations() * n);
+  engine::Tweens::Reset();
+}
+BENCHMARK(BM_UpdateValueTweens)->Arg(1000)->Arg(10000);
+
+// World-position tweens of scene objects: the target check and transform writes included.
+void BM_UpdateTransformTweens(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  engine::Application app;
+  engine::Tweens::Reset();
+  engine::Tweens::SetCapacity(n, 16);
+  for (int i = 0; i < n; ++i) {
+    auto* obj = engine::SceneObject::Create("Rig");
+    engine::DOMove(&obj->transform(), {5.0f, 1.0f, static_cast<float>(i)}, 2.0f).SetLoops(-1, engine::LoopType::Yoyo);
+  }
+  for (auto _ : state) engine::Tweens::Update(kFrame, kFrame);
+  if (engine::Tweens::Count() != n) state.SkipWithError("tweens ended early");
+  state.SetItemsProcessed(state.iterations() * n);
+  engine::Tweens::Reset();
+}
+BENCHMARK(BM_UpdateTransformTweens)->Arg(1000)->Arg(10000);
+
+// The same number of tweens held in sequences of two (append + join), as the game's belt rigs use.
+void BM_UpdateSequencedTweens(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  engine::Tweens::Reset();
+  engine::Tweens::SetCapacity(n, n / 2);
+  std::vector<float> values(static_cast<size_t>(n), 0.0f);
+  for (int i = 0; i < n; i += 2) {
+    float* a = &values[static_cast<size_t>(i)];
+    float* b = &values[static_cast<size_t>(i) + 1];
+    engine::Sequence::Create()
+        .Append(engine::Tween::To([a] { return *a; }, [a](float x) { *a = x; }, 1.0f, 0.5f))
+        .Join(engine::Tween::To([b] { return *b; }, [b](float x) { *b = x; }, 1.0f, 0.7f))
+        .SetLoops(-1, engine::LoopType::Restart);
+  }
+  for (auto _ : state) {
+    engine::Tweens::Update(kFrame, kFrame);
+    benchmark::DoNotOptimize(values.data());
+  }
+  if (engine::Tweens::TweenCount() != n) state.SkipWithError("tweens ended early");
+  state.SetItemsProcessed(state.iterations() * n);
+  engine::Tweens::Reset();
+}
+BENCHMARK(BM_UpdateSequencedTweens)->Arg(1000)->Arg(10000);
+
+}  // namespace
