@@ -7,6 +7,8 @@
 
 namespace engine {
 
+class ReadContext;
+
 // Base of every authored data asset class (an `.asset` file names its class in "type").
 // Assets are shared: every field that names the same path gets the same object.
 class Asset {
@@ -17,7 +19,10 @@ class Asset {
   // File name without extension: "Speed".
   const std::string& Name() const { return name_; }
 
-  // Runs after every authored field has been read (derive cached values here).
+  // Runs after every authored field has been read: report inconsistent content through
+  // ctx.Error (ctx.FieldScope/IndexScope locate it), e.g. a transition to an unknown state.
+  virtual void CheckFields(ReadContext& ctx) { (void)ctx; }
+  // Runs after CheckFields (derive cached values here).
   virtual void OnLoaded() {}
 
  private:

@@ -309,6 +309,7 @@ std::shared_ptr<Asset> ContentDatabase::LoadAssetInto(const std::string& content
   ReadContext ctx = MakeReadContext(contentPath, &errors);
   cls->ReadFields(cls->assetObject(asset.get()), *json, ctx, {"type"});
   try {
+    asset->CheckFields(ctx);
     asset->OnLoaded();
   } catch (const std::exception& e) {
     errors.push_back({shown, "", "", std::string("the asset refused its fields: ") + e.what()});

@@ -1,10 +1,10 @@
 // The engine's own content classes. Registration is explicit (no self-registering globals): the
 // engine is a static library and the linker would drop registrars that nothing references.
+#include "engine/anim/animation_controller.h"
 #include "engine/content/content_database.h"
 
 namespace engine {
 
-void RegisterAnimContentTypes();
 
 void RegisterEngineContentTypes() {
   RegisterAnimContentTypes();

@@ -1,5 +1,0 @@
-#include "engine/content/content_types.h"
-
-namespace engine {
-void RegisterAnimContentTypes() {}
-}  // namespace engine
