@@ -37,6 +37,7 @@ class SingletonScriptlet : public engine::Component {
       instance_ = static_cast<T*>(this);
     } else if (instance_.Get() != this) {
       engine::log::Error("Another instance of '{}' already exists! Destroying self...", FullTypeName<T>());
+      rejectedDuplicate_ = true;
       engine::DestroyImmediate(this);
       return;
     }
@@ -46,6 +47,8 @@ class SingletonScriptlet : public engine::Component {
     }
   }
   void OnDestroyed() override {
+    // A duplicate that destroyed itself at creation leaves the first instance the singleton.
+    if (rejectedDuplicate_) return;
     isShuttingDown_ = true;
     isInitialized_ = false;
     // The instance may already be gone; then there is nothing to de-initialise.
@@ -72,6 +75,7 @@ class SingletonScriptlet : public engine::Component {
     if (T* i = instance_.Get()) i->Initialize();
   }
 
+  bool rejectedDuplicate_ = false;
   static inline bool isInitialized_ = false;
   static inline bool isShuttingDown_ = false;
   static inline std::mutex lockObject_;
