@@ -29,6 +29,8 @@ class AppSettings : public engine::Asset {
   // Authoring in code (content sets the fields when it loads the asset).
   void SetQualityLevel(AppQuality quality) { qualityLevel = quality; }
   void SetSaveFormat(engine::SerializeFormat format) { saveFormat = format; }
+  // Stores the level only (content loading; AppSystem applies it at start-up).
+  void StorePeltaLogType(engine::LogType type) { peltaLogType = type; }
 
  private:
   AppQuality qualityLevel = AppQuality::High;

@@ -4,11 +4,17 @@
 
 #include <stdexcept>
 
+#include "engine/app/application.h"
 #include "engine/app/quality_settings.h"
 #include "engine/app/system_info.h"
+#include "engine/content/content_database.h"
+#include "engine/content/content_types.h"
 #include "engine/log/log.h"
 #include "engine/render/screen.h"
 #include "engine/time/time.h"
+#include "engine/tween/tween.h"
+#include "game/framework/app/time_scale_system.h"
+#include "game/save/save_system.h"
 
 namespace vorn {
 
@@ -58,10 +64,12 @@ void AppSystem::SetQuality() {
 
 void AppSystem::SetLogType() { engine::EngineLog::SetFilterLogType(Settings().PeltaLogType()); }
 
-// Tween storage for the whole game, made once at start-up.
-// TWEEN CAPACITY HOOK: engine::Tweens::SetCapacity(kTweenCapacity, kSequenceCapacity) goes here
-// as soon as the tween module is in the build.
-void AppSystem::ConfigureTweens() {}
+// The tweening library with its default options (its frame hook on the running application), and
+// storage for the whole game made once at start-up.
+void AppSystem::ConfigureTweens() {
+  if (auto* app = engine::Application::Current()) engine::tween::Install(*app);
+  engine::Tweens::SetCapacity(kTweenCapacity, kSequenceCapacity);
+}
 
 // C++ has no garbage collector: memory is released when its last owner lets go, so the two
 // collection steps have nothing to do. The steps are kept so the sequence stays the same.
@@ -72,7 +80,34 @@ engine::Task AppSystem::CleanMemory() {
   // (garbage collection again: nothing to collect)
 }
 
-// UNLOAD HOOK: the content database's UnloadUnusedAssets() goes here once it is in the build.
-void AppSystem::UnloadUnusedAssets() {}
+// The content database drops, within this call, every asset that only it still holds.
+void AppSystem::UnloadUnusedAssets() {
+  if (engine::ContentDatabase::HasMain()) engine::ContentDatabase::Main().UnloadUnusedAssets();
+}
+
+void RegisterAppContent() {
+  using engine::ContentTypes;
+  ContentTypes::Enum<AppQuality>("AppQuality",
+                                 {{"Low", AppQuality::Low}, {"Medium", AppQuality::Medium}, {"High", AppQuality::High}});
+  ContentTypes::Enum<engine::SerializeFormat>(
+      "SerializeFormat", {{"Binary", engine::SerializeFormat::Binary}, {"JSON", engine::SerializeFormat::JSON}});
+  ContentTypes::Enum<engine::LogType>("LogType", {{"Error", engine::LogType::Error},
+                                                  {"Assert", engine::LogType::Assert},
+                                                  {"Warning", engine::LogType::Warning},
+                                                  {"Log", engine::LogType::Log},
+                                                  {"Exception", engine::LogType::Exception}});
+  // The asset's fields are stored without side effects: the log filter is applied by AppSystem.
+  ContentTypes::Asset<AppSettings>("AppSettings")
+      .Property<AppQuality>("qualityLevel", [](AppSettings& a, const AppQuality& v) { a.SetQualityLevel(v); })
+      .Property<engine::SerializeFormat>("saveFormat",
+                                         [](AppSettings& a, const engine::SerializeFormat& v) { a.SetSaveFormat(v); })
+      .Property<engine::LogType>("peltaLogType",
+                                 [](AppSettings& a, const engine::LogType& v) { a.StorePeltaLogType(v); });
+  ContentTypes::Component<AppSystem>("AppSystem")
+      .Property<std::shared_ptr<AppSettings>>(
+          "appSettings", [](AppSystem& s, const std::shared_ptr<AppSettings>& v) { s.SetAppSettings(v); });
+  ContentTypes::Component<TimeScaleSystem>("TimeScaleSystem");
+  ContentTypes::Component<SaveSystem>("SaveSystem");
+}
 
 }  // namespace vorn

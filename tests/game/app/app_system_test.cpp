@@ -10,7 +10,10 @@
 #include "engine/app/application.h"
 #include "engine/app/quality_settings.h"
 #include "engine/app/system_info.h"
+#include "engine/content/content_database.h"
 #include "engine/core/scene_object.h"
+#include "engine/io/atomic_file.h"
+#include "engine/tween/tween.h"
 #include "engine/io/data_folder.h"
 #include "engine/log/log.h"
 #include "engine/render/screen.h"
@@ -80,6 +83,25 @@ TEST_F(AppTest, InitializeAppliesTheSettings) {
   EXPECT_EQ(engine::EngineLog::FilterLogType(), LogType::Warning);
   EXPECT_STREQ(SDL_GetHint(SDL_HINT_TOUCH_MOUSE_EVENTS), "0");
   EXPECT_STREQ(SDL_GetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER), "0");
+  EXPECT_EQ(engine::Tweens::TweenCapacity(), 250);
+  EXPECT_EQ(engine::Tweens::SequenceCapacity(), 100);
+}
+
+TEST_F(AppTest, SettingsAssetLoadsFromContent) {
+  vorn::RegisterAppContent();
+  const auto content = dir_ / "content";
+  std::filesystem::create_directories(content / "data");
+  engine::AtomicFile::Write(content / "build.json", std::string_view(R"({"scenes": []})"));
+  engine::AtomicFile::Write(content / "data/AppSettings.asset",
+                            std::string_view(R"({"type": "AppSettings", "qualityLevel": "Medium",
+                                                 "saveFormat": "Binary", "peltaLogType": "Warning"})"));
+  ASSERT_TRUE(engine::ContentDatabase::Load(content));
+  auto settings = engine::ContentDatabase::Main().LoadAsset<AppSettings>("data/AppSettings.asset");
+  ASSERT_NE(settings, nullptr);
+  EXPECT_EQ(settings->QualityLevel(), AppQuality::Medium);
+  EXPECT_EQ(settings->SaveFormat(), engine::SerializeFormat::Binary);
+  EXPECT_EQ(settings->PeltaLogType(), LogType::Warning);
+  EXPECT_EQ(engine::EngineLog::FilterLogType(), LogType::Log) << "loading applies nothing";
 }
 
 TEST_F(AppTest, QualitySelectedByName) {
