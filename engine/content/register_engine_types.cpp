@@ -2,12 +2,14 @@
 // engine is a static library and the linker would drop registrars that nothing references.
 #include "engine/anim/animation_controller.h"
 #include "engine/content/content_database.h"
+#include "engine/ui/ui_actions.h"
 
 namespace engine {
 
 
 void RegisterEngineContentTypes() {
   RegisterAnimContentTypes();
+  RegisterUiContentTypes();
 }
 
 }  // namespace engine
