@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <set>
 #include <sstream>
 
 #include "engine/core/lifecycle.h"
@@ -736,7 +737,12 @@ std::vector<ContentError> ContentDatabase::Validate() {
     }
   }
   DestroyImmediate(holder);
-  return errors;
+  // A template's own errors come back when a scene copies it: report each once.
+  std::vector<ContentError> unique;
+  std::set<std::string> seen;
+  for (auto& e : errors)
+    if (seen.insert(e.ToString()).second) unique.push_back(std::move(e));
+  return unique;
 }
 
 void ContentDatabase::InstallIntoSceneManager() {
