@@ -18,7 +18,13 @@ void Selectable::OnCreate() {
 
 void Button::OnPointerClick(const PointerEventData&) {
   if (!IsInteractable()) return;
-  onClick.Emit();
+  Ref<Button> self(this);
+  auto calls = onClickCalls;  // a call may change the list
+  for (const UiCall& call : calls) {
+    if (!self) return;
+    UiActions::Invoke(call, gameObject());
+  }
+  if (self) onClick.Emit();
 }
 
 void Toggle::SetIsOn(bool on) {

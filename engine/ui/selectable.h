@@ -1,10 +1,13 @@
 #pragma once
 // Widgets that react to the pointer: Button, Toggle, Slider. Each needs a Graphic
 // with raycastTarget on its object or a child to be touched at all.
+#include <vector>
+
 #include "engine/core/ref.h"
 #include "engine/core/signal.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/pointer_events.h"
+#include "engine/ui/ui_actions.h"
 
 namespace engine {
 
@@ -23,8 +26,10 @@ class Selectable : public Component {
 
 class Button final : public Selectable, public IPointerClickHandler {
  public:
-  // Listeners run on each click while the button is interactable.
+  // Listeners run on each click while the button is interactable, after the authored calls.
   Signal<> onClick;
+  // Operations bound in content (see UiActions), called in order on each click.
+  std::vector<UiCall> onClickCalls;
   void OnPointerClick(const PointerEventData& e) override;
 };
 
