@@ -53,6 +53,19 @@ TEST_P(SaveTest, LoadsFromFileWithTypesAndRunsPostLoad) {
   EXPECT_EQ(counter->postLoads, 1);
 }
 
+TEST_P(SaveTest, SaveSystemAskedForFirstBringsUpAppSystemAndLoads) {
+  if (Format() != SerializeFormat::JSON) GTEST_SKIP() << "AppSystem made on demand has the default form, JSON";
+  PutFile(Stored());
+  // No AppSystem yet: reading needs the configured form, which brings AppSystem up on the spot,
+  // and its own defaults make it read the storage (nested) before its settings silence the log.
+  SaveSystem* save = Vorn::GetSystem<SaveSystem>();
+  ASSERT_NE(save, nullptr);
+  EXPECT_TRUE(Vorn::IsRegistered<vorn::AppSystem>());
+  EXPECT_EQ(log.Count("Loading from local..."), 1);
+  EXPECT_FALSE(save->IsFirstRun());
+  EXPECT_EQ(save->Get<int>("Vorn.Test.Count", 0), 41);
+}
+
 // The file is unusable in different ways; the backup restores the values every time.
 struct BrokenFileCase {
   const char* name;
