@@ -1,0 +1,660 @@
+#include "engine/physics/physics_world.h"
+
+#include <BulletCollision/CollisionShapes/btEmptyShape.h>
+#include <btBulletDynamicsCommon.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/app/application.h"
+#include "engine/core/scene_object.h"
+#include "engine/log/log.h"
+#include "engine/physics/bullet_math.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/rigid_body.h"
+#include "engine/time/time.h"
+
+namespace engine {
+using namespace physics_detail;
+using Kind = PhysicsProxy::Kind;
+
+namespace {
+PhysicsWorld* g_world = nullptr;
+
+const PhysicsProxy* ProxyOf(const btCollisionObject* o) {
+  return o ? static_cast<const PhysicsProxy*>(o->getUserPointer()) : nullptr;
+}
+
+// Which pairs Bullet should look at: every pair with a trigger and at least one body (so a
+// kinematic body reaches a static trigger, which Bullet's default filter would skip), and
+// solid pairs that a dynamic body takes part in. Parts of one body never meet.
+bool PairWanted(const PhysicsProxy& a, const PhysicsProxy& b) {
+  if (a.body && a.body == b.body) return false;
+  if (a.empty || b.empty) return false;
+  if (a.trigger || b.trigger) return a.body || b.body;
+  return a.kind == Kind::Dynamic || b.kind == Kind::Dynamic;
+}
+
+struct PairFilter : btOverlapFilterCallback {
+  bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
+    const auto* a = ProxyOf(static_cast<const btCollisionObject*>(p0->m_clientObject));
+    const auto* b = ProxyOf(static_cast<const btCollisionObject*>(p1->m_clientObject));
+    return a && b && PairWanted(*a, *b);
+  }
+};
+
+// Bullet damps by (1 - d)^dt per step; this d gives the 1 / (1 + drag * dt) of the fixed step.
+float DampingFor(float drag) {
+  if (drag <= 0.0f) return 0.0f;
+  const double dt = PhysicsWorld::kStepSeconds;
+  return static_cast<float>(1.0 - std::pow(1.0 + drag * dt, -1.0 / dt));
+}
+
+std::unique_ptr<btCollisionShape> MakeShape(const Collider::ShapeDesc& d) {
+  using K = Collider::ShapeDesc::Kind;
+  switch (d.kind) {
+    case K::Box: {
+      auto box = std::make_unique<btBoxShape>(ToBt(d.halfExtents));
+      // The margin sits inside the box; keep it well below the smallest half extent.
+      float smallest = std::min({d.halfExtents.x, d.halfExtents.y, d.halfExtents.z});
+      if (smallest * 0.5f < box->getMargin()) box->setMargin(smallest * 0.5f);
+      return box;
+    }
+    case K::Sphere:
+      return std::make_unique<btSphereShape>(d.radius);
+    case K::Capsule: {
+      float cylinder = std::max(d.height - 2.0f * d.radius, 0.0f);
+      if (d.axis == 0) return std::make_unique<btCapsuleShapeX>(d.radius, cylinder);
+      if (d.axis == 2) return std::make_unique<btCapsuleShapeZ>(d.radius, cylinder);
+      return std::make_unique<btCapsuleShape>(d.radius, cylinder);
+    }
+  }
+  return std::make_unique<btSphereShape>(d.radius);
+}
+
+uint64_t HandleKey(ObjectHandle h) { return (uint64_t(h.index) << 32) | h.generation; }
+
+bool SamePose(const btTransform& a, const btTransform& b) {
+  if ((a.getOrigin() - b.getOrigin()).length2() > 1e-12f) return false;
+  return std::abs(a.getRotation().dot(b.getRotation())) > 1.0f - 1e-7f;
+}
+bool SamePose(const Vec3& p0, const Quat& q0, const Vec3& p1, const Quat& q1) {
+  return glm::dot(p0 - p1, p0 - p1) <= 1e-10f && std::abs(glm::dot(q0, q1)) >= 1.0f - 1e-7f;
+}
+bool IsZero(const Vec3& v) { return v.x == 0.0f && v.y == 0.0f && v.z == 0.0f; }
+
+}  // namespace
+
+template <typename T>
+void PhysicsWorld::SwapRemove(std::vector<T*>& list, T& item) {
+  size_t i = item.index_;
+  if (i >= list.size() || list[i] != &item) return;
+  list[i] = list.back();
+  list[i]->index_ = i;
+  list.pop_back();
+}
+
+namespace {
+
+void ComputeRelPose(Collider& c, RigidBody& body, Vec3& pos, Quat& rot) {
+  Transform& ct = c.transform();
+  Transform& bt = body.transform();
+  Quat inv = glm::inverse(bt.Rotation());
+  pos = inv * (ct.TransformPoint(c.Center()) - bt.Position());
+  rot = glm::normalize(inv * ct.Rotation());
+}
+}  // namespace
+
+// ---------------------------------------------------------------------------------------
+
+PhysicsWorld& PhysicsWorld::Get() {
+  // Never freed: components may outlive any static destructor order at exit.
+  if (!g_world) g_world = new PhysicsWorld();
+  return *g_world;
+}
+PhysicsWorld* PhysicsWorld::Instance() { return g_world; }
+
+PhysicsWorld::PhysicsWorld() {
+  config_ = std::make_unique<btDefaultCollisionConfiguration>();
+  dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
+  broadphase_ = std::make_unique<btDbvtBroadphase>();
+  solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
+  world_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(), config_.get());
+  filter_ = std::make_unique<PairFilter>();
+  world_->getPairCache()->setOverlapFilterCallback(filter_.get());
+  world_->setGravity(ToBt(gravity_));
+  // Sleeping bodies keep their bounds; everything that moves is woken first.
+  world_->setForceUpdateAllAabbs(false);
+}
+
+PhysicsWorld::~PhysicsWorld() {
+  for (auto* c : colliders_)
+    if (c->object_ && c->object_->getBroadphaseHandle()) world_->removeCollisionObject(c->object_.get());
+  for (auto* b : bodies_)
+    if (b->body_ && b->body_->isInWorld()) world_->removeRigidBody(b->body_.get());
+}
+
+void PhysicsWorld::SetGravity(const Vec3& gravity) {
+  gravity_ = gravity;
+  world_->setGravity(ToBt(gravity));
+  for (auto* b : bodies_) ApplyBodySettings(*b);
+}
+
+PhysicsWorld::PairKey PhysicsWorld::KeyOf(const Collider& a, const Collider& b) {
+  uint64_t ka = HandleKey(a.Handle()), kb = HandleKey(b.Handle());
+  return ka < kb ? PairKey{ka, kb} : PairKey{kb, ka};
+}
+
+bool PhysicsWorld::IsOverlapping(const Collider& a, const Collider& b) const {
+  return overlaps_.count(KeyOf(a, b)) != 0;
+}
+
+// ---- registration -------------------------------------------------------------------
+
+RigidBody* PhysicsWorld::FindBody(const Collider& c) const {
+  for (Transform* t = &c.transform(); t; t = t->Parent())
+    if (auto* rb = t->gameObject().GetComponent<RigidBody>(); rb && rb->registered_) return rb;
+  return nullptr;
+}
+
+void PhysicsWorld::AddCollider(Collider& c) {
+  if (c.registered_) return;
+  c.registered_ = true;
+  c.index_ = colliders_.size();
+  colliders_.push_back(&c);
+  c.proxy_.collider = &c;
+  Attach(c, FindBody(c));
+}
+
+void PhysicsWorld::RemoveCollider(Collider& c) {
+  if (!c.registered_) return;
+  Detach(c);
+  SwapRemove(colliders_, c);
+  c.registered_ = false;
+
+  // The side that stays is told once, now, while the leaving collider still exists.
+  const uint64_t key = HandleKey(c.Handle());
+  std::vector<Ref<Collider>> survivors;
+  for (auto it = overlaps_.begin(); it != overlaps_.end();) {
+    if (it->first.first == key || it->first.second == key) {
+      if (it->second.entered) survivors.push_back(it->second.a.Get() == &c ? it->second.b : it->second.a);
+      it = overlaps_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  Ref<Collider> leaving(&c);
+  for (auto& s : survivors) {
+    Collider* other = s.Get();
+    Collider* self = leaving.Get();
+    if (!self) break;
+    if (other && other->registered_) Deliver(*other, *self, false);
+  }
+}
+
+void PhysicsWorld::AddBody(RigidBody& b) {
+  if (b.registered_) return;
+  b.registered_ = true;
+  b.index_ = bodies_.size();
+  bodies_.push_back(&b);
+  b.ClearRequests();
+
+  b.empty_ = std::make_unique<btEmptyShape>();
+  b.compound_ = std::make_unique<btCompoundShape>();
+  btRigidBody::btRigidBodyConstructionInfo info(b.mass_, nullptr, b.empty_.get(), btVector3(1, 1, 1));
+  info.m_startWorldTransform = MakeBt(b.transform().Position(), b.transform().Rotation());
+  b.body_ = std::make_unique<btRigidBody>(info);
+  b.body_->setUserPointer(&b.proxy_);
+  // Gravity is set per body (use-gravity flag). No gyroscopic term: like the engines the game
+  // was tuned in, and it would turn a body about an axis frozen by its constraints.
+  b.body_->setFlags(BT_DISABLE_WORLD_GRAVITY);
+  b.proxy_.body = &b;
+  b.proxy_.empty = true;
+  ApplyBodySettings(b);
+  world_->addRigidBody(b.body_.get(), btBroadphaseProxy::AllFilter, btBroadphaseProxy::AllFilter);
+  ApplyBodySettings(b);  // activation and gravity after the world had its say
+  if (!b.kinematic_) {
+    b.body_->setLinearVelocity(ToBt(b.pendingVelocity_) * b.body_->getLinearFactor());
+    b.body_->setAngularVelocity(ToBt(b.pendingAngularVelocity_) * b.body_->getAngularFactor());
+  }
+  b.pendingVelocity_ = b.pendingAngularVelocity_ = Vec3(0.0f);
+
+  // Colliders below that now belong to this body (they were static or another body's).
+  for (Collider* c : b.gameObject().GetComponentsInChildren<Collider>())
+    if (c->registered_ && c->attached_ != &b && FindBody(*c) == &b) {
+      Detach(*c);
+      Attach(*c, &b);
+    }
+  RebuildBody(b);
+}
+
+void PhysicsWorld::RemoveBody(RigidBody& b) {
+  if (!b.registered_) return;
+  world_->removeRigidBody(b.body_.get());
+  b.body_->setCollisionShape(b.empty_.get());
+  b.compound_ = std::make_unique<btCompoundShape>();  // drops every reference to collider shapes
+  std::vector<Collider*> mine = b.solids_;
+  mine.insert(mine.end(), b.triggers_.begin(), b.triggers_.end());
+  b.solids_.clear();
+  b.triggers_.clear();
+  SwapRemove(bodies_, b);
+  b.registered_ = false;
+  b.ClearRequests();
+
+  for (Collider* c : mine) {
+    if (c->object_) {
+      world_->removeCollisionObject(c->object_.get());
+      c->object_.reset();
+    }
+    c->attached_ = nullptr;
+    c->proxy_.body = nullptr;
+    c->shape_.reset();
+    // A collider that is itself going away waits outside the world for its own disable hook.
+    SceneObject& o = c->gameObject();
+    if (c->Enabled() && o.ActiveInHierarchy() && !o.IsBeingDestroyed()) Attach(*c, FindBody(*c));
+  }
+  b.body_.reset();
+  b.empty_.reset();
+  b.compound_.reset();
+}
+
+void PhysicsWorld::Reattach(Collider& c) {
+  Detach(c);
+  Attach(c, FindBody(c));
+}
+
+void PhysicsWorld::Attach(Collider& c, RigidBody* body) {
+  c.attached_ = body;
+  c.desc_ = c.Describe(c.transform().LossyScale());
+  c.shape_ = MakeShape(c.desc_);
+  c.geometryDirty_ = false;
+  c.proxy_.body = body;
+  c.proxy_.trigger = c.isTrigger_;
+  c.proxy_.kind = body ? body->proxy_.kind : Kind::Static;
+  if (body) ComputeRelPose(c, *body, c.relPos_, c.relRot_);
+  if (body && !c.isTrigger_) {
+    body->solids_.push_back(&c);
+    body->shapeDirty_ = true;
+    return;
+  }
+  if (body) body->triggers_.push_back(&c);
+  CreateOwnObject(c);
+}
+
+void PhysicsWorld::Detach(Collider& c) {
+  RigidBody* body = c.attached_;
+  if (c.object_) {
+    if (c.object_->getBroadphaseHandle()) world_->removeCollisionObject(c.object_.get());
+    c.object_.reset();
+  }
+  if (body) {
+    std::erase(body->triggers_, &c);
+    auto it = std::find(body->solids_.begin(), body->solids_.end(), &c);
+    if (it != body->solids_.end()) {
+      body->solids_.erase(it);
+      RebuildBody(*body);  // before the shape goes: the body must not keep a pointer to it
+    }
+  }
+  c.attached_ = nullptr;
+  c.proxy_.body = nullptr;
+  c.shape_.reset();
+}
+
+void PhysicsWorld::CreateOwnObject(Collider& c) {
+  c.object_ = std::make_unique<btCollisionObject>();
+  c.object_->setCollisionShape(c.shape_.get());
+  c.object_->setUserPointer(&c.proxy_);
+  int flags = btCollisionObject::CF_STATIC_OBJECT;
+  if (c.isTrigger_) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+  c.object_->setCollisionFlags(flags);
+  PlaceOwnObject(c);
+  world_->addCollisionObject(c.object_.get(), btBroadphaseProxy::AllFilter, btBroadphaseProxy::AllFilter);
+  // Like Bullet's static bodies, a static solid rests: it meets awake bodies but does not keep
+  // sleeping ones busy. Triggers stay awake so that a trigger moved onto a resting body reports.
+  if (!c.attached_ && !c.isTrigger_) c.object_->setActivationState(ISLAND_SLEEPING);
+}
+
+void PhysicsWorld::PlaceOwnObject(Collider& c) {
+  btTransform x;
+  if (c.attached_)
+    x = c.attached_->body_->getWorldTransform() * MakeBt(c.relPos_, c.relRot_);
+  else
+    x = MakeBt(c.transform().TransformPoint(c.center_), c.transform().Rotation());
+  c.object_->setWorldTransform(x);
+  c.object_->setInterpolationWorldTransform(x);
+  if (c.object_->getBroadphaseHandle()) world_->updateSingleAabb(c.object_.get());
+}
+
+void PhysicsWorld::RebuildBody(RigidBody& b) {
+  btRigidBody* rb = b.body_.get();
+  if (!rb) return;
+  const bool inWorld = rb->isInWorld();
+  if (inWorld) world_->removeRigidBody(rb);
+  auto compound = std::make_unique<btCompoundShape>();
+  btCollisionShape* shape = b.empty_.get();
+  if (b.solids_.size() == 1 && SamePose(b.solids_[0]->relPos_, b.solids_[0]->relRot_, Vec3(0.0f), QuatIdentity)) {
+    shape = b.solids_[0]->shape_.get();  // the common case needs no compound
+  } else if (!b.solids_.empty()) {
+    for (Collider* c : b.solids_) compound->addChildShape(MakeBt(c->relPos_, c->relRot_), c->shape_.get());
+    shape = compound.get();
+  }
+  rb->setCollisionShape(shape);
+  b.compound_ = std::move(compound);
+  b.proxy_.empty = b.solids_.empty();
+  b.shapeDirty_ = false;
+  ApplyBodySettings(b);
+  if (inWorld) {
+    world_->addRigidBody(rb, btBroadphaseProxy::AllFilter, btBroadphaseProxy::AllFilter);
+    ApplyBodySettings(b);
+  }
+}
+
+void PhysicsWorld::ReaddBody(RigidBody& b) {
+  btRigidBody* rb = b.body_.get();
+  if (!rb) return;
+  const bool inWorld = rb->isInWorld();
+  if (inWorld) world_->removeRigidBody(rb);
+  ApplyBodySettings(b);
+  if (inWorld) {
+    world_->addRigidBody(rb, btBroadphaseProxy::AllFilter, btBroadphaseProxy::AllFilter);
+    ApplyBodySettings(b);
+  }
+}
+
+void PhysicsWorld::ApplyBodySettings(RigidBody& b) {
+  btRigidBody* rb = b.body_.get();
+  if (!rb) return;
+  const bool kinematic = b.kinematic_;
+  b.proxy_.kind = kinematic ? Kind::Kinematic : Kind::Dynamic;
+  for (Collider* t : b.triggers_) t->proxy_.kind = b.proxy_.kind;
+  for (Collider* s : b.solids_) s->proxy_.kind = b.proxy_.kind;
+
+  int flags = rb->getCollisionFlags() & ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT);
+  if (kinematic) {
+    rb->setMassProps(0.0f, btVector3(0, 0, 0));
+    flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
+    rb->setCollisionFlags(flags);  // after setMassProps, which would mark a massless body static
+    if (rb->isInWorld()) rb->forceActivationState(DISABLE_DEACTIVATION);
+    rb->setLinearVelocity(btVector3(0, 0, 0));
+    rb->setAngularVelocity(btVector3(0, 0, 0));
+  } else {
+    btVector3 inertia(1, 1, 1);
+    btCollisionShape* shape = rb->getCollisionShape();
+    if (shape && shape != b.empty_.get())
+      shape->calculateLocalInertia(b.mass_, inertia);
+    else
+      inertia = btVector3(1, 1, 1) * (b.mass_ / 6.0f);  // no solid collider: a 1 m cube's
+    rb->setCollisionFlags(flags);
+    rb->setMassProps(b.mass_, inertia);
+    if (rb->isInWorld()) {
+      if (rb->getActivationState() == DISABLE_DEACTIVATION) rb->forceActivationState(ACTIVE_TAG);
+      rb->activate(true);
+    }
+  }
+  rb->updateInertiaTensor();
+  rb->setDamping(DampingFor(b.drag_), DampingFor(b.angularDrag_));
+  auto c = b.constraints_;
+  using RC = RigidBodyConstraints;
+  rb->setLinearFactor(btVector3(Has(c, RC::FreezePositionX) ? 0 : 1, Has(c, RC::FreezePositionY) ? 0 : 1,
+                                Has(c, RC::FreezePositionZ) ? 0 : 1));
+  rb->setAngularFactor(btVector3(Has(c, RC::FreezeRotationX) ? 0 : 1, Has(c, RC::FreezeRotationY) ? 0 : 1,
+                                 Has(c, RC::FreezeRotationZ) ? 0 : 1));
+  rb->setGravity(b.useGravity_ && !kinematic ? ToBt(gravity_) : btVector3(0, 0, 0));
+}
+
+void PhysicsWorld::UpdateGeometry(Collider& c) {
+  c.geometryDirty_ = false;
+  Collider::ShapeDesc d = c.Describe(c.transform().LossyScale());
+  const bool shapeChanged = !d.NearlyEquals(c.desc_);
+  if (c.attached_) {
+    Vec3 pos;
+    Quat rot;
+    ComputeRelPose(c, *c.attached_, pos, rot);
+    const bool poseChanged = !SamePose(pos, rot, c.relPos_, c.relRot_);
+    if (!shapeChanged && !poseChanged) return;
+    c.relPos_ = pos;
+    c.relRot_ = rot;
+  } else if (!shapeChanged) {
+    PlaceOwnObject(c);
+    return;
+  }
+  if (shapeChanged) c.desc_ = d;
+  if (c.object_) {
+    if (shapeChanged) {
+      // A new shape means new collision algorithms: take the object out and put it back.
+      world_->removeCollisionObject(c.object_.get());
+      auto old = std::move(c.shape_);
+      c.shape_ = MakeShape(d);
+      c.object_->setCollisionShape(c.shape_.get());
+      PlaceOwnObject(c);
+      world_->addCollisionObject(c.object_.get(), btBroadphaseProxy::AllFilter, btBroadphaseProxy::AllFilter);
+      if (!c.attached_ && !c.isTrigger_) c.object_->setActivationState(ISLAND_SLEEPING);
+    } else {
+      PlaceOwnObject(c);
+    }
+    return;
+  }
+  // A solid part of a body.
+  auto old = std::move(c.shape_);
+  if (shapeChanged)
+    c.shape_ = MakeShape(d);
+  else
+    c.shape_ = std::move(old);
+  RebuildBody(*c.attached_);
+}
+
+// ---- the step -------------------------------------------------------------------------
+
+void PhysicsWorld::Step() {
+  if (stepping_) {
+    log::Error("PhysicsWorld::Step called during a physics step; ignored.");
+    return;
+  }
+  stepping_ = true;
+  PreStep();
+  world_->stepSimulation(kStepSeconds, 0);
+  PostStep();
+  ++stepCount_;
+  UpdateOverlaps();
+  stepping_ = false;
+}
+
+void PhysicsWorld::PreStep() {
+  // 1. Colliders placed, scaled or re-parented by code.
+  for (size_t i = 0; i < colliders_.size(); ++i) {
+    Collider& c = *colliders_[i];
+    if (!c.geometryDirty_ && !c.transform().HasChanged()) continue;
+    if (!c.shape_) {  // outside the world until its own disable hook
+      c.geometryDirty_ = false;
+      continue;
+    }
+    RigidBody* body = FindBody(c);
+    if (body != c.attached_) {
+      Detach(c);
+      Attach(c, body);
+    } else {
+      UpdateGeometry(c);
+    }
+  }
+  // 2. Bodies: shapes, code placement, move requests, forces.
+  for (RigidBody* b : bodies_) {
+    if (b->shapeDirty_) RebuildBody(*b);
+    btRigidBody* rb = b->body_.get();
+    const bool kinematic = b->kinematic_;
+    b->movedThisStep_ = false;
+    Transform& t = b->transform();
+    if (t.HasChanged()) {
+      btTransform placed = MakeBt(t.Position(), t.Rotation());
+      if (!SamePose(placed, rb->getWorldTransform())) {
+        rb->setWorldTransform(placed);
+        rb->setInterpolationWorldTransform(placed);
+        rb->updateInertiaTensor();
+        if (!kinematic) rb->activate(true);
+        b->movedThisStep_ = true;
+      }
+    }
+    if (b->movePosition_ || b->moveRotation_) {
+      btTransform target = rb->getWorldTransform();
+      if (b->movePosition_) target.setOrigin(ToBt(*b->movePosition_));
+      if (b->moveRotation_) target.setRotation(ToBt(*b->moveRotation_));
+      rb->setWorldTransform(target);  // a kinematic body keeps its old pose as the start of the move
+      if (!kinematic) {
+        rb->setInterpolationWorldTransform(target);
+        rb->activate(true);
+      }
+      rb->updateInertiaTensor();
+      b->movedThisStep_ = true;
+    }
+    if (!kinematic) {
+      if (!IsZero(b->force_)) {
+        rb->applyCentralForce(ToBt(b->force_));
+        rb->activate(true);
+      }
+      if (!IsZero(b->impulse_)) {
+        rb->applyCentralImpulse(ToBt(b->impulse_));
+        rb->activate(true);
+      }
+      // Torques become a change of angular velocity here, masked by the frozen axes, so a
+      // frozen axis cannot pick up motion through an off-diagonal inertia term.
+      btVector3 dw = ToBt(b->angularDelta_) +
+                     rb->getInvInertiaTensorWorld() * ToBt(b->torqueImpulse_ + b->torque_ * kStepSeconds);
+      if (!dw.fuzzyZero()) {
+        rb->setAngularVelocity((rb->getAngularVelocity() + dw) * rb->getAngularFactor());
+        rb->activate(true);
+      }
+      if (rb->isActive()) b->movedThisStep_ = true;
+    }
+    b->ClearRequests();
+    for (Collider* c : b->triggers_) PlaceOwnObject(*c);
+  }
+  // 3. Everything is mirrored now.
+  for (Collider* c : colliders_) c->transform().ClearChanged();
+  for (RigidBody* b : bodies_) b->transform().ClearChanged();
+}
+
+void PhysicsWorld::PostStep() {
+  for (RigidBody* b : bodies_) {
+    btRigidBody* rb = b->body_.get();
+    if (!b->kinematic_) {
+      const btVector3& lf = rb->getLinearFactor();
+      const btVector3& af = rb->getAngularFactor();
+      if (lf != btVector3(1, 1, 1)) rb->setLinearVelocity(rb->getLinearVelocity() * lf);
+      if (af != btVector3(1, 1, 1)) rb->setAngularVelocity(rb->getAngularVelocity() * af);
+    }
+    if (!b->movedThisStep_ && !rb->isActive()) continue;
+    const btTransform& x = rb->getWorldTransform();
+    Transform& t = b->transform();
+    t.SetPositionAndRotation(FromBt(x.getOrigin()), glm::normalize(FromBt(x.getRotation())));
+    t.ClearChanged();
+  }
+}
+
+Collider* PhysicsWorld::ColliderAt(const PhysicsProxy& p, int index) {
+  if (p.collider) return p.collider;
+  RigidBody* b = p.body;
+  if (!b || b->solids_.empty()) return nullptr;
+  // A body with one plain shape has no compound: its contacts carry no child index.
+  if (b->body_->getCollisionShape() != b->compound_.get()) return b->solids_[0];
+  if (index < 0 || index >= b->compound_->getNumChildShapes() || size_t(index) >= b->solids_.size()) return nullptr;
+  return b->solids_[index];
+}
+
+void PhysicsWorld::UpdateOverlaps() {
+  std::map<PairKey, Pair> now;
+  const int manifolds = dispatcher_->getNumManifolds();
+  for (int i = 0; i < manifolds; ++i) {
+    btPersistentManifold* m = dispatcher_->getManifoldByIndexInternal(i);
+    const PhysicsProxy* pa = ProxyOf(m->getBody0());
+    const PhysicsProxy* pb = ProxyOf(m->getBody1());
+    if (!pa || !pb || !(pa->trigger || pb->trigger)) continue;
+    for (int j = 0; j < m->getNumContacts(); ++j) {
+      const btManifoldPoint& pt = m->getContactPoint(j);
+      if (pt.getDistance() >= 0.0f) continue;
+      Collider* ca = ColliderAt(*pa, pt.m_index0);
+      Collider* cb = ColliderAt(*pb, pt.m_index1);
+      if (!ca || !cb || ca == cb) continue;
+      now.emplace(KeyOf(*ca, *cb), Pair{Ref<Collider>(ca), Ref<Collider>(cb), false});
+    }
+  }
+
+  struct Event {
+    PairKey key;
+    Pair pair;
+    bool enter;
+  };
+  std::vector<Event> events;
+  for (auto& [key, pair] : overlaps_)
+    if (!now.count(key)) events.push_back({key, pair, false});
+  for (auto& [key, pair] : now) {
+    auto old = overlaps_.find(key);
+    if (old == overlaps_.end())
+      events.push_back({key, pair, true});
+    else
+      pair.entered = old->second.entered;
+  }
+  overlaps_ = std::move(now);
+
+  // Hooks may change anything from here on; the list above is fixed.
+  for (Event& e : events) {
+    Collider* a = e.pair.a.Get();
+    Collider* b = e.pair.b.Get();
+    if (!a || !b || !a->registered_ || !b->registered_) continue;
+    if (e.enter) {
+      auto it = overlaps_.find(e.key);
+      if (it == overlaps_.end()) continue;  // one side left the world in an earlier hook
+      it->second.entered = true;
+    } else if (!e.pair.entered) {
+      continue;
+    }
+    Deliver(*a, *b, e.enter);
+    a = e.pair.a.Get();
+    b = e.pair.b.Get();
+    if (a && b && a->registered_ && b->registered_) Deliver(*b, *a, e.enter);
+  }
+}
+
+void PhysicsWorld::Deliver(Collider& self, Collider& other, bool enter) {
+  Ref<Collider> otherRef(&other);
+  std::vector<Ref<SceneObject>> targets{Ref<SceneObject>(&self.gameObject())};
+  if (self.attached_ && &self.attached_->gameObject() != &self.gameObject())
+    targets.push_back(Ref<SceneObject>(&self.attached_->gameObject()));
+  for (auto& target : targets) {
+    SceneObject* obj = target.Get();
+    if (!obj) continue;
+    std::vector<Ref<Component>> components;
+    components.reserve(obj->Components().size());
+    for (auto& c : obj->Components()) components.push_back(Ref<Component>(c.get()));
+    for (auto& ref : components) {
+      obj = target.Get();
+      Collider* o = otherRef.Get();
+      if (!o) return;
+      if (!obj || obj->IsBeingDestroyed() || !obj->ActiveInHierarchy()) break;
+      Component* comp = ref.Get();
+      if (!comp || comp->IsBeingDestroyed() || !comp->IsCreated()) continue;
+      if (enter)
+        Guarded("OnTriggerEnter", [&] { comp->OnTriggerEnter(*o); });
+      else
+        Guarded("OnTriggerExit", [&] { comp->OnTriggerExit(*o); });
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------------------
+
+namespace physics {
+void Install(Application& app) {
+  PhysicsWorld::Get();
+  // The hook steps at most once per fixed step of the clock, so a second install (or a
+  // stale record of an earlier application) can never double the rate.
+  app.AddPhaseHook(FramePhase::FixedStep, [] {
+    static uint64_t lastFrame = ~uint64_t(0);
+    static double lastFixedTime = -1.0;
+    if (Time::FrameCount() == lastFrame && Time::FixedTime() == lastFixedTime) return;
+    lastFrame = Time::FrameCount();
+    lastFixedTime = Time::FixedTime();
+    PhysicsWorld::Get().Step();
+  });
+}
+}  // namespace physics
+
+}  // namespace engine

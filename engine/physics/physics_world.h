@@ -1,0 +1,134 @@
+#pragma once
+// PhysicsWorld: the process's one Bullet world. It advances exactly one 0.02 s step per
+// fixed step (stepSimulation(0.02f, 0), never by variable time), then reports trigger
+// overlaps that began or ended during that step.
+//
+// Trigger rules
+// - A pair is reported when at least one side is a trigger collider and at least one side
+//   belongs to a RigidBody (kinematic or dynamic); a kinematic body against a static trigger
+//   reports like any other pair. Two static colliders never report; solid pairs never report.
+// - OnTriggerEnter(other) / OnTriggerExit(other) reach every component of the collider's
+//   object and, when the collider sits on a child of its body, every component of the body's
+//   object as well; both sides of the pair get the call. As in the engines this game was
+//   designed for, disabled components are called too (they may enable themselves in response);
+//   inactive objects are not.
+// - Calls are made after the step, from a list collected first: hooks may move, deactivate or
+//   destroy anything, including the other side (whose later calls are then skipped).
+// - When one side of an overlapping pair leaves the world (its collider or body is disabled,
+//   its object deactivated or destroyed), the side that stays gets OnTriggerExit once, at
+//   that moment, with the leaving collider (still alive then) as `other`. The leaving side
+//   gets nothing: it is going away, and its own hooks have just been told so. A trigger that
+//   counts who is inside therefore never keeps a stale occupant, and every enter a living
+//   component saw is matched by one exit. Both sides leaving together (a shared parent
+//   deactivated, a scene unloaded) report nothing. Re-enabling a side while still
+//   overlapping gives a fresh enter at the next step.
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "engine/core/ref.h"
+#include "engine/math/math.h"
+#include "engine/physics/physics_proxy.h"
+
+class btDefaultCollisionConfiguration;
+class btCollisionDispatcher;
+class btBroadphaseInterface;
+class btSequentialImpulseConstraintSolver;
+class btDiscreteDynamicsWorld;
+struct btOverlapFilterCallback;
+
+namespace engine {
+
+class Application;
+class Collider;
+class RigidBody;
+
+class PhysicsWorld {
+ public:
+  static constexpr float kStepSeconds = 0.02f;
+
+  // The world, created on first use; it lives for the rest of the process.
+  static PhysicsWorld& Get();
+  // The world if it exists yet.
+  static PhysicsWorld* Instance();
+
+  Vec3 Gravity() const { return gravity_; }
+  void SetGravity(const Vec3& gravity);
+
+  // One simulation step of kStepSeconds with its trigger callbacks. The Application calls
+  // it once per fixed step once physics::Install ran; do not call it from a trigger hook.
+  void Step();
+  uint64_t StepCount() const { return stepCount_; }
+
+  size_t BodyCount() const { return bodies_.size(); }
+  size_t ColliderCount() const { return colliders_.size(); }
+  // Reported trigger overlaps as of the last step.
+  size_t OverlapCount() const { return overlaps_.size(); }
+  bool IsOverlapping(const Collider& a, const Collider& b) const;
+
+  PhysicsWorld(const PhysicsWorld&) = delete;
+  PhysicsWorld& operator=(const PhysicsWorld&) = delete;
+
+ private:
+  friend class Collider;
+  friend class RigidBody;
+  PhysicsWorld();
+  ~PhysicsWorld();
+
+  using PairKey = std::pair<uint64_t, uint64_t>;
+  struct Pair {
+    Ref<Collider> a, b;
+    bool entered = false;  // the enter was delivered (an exit is owed)
+  };
+  static PairKey KeyOf(const Collider& a, const Collider& b);
+
+  // Registration, from the components' enable/disable hooks.
+  void AddCollider(Collider& c);
+  void RemoveCollider(Collider& c);
+  void AddBody(RigidBody& b);
+  void RemoveBody(RigidBody& b);
+  // Structural changes.
+  void Reattach(Collider& c);
+  void Attach(Collider& c, RigidBody* body);
+  void Detach(Collider& c);
+  RigidBody* FindBody(const Collider& c) const;
+  void RebuildBody(RigidBody& b);
+  void ApplyBodySettings(RigidBody& b);
+  void ReaddBody(RigidBody& b);
+  void UpdateGeometry(Collider& c);
+  void CreateOwnObject(Collider& c);
+  void PlaceOwnObject(Collider& c);
+
+  void PreStep();
+  void PostStep();
+  void UpdateOverlaps();
+  void Deliver(Collider& self, Collider& other, bool enter);
+  template <typename T>
+  static void SwapRemove(std::vector<T*>& list, T& item);
+  static Collider* ColliderAt(const PhysicsProxy& p, int index);
+
+  std::unique_ptr<btDefaultCollisionConfiguration> config_;
+  std::unique_ptr<btCollisionDispatcher> dispatcher_;
+  std::unique_ptr<btBroadphaseInterface> broadphase_;
+  std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
+  std::unique_ptr<btDiscreteDynamicsWorld> world_;
+  std::unique_ptr<btOverlapFilterCallback> filter_;
+
+  Vec3 gravity_{0.0f, -9.81f, 0.0f};
+  uint64_t stepCount_ = 0;
+  bool stepping_ = false;
+  std::vector<RigidBody*> bodies_;
+  std::vector<Collider*> colliders_;
+  std::map<PairKey, Pair> overlaps_;
+};
+
+namespace physics {
+// Creates the world (if needed) and steps it in the application's FixedStep phase.
+// The world steps at most once per fixed step however often this is called.
+void Install(Application& app);
+}  // namespace physics
+
+}  // namespace engine

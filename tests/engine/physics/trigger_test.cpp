@@ -1,0 +1,221 @@
+// Trigger enter/exit: which pairs report, to whom, and what happens when a side goes away.
+#include "tests/engine/physics/physics_fixture.h"
+
+#include "engine/log/log.h"
+
+using namespace engine;
+using namespace physics_test;
+
+namespace {
+
+struct PassCase {
+  const char* name;
+  bool triggerOnBody;   // the trigger volume belongs to a kinematic body (a victim) instead of being static
+  bool moverKinematic;  // the passing body is kinematic (moved by MovePosition) or dynamic (pushed by velocity)
+};
+
+class TriggerPass : public PhysicsTest, public ::testing::WithParamInterface<PassCase> {};
+
+// A body sweeps along z through a 1 m trigger cube at z = 5: one enter when the volumes start to
+// overlap, one exit when they part, on both sides, and nothing in between.
+TEST_P(TriggerPass, EntersOnceAndExitsOnce) {
+  const PassCase& pc = GetParam();
+  Journal().clear();
+  SceneObject* gate = Box("Gate", Vec3(0, 0, 5), Vec3(1.0f), /*trigger=*/true);
+  gate->AddComponent<TriggerLog>();
+  if (pc.triggerOnBody) Body(gate, /*kinematic=*/true);
+
+  SceneObject* runner = Box("Runner", Vec3(0, 0, 0));
+  runner->AddComponent<TriggerLog>();
+  RigidBody& rb = Body(runner, pc.moverKinematic, /*gravity=*/false);
+  float enteredAt = -1, exitedAt = -1;
+  runner->GetComponent<TriggerLog>()->onEnter = [&](Collider&) { enteredAt = rb.Position().z; };
+  if (pc.moverKinematic) {
+    runner->AddComponent<EveryStep>([&rb] { rb.MovePosition(rb.Position() + Vec3(0, 0, 0.25f)); });
+  } else {
+    rb.SetVelocity(Vec3(0, 0, 12.5f));  // 0.25 m per step
+  }
+  for (int i = 0; i < 60; ++i) {
+    Steps(1);
+    if (exitedAt < 0 && Journal().size() > 2) exitedAt = rb.Position().z;
+  }
+
+  std::vector<std::string> expected{"enter Gate <- Runner", "enter Runner <- Gate", "exit Gate <- Runner",
+                                    "exit Runner <- Gate"};
+  EXPECT_EQ(Journal(), expected) << pc.name;
+  // The volumes overlap while the centres are less than 1 m apart along z.
+  EXPECT_GT(enteredAt, 4.0f - 0.3f) << pc.name;
+  EXPECT_LE(enteredAt, 4.25f + 0.3f) << pc.name;
+  EXPECT_GT(exitedAt, 6.0f - 0.3f) << pc.name;
+  EXPECT_LE(exitedAt, 6.25f + 0.3f) << pc.name;
+  EXPECT_GT(rb.Position().z, 10.0f) << pc.name;  // the trigger never pushed the body
+}
+
+INSTANTIATE_TEST_SUITE_P(Pairs, TriggerPass,
+                         ::testing::Values(PassCase{"kinematic body, static trigger", false, true},
+                                           PassCase{"kinematic body, kinematic body's trigger", true, true},
+                                           PassCase{"dynamic body, static trigger", false, false},
+                                           PassCase{"dynamic body, kinematic body's trigger", true, false}),
+                         [](const auto& info) { return std::string(info.param.triggerOnBody ? "BodyTrigger" : "StaticTrigger") +
+                                                       (info.param.moverKinematic ? "Kinematic" : "Dynamic"); });
+
+TEST_F(PhysicsTest, DynamicBodyFallingThroughATriggerOntoGroundReportsOnceEach) {
+  Journal().clear();
+  Box("Ground", Vec3(0, -0.5f, 0), Vec3(20, 1, 20));
+  SceneObject* zone = Box("Zone", Vec3(0, 5, 0), Vec3(10, 1, 10), true);
+  zone->AddComponent<TriggerLog>();
+  SceneObject* ball = SceneObject::Create("Ball");
+  ball->transform().SetPosition(Vec3(0, 10, 0));
+  ball->AddComponent<SphereCollider>().SetRadius(0.5f);
+  RigidBody& rb = Body(ball, false);
+  Steps(150);
+  EXPECT_EQ(Journal(), (std::vector<std::string>{"enter Zone <- Ball", "exit Zone <- Ball"}));
+  EXPECT_NEAR(rb.Position().y, 0.5f, 0.05f);  // resting on the solid ground
+}
+
+TEST_F(PhysicsTest, StaticPairsAndSolidPairsNeverReport) {
+  Journal().clear();
+  SceneObject* a = Box("A", Vec3(0), Vec3(2.0f), true);
+  a->AddComponent<TriggerLog>();
+  SceneObject* wall = Box("Wall", Vec3(0.5f, 0, 0));  // static solid inside a static trigger
+  wall->AddComponent<TriggerLog>();
+  SceneObject* k1 = Box("K1", Vec3(10, 0, 0));  // two kinematic solids overlapping
+  Body(k1, true).MovePosition(Vec3(10.2f, 0, 0));
+  k1->AddComponent<TriggerLog>();
+  SceneObject* k2 = Box("K2", Vec3(10, 0, 0));
+  Body(k2, true);
+  Steps(3);
+  EXPECT_TRUE(Journal().empty());
+  EXPECT_EQ(PhysicsWorld::Get().OverlapCount(), 0u);
+}
+
+TEST_F(PhysicsTest, ChildColliderReportsToItsObjectAndToTheBodyObject) {
+  Journal().clear();
+  SceneObject* zone = Box("Zone", Vec3(0, 0, 3), Vec3(1.0f), true);
+  zone->AddComponent<TriggerLog>();
+  SceneObject* root = SceneObject::Create("Root");
+  root->AddComponent<TriggerLog>();
+  RigidBody& rb = Body(root, true);
+  SceneObject* feet = Box("Feet", Vec3(0), Vec3(1.0f));
+  feet->transform().SetParent(&root->transform(), false);
+  feet->AddComponent<TriggerLog>().SetEnabled(false);  // disabled components are told too
+  Steps(1);
+  ASSERT_EQ(feet->GetComponent<BoxCollider>()->AttachedRigidBody(), &rb);
+  rb.MovePosition(Vec3(0, 0, 3));
+  Steps(1);
+  EXPECT_EQ(Journal(), (std::vector<std::string>{"enter Zone <- Feet", "enter Feet <- Zone", "enter Root <- Zone"}));
+}
+
+// What a side leaving the world does to an overlap: the side that stays gets one exit at that
+// moment; the leaving side gets nothing; coming back while still overlapping enters again.
+TEST_F(PhysicsTest, DeactivatingOneSideSendsOneExitToTheOtherSide) {
+  Journal().clear();
+  SceneObject* zone = Box("Zone", Vec3(0), Vec3(2.0f), true);
+  zone->AddComponent<TriggerLog>();
+  SceneObject* guest = Box("Guest", Vec3(0));
+  guest->AddComponent<TriggerLog>();
+  Body(guest, true);
+  Steps(1);
+  ASSERT_EQ(Journal().size(), 2u);
+  Journal().clear();
+
+  guest->SetActive(false);
+  EXPECT_EQ(Journal(), (std::vector<std::string>{"exit Zone <- Guest"}));  // at once, not at the next step
+  Steps(3);
+  EXPECT_EQ(Journal().size(), 1u);
+
+  Journal().clear();
+  guest->SetActive(true);
+  Steps(1);
+  EXPECT_EQ(Journal(), (std::vector<std::string>{"enter Zone <- Guest", "enter Guest <- Zone"}));
+
+  // Disabling just the trigger collider counts as leaving too.
+  Journal().clear();
+  zone->GetComponent<BoxCollider>()->SetEnabled(false);
+  EXPECT_EQ(Journal(), (std::vector<std::string>{"exit Guest <- Zone"}));
+}
+
+TEST_F(PhysicsTest, DestroyingOneSideSendsOneExitWithTheLeavingCollider) {
+  Journal().clear();
+  SceneObject* zone = Box("Zone", Vec3(0), Vec3(2.0f), true);
+  zone->AddComponent<TriggerLog>();
+  SceneObject* guest = Box("Guest", Vec3(0));
+  guest->AddComponent<TriggerLog>();
+  Body(guest, true);
+  Steps(1);
+  Journal().clear();
+
+  Destroy(zone);  // at the end of the frame
+  Steps(1);
+  EXPECT_EQ(Journal(), (std::vector<std::string>{"exit Guest <- Zone"}));
+  Steps(2);
+  EXPECT_EQ(Journal().size(), 1u);
+  EXPECT_EQ(PhysicsWorld::Get().OverlapCount(), 0u);
+}
+
+TEST_F(PhysicsTest, BothSidesLeavingTogetherReportNothing) {
+  Journal().clear();
+  SceneObject* level = SceneObject::Create("Level");
+  SceneObject* zone = Box("Zone", Vec3(0), Vec3(2.0f), true);
+  zone->AddComponent<TriggerLog>();
+  SceneObject* guest = Box("Guest", Vec3(0));
+  guest->AddComponent<TriggerLog>();
+  Body(guest, true);
+  zone->transform().SetParent(&level->transform());
+  guest->transform().SetParent(&level->transform());
+  Steps(1);
+  ASSERT_EQ(Journal().size(), 2u);
+  Journal().clear();
+  level->SetActive(false);
+  DestroyImmediate(level);
+  Steps(1);
+  EXPECT_TRUE(Journal().empty());
+}
+
+TEST_F(PhysicsTest, HookThatDestroysTheEnteringObjectIsSafe) {
+  Journal().clear();
+  SceneObject* saw = Box("Saw", Vec3(0, 0, 1), Vec3(1.0f), true);
+  auto& log = saw->AddComponent<TriggerLog>();
+  log.onEnter = [](Collider& other) { DestroyImmediate(&other.gameObject()); };
+  SceneObject* victim = Box("Victim", Vec3(0));
+  victim->AddComponent<TriggerLog>();
+  RigidBody& rb = Body(victim, true);
+  rb.MovePosition(Vec3(0, 0, 1));
+  Ref<SceneObject> victimRef(victim);
+  Steps(2);
+  EXPECT_FALSE(victimRef);
+  // The saw saw it come and go; the destroyed side heard nothing more.
+  EXPECT_EQ(Journal(), (std::vector<std::string>{"enter Saw <- Victim", "exit Saw <- Victim"}));
+  EXPECT_EQ(PhysicsWorld::Get().OverlapCount(), 0u);
+}
+
+TEST_F(PhysicsTest, HookExceptionIsLoggedAndOtherSideStillHears) {
+  Journal().clear();
+  LogCapture capture;
+  SceneObject* zone = Box("Zone", Vec3(0), Vec3(2.0f), true);
+  zone->AddComponent<TriggerLog>().onEnter = [](Collider&) { throw std::runtime_error("boom"); };
+  SceneObject* guest = Box("Guest", Vec3(0));
+  guest->AddComponent<TriggerLog>();
+  Body(guest, true);
+  Steps(1);
+  EXPECT_TRUE(capture.Count("boom") == 1);
+  EXPECT_EQ(Journal(), (std::vector<std::string>{"enter Zone <- Guest", "enter Guest <- Zone"}));
+}
+
+TEST_F(PhysicsTest, StaticTriggerMovedByCodeReportsAgainstRestingBody) {
+  Journal().clear();
+  SceneObject* zone = Box("Zone", Vec3(5, 0, 0), Vec3(1.0f), true);
+  zone->AddComponent<TriggerLog>();
+  SceneObject* guest = Box("Guest", Vec3(0));
+  Body(guest, true);
+  Steps(2);
+  EXPECT_TRUE(Journal().empty());
+  zone->transform().SetPosition(Vec3(0.2f, 0, 0));
+  Steps(1);
+  EXPECT_EQ(Journal(), (std::vector<std::string>{"enter Zone <- Guest"}));
+  zone->transform().SetPosition(Vec3(-5, 0, 0));
+  Steps(1);
+  EXPECT_EQ(Journal().back(), "exit Zone <- Guest");
+}
+
+}  // namespace
