@@ -168,6 +168,8 @@ void AnimationController::ResetToDefaults() {
 }
 
 const double* AnimationController::Param(const std::string& name, AnimParamType want, const char* op) const {
+  // A controller assigned in code after creation is bound on first use, reads included.
+  const_cast<AnimationController*>(this)->EnsureBound();
   const AnimParameter* p = controller ? controller->FindParameter(name) : nullptr;
   if (!p) {
     log::Warning("AnimationController on '{}': no parameter \"{}\" ({}).", gameObject().Name(), name, op);
@@ -182,7 +184,6 @@ const double* AnimationController::Param(const std::string& name, AnimParamType 
   return it == values_.end() ? nullptr : &it->second;
 }
 double* AnimationController::Param(const std::string& name, AnimParamType want, const char* op) {
-  const_cast<AnimationController*>(this)->EnsureBound();
   return const_cast<double*>(static_cast<const AnimationController*>(this)->Param(name, want, op));
 }
 

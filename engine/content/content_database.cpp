@@ -326,11 +326,13 @@ std::shared_ptr<Asset> ContentDatabase::LoadAssetLogged(const std::string& conte
     if (errors.empty()) log::Error("{}: could not be loaded", DisplayName(contentPath));
     return nullptr;
   }
-  const Asset& ref = *a;
-  if (want != std::type_index(typeid(Asset)) && ContentTypes::Find(want) && std::type_index(typeid(ref)) != want) {
-    // A derived class is fine; the caller's dynamic cast decides. Only report a plain mismatch.
-  }
+  (void)want;
   return a;
+}
+
+void ContentDatabase::LogWrongType(const std::string& contentPath, const Asset& asset, std::type_index want) const {
+  log::Error("{}: is a {}, not a {}", DisplayName(contentPath), ContentTypes::NameOf(typeid(asset)),
+             ContentTypes::NameOf(want));
 }
 
 int ContentDatabase::UnloadUnusedAssets() {

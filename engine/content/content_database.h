@@ -99,7 +99,10 @@ class ContentDatabase {
   // Loads (or returns the loaded) asset of class T; nullptr with errors logged when it fails.
   template <class T>
   std::shared_ptr<T> LoadAsset(const std::string& contentPath) {
-    return std::dynamic_pointer_cast<T>(LoadAssetLogged(contentPath, typeid(T)));
+    auto a = LoadAssetLogged(contentPath, typeid(T));
+    auto t = std::dynamic_pointer_cast<T>(a);
+    if (a && !t) LogWrongType(contentPath, *a, typeid(T));
+    return t;
   }
   std::shared_ptr<Prefab> LoadPrefab(const std::string& contentPath) { return LoadAsset<Prefab>(contentPath); }
   // Loads an asset, appending problems to errors (no logging). Cached: a second call returns the same object.
@@ -126,6 +129,7 @@ class ContentDatabase {
  private:
   struct Build;
   ReadContext::Hooks BaseHooks();
+  void LogWrongType(const std::string& contentPath, const Asset& asset, std::type_index want) const;
   std::shared_ptr<Asset> LoadAssetLogged(const std::string& contentPath, std::type_index want);
   std::shared_ptr<Asset> LoadAssetFor(const std::string& contentPath, ReadContext& ctx);
   std::optional<Json> ReadJsonFile(const std::string& contentPath, std::vector<ContentError>& errors);

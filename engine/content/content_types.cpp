@@ -212,8 +212,10 @@ bool ReadString(const Json& j, std::string& out, ReadContext& ctx) {
 
 bool ReadFloats(const Json& j, float* out, int n, const char* names, const char* typeName, ReadContext& ctx) {
   auto fail = [&] {
-    ctx.Error(std::string("expected ") + typeName + " ([" + std::string(names).insert(1, ",") + "...] or {\"" +
-              names[0] + "\":...}), got " + DescribeJson(j));
+    std::string axes;
+    for (int i = 0; i < n; ++i) axes += (i ? "," : "") + std::string(1, names[i]);
+    ctx.Error(std::string("expected ") + typeName + " ([" + axes + "] or {\"" + names[0] + "\": ...}), got " +
+              DescribeJson(j));
     return false;
   };
   float tmp[4] = {0, 0, 0, 0};

@@ -175,7 +175,7 @@ TEST_F(ContentTest, ContentErrorsNameFileObjectAndField) {
             "components": [ { "type": "BeltRigg" } ] } ] } ] })",
        "content/prefabs/Victim.prefab: Victim/Belt/Rig3: unknown component class \"BeltRigg\""},
       {"object placement", R"({ "name": "Victim", "position": [1, 2] })",
-       "content/prefabs/Victim.prefab: Victim \u203A position: expected a Vec3 ([x,yz...] or {\"x\":...}), got a list [1,2]"},
+       "content/prefabs/Victim.prefab: Victim \u203A position: expected a Vec3 ([x,y,z] or {\"x\": ...}), got a list [1,2]"},
       {"malformed JSON", "{ \"name\": \"Victim\", }",
        "content/prefabs/Victim.prefab: malformed JSON: parse error at line 1, column 21: syntax error while parsing "
        "object key - unexpected '}'; expected string literal"},
