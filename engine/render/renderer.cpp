@@ -15,4 +15,9 @@ const std::vector<Renderer*>& Renderer::AllVisible() { return Registry(); }
 void Renderer::OnEnable() { Registry().push_back(this); }
 void Renderer::OnDisable() { std::erase(Registry(), this); }
 
+Lighting& Lighting::Scene() {
+  static Lighting l;
+  return l;
+}
+
 }  // namespace engine

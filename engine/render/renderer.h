@@ -10,8 +10,16 @@
 
 namespace engine {
 
+class Mesh;
+
 class Renderer : public Component {
  public:
+  // The mesh to draw this frame, in the object's local space; nullptr draws nothing.
+  virtual const Mesh* CurrentMesh() = 0;
+  // Surface colour, lit by the scene's directional light and ambient term.
+  const Color& color() const { return color_; }
+  void SetColor(const Color& c) { color_ = c; }
+
   // Drawn this frame: enabled and on an active object.
   bool IsVisible() const { return IsActiveAndEnabled(); }
 
@@ -21,6 +29,17 @@ class Renderer : public Component {
   // Final: they keep the visible list; subclasses react to switching through nothing else.
   void OnEnable() final;
   void OnDisable() final;
+
+ private:
+  Color color_{1, 1, 1, 1};
+};
+
+// The scene's light: one directional light plus an ambient term (Lambert shading).
+struct Lighting {
+  Vec3 direction = Vec3(-0.32f, -0.77f, 0.55f);  // the way the light travels, world space
+  Color lightColor{1.0f, 0.96f, 0.9f, 1.0f};
+  float ambient = 0.38f;                            // fraction of the colour lit regardless of facing
+  static Lighting& Scene();
 };
 
 }  // namespace engine

@@ -1,0 +1,105 @@
+#include "engine/render/render.h"
+
+// Third-party single-header code: its own warnings are not ours to fix.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#pragma GCC diagnostic ignored "-Wunused-parameter"
+#pragma GCC diagnostic ignored "-Wsign-compare"
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#include <stb_image_write.h>
+#pragma GCC diagnostic pop
+
+#include "engine/app/application.h"
+#include "engine/app/sdl_platform.h"
+#include "engine/io/atomic_file.h"
+#include "engine/log/log.h"
+
+namespace engine::render {
+namespace {
+
+struct ScreenshotState {
+  bool requested = false;
+  std::string path;
+  int width = 0, height = 0;
+  std::vector<uint8_t> pixels;
+};
+ScreenshotState& Shot() {
+  static auto* s = new ScreenshotState;
+  return *s;
+}
+
+// Headless: nothing drawn, no GL.
+class NullPlatform final : public Platform {
+ public:
+  bool HasWindow() const override { return false; }
+  int64_t FramesDrawn() const override { return 0; }
+};
+
+}  // namespace
+
+std::unique_ptr<Platform> Install(Application& app, bool headless) {
+  Options o;
+  o.headless = headless;
+  return Install(app, o);
+}
+
+std::unique_ptr<Platform> Install(Application& app, const Options& options) {
+  if (options.headless) return std::make_unique<NullPlatform>();
+  return SdlPlatform::Create(app, options);
+}
+
+void RequestScreenshot(const std::string& path) {
+  ScreenshotState& s = Shot();
+  s = ScreenshotState{};
+  s.requested = true;
+  s.path = path;
+}
+
+bool IsScreenshotRequested() { return Shot().requested; }
+
+void KeepFrameForScreenshot(int width, int height, std::vector<uint8_t> rgbaTopDown) {
+  ScreenshotState& s = Shot();
+  if (!s.requested) return;
+  s.width = width;
+  s.height = height;
+  s.pixels = std::move(rgbaTopDown);
+}
+
+bool WritePng(const std::string& path, int width, int height, const std::vector<uint8_t>& rgba, std::string* error) {
+  if (width <= 0 || height <= 0 || rgba.size() != static_cast<size_t>(width) * height * 4) {
+    *error = "no image to write";
+    return false;
+  }
+  std::vector<uint8_t> png;
+  auto sink = [](void* ctx, void* data, int size) {
+    auto* out = static_cast<std::vector<uint8_t>*>(ctx);
+    out->insert(out->end(), static_cast<uint8_t*>(data), static_cast<uint8_t*>(data) + size);
+  };
+  if (!stbi_write_png_to_func(sink, &png, width, height, 4, rgba.data(), width * 4)) {
+    *error = "PNG encoding failed";
+    return false;
+  }
+  return AtomicFile::TryWrite(path, png, error);
+}
+
+bool WriteScreenshot() {
+  ScreenshotState s = std::move(Shot());
+  Shot() = ScreenshotState{};
+  if (!s.requested) {
+    log::Error("No screenshot was requested");
+    return false;
+  }
+  if (s.pixels.empty()) {
+    log::Error("Screenshot {} not written: no frame was drawn (headless runs draw nothing)", s.path);
+    return false;
+  }
+  std::string error;
+  if (!WritePng(s.path, s.width, s.height, s.pixels, &error)) {
+    log::Error("Screenshot {} not written: {}", s.path, error);
+    return false;
+  }
+  log::Info("Screenshot written to {} ({}x{})", s.path, s.width, s.height);
+  return true;
+}
+
+}  // namespace engine::render
