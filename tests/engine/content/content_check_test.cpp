@@ -25,10 +25,26 @@ std::vector<std::string> Lines(const std::string& text) {
   return out;
 }
 
-TEST(ContentCheck, ProjectContentIsValid) {
+// The project files that only use engine classes (animation controllers, the example scene and
+// templates). The whole project folder also needs the game's classes registered; the
+// executable's --check-content covers it.
+void CopyEngineContent(const std::filesystem::path& to) {
+  namespace fs = std::filesystem;
+  const fs::path from = kSource / "content";
+  for (const char* f : {"anim/HandTutorial.asset", "anim/Runner.asset", "anim/Victim.asset",
+                        "prefabs/ExampleCharacter.prefab", "prefabs/HandTutorialHand.prefab", "scenes/Example.scene"}) {
+    fs::create_directories((to / f).parent_path());
+    fs::copy_file(from / f, to / f, fs::copy_options::overwrite_existing);
+  }
+  std::ofstream(to / "build.json") << R"({"scenes": ["scenes/Example.scene"]})";
+}
+
+TEST(ContentCheck, EngineContentOfTheProjectIsValid) {
   Application app;
+  test::TempContent copy;
+  CopyEngineContent(copy.Dir());
   testing::internal::CaptureStderr();
-  int code = RunContentCheck(kSource / "content");
+  int code = RunContentCheck(copy.Dir());
   std::string err = testing::internal::GetCapturedStderr();
   EXPECT_EQ(code, 0) << err;
   EXPECT_EQ(err, "");
@@ -61,8 +77,7 @@ TEST(ContentCheck, BrokenFixtureReportsEveryErrorAndFails) {
 TEST(ContentCheck, BrokenCopyOfTheProjectContentFails) {
   Application app;
   test::TempContent copy;
-  std::filesystem::copy(kSource / "content", copy.Dir(), std::filesystem::copy_options::recursive |
-                                                          std::filesystem::copy_options::overwrite_existing);
+  CopyEngineContent(copy.Dir());
   copy.Write("anim/Victim.asset", "{ \"type\": \"AnimationControllerAsset\", \"states\": 3 }");
   testing::internal::CaptureStderr();
   int code = RunContentCheck(copy.Dir());
