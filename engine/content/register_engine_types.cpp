@@ -2,6 +2,7 @@
 // engine is a static library and the linker would drop registrars that nothing references.
 #include "engine/anim/animation_controller.h"
 #include "engine/content/content_database.h"
+#include "engine/physics/physics_world.h"
 #include "engine/ui/ui_actions.h"
 
 namespace engine {
@@ -10,6 +11,7 @@ namespace engine {
 void RegisterEngineContentTypes() {
   RegisterAnimContentTypes();
   RegisterUiContentTypes();
+  physics::RegisterContentTypes();
 }
 
 }  // namespace engine

@@ -1,0 +1,68 @@
+// Authored fields of the physics components, as content files write them:
+//   { "type": "RigidBody", "mass": 2, "isKinematic": true, "constraints": ["FreezeRotationX", "FreezeRotationZ"] }
+//   { "type": "BoxCollider", "isTrigger": true, "center": [0, 0.5, 0], "size": [1, 1, 3] }
+//   { "type": "CapsuleCollider", "radius": 0.3, "height": 1.8, "direction": "Y" }
+#include "engine/content/content_types.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/physics_world.h"
+#include "engine/physics/rigid_body.h"
+
+namespace engine {
+namespace {
+
+enum class CapsuleDirection { X = 0, Y = 1, Z = 2 };
+
+// The fields every collider shares.
+template <class T>
+ContentTypes::Builder<T> ColliderFields(ContentTypes::Builder<T> b) {
+  b.template Property<bool>("isTrigger", [](T& c, const bool& v) { c.SetIsTrigger(v); })
+      .template Property<Vec3>("center", [](T& c, const Vec3& v) { c.SetCenter(v); });
+  return b;
+}
+
+}  // namespace
+
+namespace physics {
+
+void RegisterContentTypes() {
+  using RC = RigidBodyConstraints;
+  ContentTypes::Enum<RC>("RigidBodyConstraints",
+                         {{"None", RC::None},
+                          {"FreezePositionX", RC::FreezePositionX},
+                          {"FreezePositionY", RC::FreezePositionY},
+                          {"FreezePositionZ", RC::FreezePositionZ},
+                          {"FreezeRotationX", RC::FreezeRotationX},
+                          {"FreezeRotationY", RC::FreezeRotationY},
+                          {"FreezeRotationZ", RC::FreezeRotationZ},
+                          {"FreezePosition", RC::FreezePosition},
+                          {"FreezeRotation", RC::FreezeRotation},
+                          {"FreezeAll", RC::FreezeAll}});
+  ContentTypes::Enum<CapsuleDirection>("CapsuleDirection",
+                                       {{"X", CapsuleDirection::X}, {"Y", CapsuleDirection::Y}, {"Z", CapsuleDirection::Z}});
+
+  ContentTypes::Component<RigidBody>("RigidBody")
+      .Property<float>("mass", [](RigidBody& b, const float& v) { b.SetMass(v); })
+      .Property<float>("drag", [](RigidBody& b, const float& v) { b.SetDrag(v); })
+      .Property<float>("angularDrag", [](RigidBody& b, const float& v) { b.SetAngularDrag(v); })
+      .Property<bool>("isKinematic", [](RigidBody& b, const bool& v) { b.SetIsKinematic(v); })
+      .Property<bool>("useGravity", [](RigidBody& b, const bool& v) { b.SetUseGravity(v); })
+      // A list of flags, combined: ["FreezeRotationX", "FreezeRotationZ"].
+      .Property<std::vector<RC>>("constraints", [](RigidBody& b, const std::vector<RC>& flags) {
+        RC all = RC::None;
+        for (RC f : flags) all = all | f;
+        b.SetConstraints(all);
+      });
+
+  ColliderFields(ContentTypes::Component<BoxCollider>("BoxCollider"))
+      .Property<Vec3>("size", [](BoxCollider& c, const Vec3& v) { c.SetSize(v); });
+  ColliderFields(ContentTypes::Component<SphereCollider>("SphereCollider"))
+      .Property<float>("radius", [](SphereCollider& c, const float& v) { c.SetRadius(v); });
+  ColliderFields(ContentTypes::Component<CapsuleCollider>("CapsuleCollider"))
+      .Property<float>("radius", [](CapsuleCollider& c, const float& v) { c.SetRadius(v); })
+      .Property<float>("height", [](CapsuleCollider& c, const float& v) { c.SetHeight(v); })
+      .Property<CapsuleDirection>("direction",
+                                  [](CapsuleCollider& c, const CapsuleDirection& v) { c.SetDirection(int(v)); });
+}
+
+}  // namespace physics
+}  // namespace engine
