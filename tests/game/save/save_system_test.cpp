@@ -300,7 +300,8 @@ TEST_P(SaveTest, LoadWithNothingReadTriesTheDiskThenGivesUp) {
   log.Clear();
   other.Load(&local);
   EXPECT_TRUE(log.Contains(LogType::Warning, "Loading error: Save data is null, trying to read from disk."));
-  // That read found nothing either, so it became a first run of that instance; the load stops.
+  // That read found nothing either (a first run of that instance), so the load stops.
+  EXPECT_TRUE(log.Contains(LogType::Warning, "Loading error: Save data is empty, nothing to load."));
   EXPECT_TRUE(other.IsFirstRun());
   EXPECT_EQ(local.postLoads, 0);
 }
