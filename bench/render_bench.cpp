@@ -28,6 +28,17 @@ std::string PrepareContent() {
   fs::copy_file(font, dir / "fonts/DejaVuSans.ttf", fs::copy_options::overwrite_existing, ec);
   engine::WriteDemoPicture((dir / "images/demo_picture.png").string());
   setenv("BELTRUNNER_CONTENT_DIR", dir.string().c_str(), 1);
+  // Files stay open only while loading; the folder goes when the process ends.
+  static bool registered = false;
+  static fs::path toRemove;
+  toRemove = dir;
+  if (!registered) {
+    registered = true;
+    std::atexit([] {
+      std::error_code ec;
+      fs::remove_all(toRemove, ec);
+    });
+  }
   return "images/demo_picture.png";
 }
 

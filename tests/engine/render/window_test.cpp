@@ -69,7 +69,15 @@ std::string MakeContentDir() {
 
 TEST(RenderWindowTest, DemoSceneScreenshotShowsShapesImageAndText) {
   if (testing::RunCurrentTestUnderXvfb()) return;
-  setenv("BELTRUNNER_CONTENT_DIR", MakeContentDir().c_str(), 1);
+  std::string contentDir = MakeContentDir();
+  struct Cleanup {
+    std::string dir;
+    ~Cleanup() {
+      std::error_code ec;
+      fs::remove_all(dir, ec);
+    }
+  } cleanup{contentDir};
+  setenv("BELTRUNNER_CONTENT_DIR", contentDir.c_str(), 1);
   LogCapture logs;
   Application app;
   ui::Install(app);
