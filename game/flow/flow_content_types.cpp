@@ -1,0 +1,93 @@
+#include "game/flow/flow_content_types.h"
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "engine/content/content_types.h"
+#include "engine/log/log.h"
+#include "engine/serialize/serializer.h"
+#include "game/flow/flow_types.h"
+#include "game/flow/game_state_system.h"
+#include "game/flow/level_system.h"
+#include "game/flow/levels/level_controllers.h"
+#include "game/flow/levels/level_data.h"
+#include "game/flow/states/game_states.h"
+#include "game/framework/app/app_settings.h"
+#include "game/framework/app/app_system.h"
+#include "game/framework/app/time_scale_system.h"
+#include "game/framework/services/vorn.h"
+#include "game/save/save_system.h"
+
+namespace vorn {
+
+namespace {
+
+template <class S>
+void RegisterState(const char* name) {
+  engine::ContentTypes::Asset<S>(name).template Property<float>(
+      "delayForNextState", [](S& s, const float& seconds) { s.SetDelayForNextState(seconds); });
+}
+
+template <class T>
+bool Registered() {
+  return engine::ContentTypes::Find(std::type_index(typeid(T))) != nullptr;
+}
+
+}  // namespace
+
+void RegisterFlowContentTypes() {
+  using engine::ContentTypes;
+  RegisterFlowTypeNames();
+
+  RegisterState<GameInitialState>("GameInitialState");
+  RegisterState<GameReadyState>("GameReadyState");
+  RegisterState<GamePlayingState>("GamePlayingState");
+  RegisterState<GamePausedState>("GamePausedState");
+  RegisterState<GameWonState>("GameWonState");
+  RegisterState<GameFailedState>("GameFailedState");
+  ContentTypes::Component<GameStateSystem>("GameStateSystem")
+      .Field("gameStates", &GameStateSystem::gameStates)
+      .Field("useHistoryForInitialState", &GameStateSystem::useHistoryForInitialState);
+
+  ContentTypes::Asset<LevelData>("LevelData")
+      .Field("levelControllerType", &BaseLevel::levelControllerType)
+      .Field("id", &BaseLevel::id)
+      .Field("levelPrefab", &LevelData::levelPrefab);
+  ContentTypes::Asset<BonusLevelData>("BonusLevelData")
+      .Field("levelControllerType", &BaseLevel::levelControllerType)
+      .Field("id", &BaseLevel::id);
+  ContentTypes::Asset<AllLevels>("AllLevels").Field("Levels", &AllLevels::Levels);
+  ContentTypes::Component<LevelSystem>("LevelSystem").Field("allLeves", &LevelSystem::allLeves);
+  ContentTypes::Component<DefaultLevelController>("DefaultLevelController");
+  ContentTypes::Component<BonusLevelController>("BonusLevelController");
+
+  RegisterStartupContentTypes();
+}
+
+void RegisterStartupContentTypes() {
+  using engine::ContentTypes;
+  if (!Registered<Vorn>()) ContentTypes::Component<Vorn>("Vorn");
+  if (!Registered<SaveSystem>()) ContentTypes::Component<SaveSystem>("SaveSystem");
+  if (!Registered<TimeScaleSystem>()) ContentTypes::Component<TimeScaleSystem>("TimeScaleSystem");
+  if (!ContentTypes::FindEnum(std::type_index(typeid(AppQuality))))
+    ContentTypes::Enum<AppQuality>("AppQuality",
+                                   {{"Low", AppQuality::Low}, {"Medium", AppQuality::Medium}, {"High", AppQuality::High}});
+  if (!ContentTypes::FindEnum(std::type_index(typeid(engine::SerializeFormat))))
+    ContentTypes::Enum<engine::SerializeFormat>(
+        "SerializeFormat", {{"Binary", engine::SerializeFormat::Binary}, {"JSON", engine::SerializeFormat::JSON}});
+  if (!Registered<AppSettings>()) {
+    // The log level is left to its default here: setting it applies the engine log filter at
+    // once, which must not happen merely because the content was read or checked.
+    ContentTypes::Asset<AppSettings>("AppSettings")
+        .Property<AppQuality>("qualityLevel", [](AppSettings& s, const AppQuality& q) { s.SetQualityLevel(q); })
+        .Property<engine::SerializeFormat>(
+            "saveFormat", [](AppSettings& s, const engine::SerializeFormat& f) { s.SetSaveFormat(f); });
+  }
+  if (!Registered<AppSystem>())
+    ContentTypes::Component<AppSystem>("AppSystem")
+        .Property<std::shared_ptr<AppSettings>>(
+            "appSettings", [](AppSystem& a, const std::shared_ptr<AppSettings>& s) { a.SetAppSettings(s); });
+}
+
+}  // namespace vorn
