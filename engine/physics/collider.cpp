@@ -19,7 +19,10 @@ bool Collider::ShapeDesc::NearlyEquals(const ShapeDesc& o) const {
 }
 
 Collider::Collider() = default;
-Collider::~Collider() = default;
+Collider::~Collider() {
+  if (registered_)
+    if (auto* w = PhysicsWorld::Instance()) w->Forget(*this);
+}
 
 void Collider::OnEnable() { PhysicsWorld::Get().AddCollider(*this); }
 void Collider::OnDisable() {

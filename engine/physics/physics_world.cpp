@@ -258,6 +258,39 @@ void PhysicsWorld::RemoveBody(RigidBody& b) {
   b.compound_.reset();
 }
 
+void PhysicsWorld::Forget(Collider& c) {
+  if (!c.registered_) return;
+  if (c.attached_) {
+    std::erase(c.attached_->triggers_, &c);
+    auto& solids = c.attached_->solids_;
+    if (std::find(solids.begin(), solids.end(), &c) != solids.end()) {
+      std::erase(solids, &c);
+      RebuildBody(*c.attached_);
+    }
+  }
+  if (c.object_ && c.object_->getBroadphaseHandle()) world_->removeCollisionObject(c.object_.get());
+  SwapRemove(colliders_, c);
+  c.registered_ = false;
+  const uint64_t key = HandleKey(c.Handle());
+  std::erase_if(overlaps_, [key](const auto& kv) { return kv.first.first == key || kv.first.second == key; });
+}
+
+void PhysicsWorld::Forget(RigidBody& b) {
+  if (!b.registered_) return;
+  world_->removeRigidBody(b.body_.get());
+  b.body_->setCollisionShape(b.empty_.get());
+  for (Collider* c : b.solids_) c->attached_ = nullptr;
+  for (Collider* c : b.triggers_) c->attached_ = nullptr;
+  // Their shapes stay in the world as they are until the colliders go too.
+  for (Collider* c : b.triggers_) c->proxy_.body = nullptr;
+  std::vector<Collider*> solids = std::move(b.solids_);
+  b.solids_.clear();
+  b.triggers_.clear();
+  SwapRemove(bodies_, b);
+  b.registered_ = false;
+  for (Collider* c : solids) c->shape_.reset();  // were only in this body's shape
+}
+
 void PhysicsWorld::Reattach(Collider& c) {
   Detach(c);
   Attach(c, FindBody(c));
@@ -516,8 +549,10 @@ void PhysicsWorld::PreStep() {
       }
       // Torques become a change of angular velocity here, masked by the frozen axes, so a
       // frozen axis cannot pick up motion through an off-diagonal inertia term.
-      btVector3 dw = ToBt(b->angularDelta_) +
-                     rb->getInvInertiaTensorWorld() * ToBt(b->torqueImpulse_ + b->torque_ * kStepSeconds);
+      btVector3 dw(0, 0, 0);
+      if (!IsZero(b->angularDelta_) || !IsZero(b->torqueImpulse_) || !IsZero(b->torque_))
+        dw = ToBt(b->angularDelta_) +
+             rb->getInvInertiaTensorWorld() * ToBt(b->torqueImpulse_ + b->torque_ * kStepSeconds);
       if (!dw.fuzzyZero()) {
         rb->setAngularVelocity((rb->getAngularVelocity() + dw) * rb->getAngularFactor());
         rb->activate(true);

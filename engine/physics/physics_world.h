@@ -90,6 +90,9 @@ class PhysicsWorld {
   void RemoveCollider(Collider& c);
   void AddBody(RigidBody& b);
   void RemoveBody(RigidBody& b);
+  // Last resort from a destructor (no disable hook ran): leave the world without any callback.
+  void Forget(Collider& c);
+  void Forget(RigidBody& b);
   // Structural changes.
   void Reattach(Collider& c);
   void Attach(Collider& c, RigidBody* body);

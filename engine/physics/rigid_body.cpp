@@ -10,7 +10,10 @@ namespace engine {
 using namespace physics_detail;
 
 RigidBody::RigidBody() { proxy_.body = this; }
-RigidBody::~RigidBody() = default;
+RigidBody::~RigidBody() {
+  if (registered_)
+    if (auto* w = PhysicsWorld::Instance()) w->Forget(*this);
+}
 
 void RigidBody::OnEnable() { PhysicsWorld::Get().AddBody(*this); }
 void RigidBody::OnDisable() {

@@ -2,7 +2,9 @@
 // RigidBody: puts its object under the physics simulation. Colliders on the object and its
 // children (down to the next RigidBody) give it its shape. After each fixed step the body
 // writes its world position and rotation to the Transform; placing the Transform from code
-// teleports the body at the next step.
+// teleports the body at the next step (a body under another moving object, even another body,
+// is therefore carried along with its parent). Disabling the component, or deactivating the
+// object, takes the body out of the world; it comes back at rest at its Transform's placement.
 //
 // Requests (MovePosition, MoveRotation, forces, torques) are gathered between steps and
 // applied at the next simulation step, so reads such as Velocity() change only after it.
