@@ -1,16 +1,21 @@
-// beltrunner: boots the application and runs the loop.
+// beltrunner: boots the engine and the game, runs the loop, and backgrounds the game before
+// it quits so every exit saves.
 #include <CLI/CLI.hpp>
 
 #include <atomic>
 #include <csignal>
 #include <cstdio>
+#include <memory>
 #include <optional>
 #include <string>
 
+#include "app/boot.h"
 #include "engine/app/application.h"
+#include "engine/content/content_database.h"
 #include "engine/io/data_folder.h"
 #include "engine/log/log.h"
 #include "engine/math/random.h"
+#include "engine/render/render.h"
 #include "engine/time/time.h"
 
 namespace {
@@ -22,6 +27,9 @@ struct Options {
   std::string contentDir;
   std::optional<uint32_t> seed;
   std::string logLevel = "Log";
+  std::string screenshot;
+  bool checkContent = false;
+  bool dumpSave = false;
 };
 
 std::optional<engine::LogType> ParseLogLevel(const std::string& name) {
@@ -34,9 +42,10 @@ std::optional<engine::LogType> ParseLogLevel(const std::string& name) {
 // SIGINT/SIGTERM ask the loop to stop; the loop then backgrounds the application before it
 // quits, so an interrupted run saves like a closed one.
 std::atomic<bool> gStopRequested{false};
+extern "C" void OnStopSignal(int) { gStopRequested = true; }
+
 // Ten seconds of game time: a headless run always ends by itself.
 constexpr int kDefaultHeadlessFrames = 600;
-extern "C" void OnStopSignal(int) { gStopRequested = true; }
 
 }  // namespace
 
@@ -45,12 +54,17 @@ int main(int argc, char** argv) {
   CLI::App cli{"BeltRunner: a casual runner game. Drag to steer, snatch belts, trap the chasers."};
   cli.set_version_flag("--version", std::string("beltrunner ") + BELTRUNNER_VERSION);
   cli.add_flag("--headless", opt.headless, "Run without window or audio on the deterministic clock");
-  cli.add_option("--frames", opt.frames, "Run this many frames, then exit (window: 0 = until closed; headless default 600)")->check(CLI::NonNegativeNumber);
+  cli.add_option("--frames", opt.frames,
+                 "Run this many frames, then exit (window: 0 = until closed; headless default 600)")
+      ->check(CLI::NonNegativeNumber);
   cli.add_option("--data-dir", opt.dataDir, "Folder for the save file and preferences");
   cli.add_option("--content", opt.contentDir, "Content folder (default: content/)");
   cli.add_option("--seed", opt.seed, "Seed of the random number generator");
   cli.add_option("--log-level", opt.logLevel, "Lowest log level shown: Error, Assert, Warning, Log or Exception")
       ->check(CLI::IsMember({"Error", "Assert", "Warning", "Log", "Exception"}));
+  cli.add_option("--screenshot", opt.screenshot, "Write a PNG of the last frame to FILE (with a window)");
+  cli.add_flag("--check-content", opt.checkContent, "Validate the content, print every error, exit 1 if any");
+  cli.add_flag("--dump-save", opt.dumpSave, "Print the save data of the data folder and exit");
   try {
     cli.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
@@ -63,28 +77,51 @@ int main(int argc, char** argv) {
   if (opt.seed) engine::Random::InitState(*opt.seed);
   // Before anything touches the save file or the preferences.
   if (!opt.dataDir.empty()) engine::DataFolder::SetOverride(opt.dataDir);
-  std::signal(SIGINT, OnStopSignal);
-  std::signal(SIGTERM, OnStopSignal);
+
+  if (opt.dumpSave) return beltrunner::DumpSave();
 
   engine::Application::Options appOptions;
   appOptions.realtime = !opt.headless;
   engine::Application app(appOptions);
+
+  beltrunner::RegisterContentTypes();
+  const auto contentDir = engine::ContentDatabase::DefaultDir(opt.contentDir);
+  if (opt.checkContent) return engine::RunContentCheck(contentDir);
+  if (!engine::ContentDatabase::Load(contentDir)) {
+    std::fprintf(stderr, "beltrunner: the content in %s has errors (listed above); not starting.\n",
+                 contentDir.string().c_str());
+    return 1;
+  }
+
+  std::unique_ptr<engine::render::Platform> platform = beltrunner::InstallEngine(app, opt.headless);
+  if (!platform) return 1;
+  if (!opt.screenshot.empty()) engine::render::RequestScreenshot(opt.screenshot);
+
+  std::signal(SIGINT, OnStopSignal);
+  std::signal(SIGTERM, OnStopSignal);
   app.AddPhaseHook(engine::FramePhase::BeginFrame, [&app] {
     if (gStopRequested.exchange(false)) {
       app.Pause(true);
       app.Quit();
     }
   });
-  if (opt.headless) {
+
+  if (!beltrunner::BootGame()) return 1;
+  // The application settings set the log filter at start-up; an explicit --log-level wins.
+  if (cli.count("--log-level")) engine::EngineLog::SetFilterLogType(*ParseLogLevel(opt.logLevel));
+
+  if (opt.headless)
     app.RunFrames(opt.frames > 0 ? opt.frames : kDefaultHeadlessFrames);
-  } else {
+  else
     app.RunRealtime(opt.frames);
-  }
+
   // The end of --frames reaches the game like a phone backgrounding the app, then quitting.
   if (!app.HasQuit()) {
     app.Pause(true);
     app.Shutdown();
   }
+  int status = 0;
+  if (!opt.screenshot.empty() && !engine::render::WriteScreenshot()) status = 1;
   engine::log::Info("Ran {} frames, {:.2f} s of game time.", engine::Time::FrameCount(), engine::Time::TimeSinceStart());
-  return 0;
+  return status;
 }
