@@ -1,0 +1,72 @@
+#pragma once
+// AudioClip: a sound decoded from a WAV or OGG file (libsndfile) into 16-bit PCM, mono or stereo.
+// Clips are shared and immutable; the audio backend uploads a clip to the device on first play.
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/content/content_types.h"
+
+namespace engine {
+
+class AudioClip {
+ public:
+  // Longest decoded clip accepted (interleaved 16-bit samples): about six minutes of 44.1 kHz stereo.
+  static constexpr size_t kMaxSamples = size_t{32} * 1024 * 1024;
+
+  // Loads a clip by content path ("sounds/click.wav") from the main content folder. Cached while
+  // anyone holds the clip: a second call returns the same object. A missing or undecodable file is
+  // logged as an error and gives nullptr.
+  static std::shared_ptr<AudioClip> Load(const std::string& contentPath);
+  // Like Load, without logging: on failure returns nullptr and puts the reason in `error`.
+  static std::shared_ptr<AudioClip> TryLoad(const std::string& contentPath, std::string& error);
+  // Decodes a file on disk (not cached). On failure returns nullptr and puts the reason in `error`.
+  static std::shared_ptr<AudioClip> DecodeFile(const std::filesystem::path& file, std::string& error);
+  // A clip made in code from interleaved samples (1 or 2 channels, frequency in Hz). nullptr with an
+  // error logged when the shape is wrong.
+  static std::shared_ptr<AudioClip> FromSamples(std::string name, std::vector<int16_t> interleaved, int channels,
+                                                int frequency);
+
+  ~AudioClip();
+  AudioClip(const AudioClip&) = delete;
+  AudioClip& operator=(const AudioClip&) = delete;
+
+  // File name without extension, or the name given to FromSamples.
+  const std::string& Name() const { return name_; }
+  // The content path it was loaded from; empty for clips made in code.
+  const std::string& ContentPath() const { return contentPath_; }
+  // Length in seconds at pitch 1.
+  float Length() const { return frequency_ > 0 ? static_cast<float>(static_cast<double>(frames_) / frequency_) : 0.0f; }
+  double LengthSeconds() const { return frequency_ > 0 ? static_cast<double>(frames_) / frequency_ : 0.0; }
+  int Channels() const { return channels_; }
+  int Frequency() const { return frequency_; }
+  // Sample frames (one sample per channel each).
+  int64_t Frames() const { return frames_; }
+  const std::vector<int16_t>& Data() const { return data_; }
+  // Unique for the process; the backends key their device buffers by it.
+  uint64_t Id() const { return id_; }
+
+ private:
+  AudioClip() = default;
+  static std::shared_ptr<AudioClip> Make(std::string name, std::vector<int16_t> data, int channels, int frequency);
+
+  std::string name_;
+  std::string contentPath_;
+  std::vector<int16_t> data_;
+  int channels_ = 0;
+  int frequency_ = 0;
+  int64_t frames_ = 0;
+  uint64_t id_ = 0;
+};
+
+// An audio clip field in content: a content path string ("sounds/click.wav"); null or "" is no clip.
+// The file is decoded while the content loads, so a broken sound is a content error naming the field.
+template <>
+struct FieldCodec<std::shared_ptr<AudioClip>> {
+  static bool Read(const Json& j, std::shared_ptr<AudioClip>& v, ReadContext& ctx);
+  static std::string TypeName() { return "audio clip path"; }
+};
+
+}  // namespace engine
