@@ -76,13 +76,21 @@ void RegisterStartupContentTypes() {
   if (!ContentTypes::FindEnum(std::type_index(typeid(engine::SerializeFormat))))
     ContentTypes::Enum<engine::SerializeFormat>(
         "SerializeFormat", {{"Binary", engine::SerializeFormat::Binary}, {"JSON", engine::SerializeFormat::JSON}});
+  if (!ContentTypes::FindEnum(std::type_index(typeid(engine::LogType))))
+    ContentTypes::Enum<engine::LogType>("LogType", {{"Error", engine::LogType::Error},
+                                                    {"Assert", engine::LogType::Assert},
+                                                    {"Warning", engine::LogType::Warning},
+                                                    {"Log", engine::LogType::Log},
+                                                    {"Exception", engine::LogType::Exception}});
   if (!Registered<AppSettings>()) {
-    // The log level is left to its default here: setting it applies the engine log filter at
-    // once, which must not happen merely because the content was read or checked.
+    // Reading peltaLogType applies it to the engine log filter at once (AppSettings has no other
+    // setter); AppSystem applies the same value again when it initialises.
     ContentTypes::Asset<AppSettings>("AppSettings")
         .Property<AppQuality>("qualityLevel", [](AppSettings& s, const AppQuality& q) { s.SetQualityLevel(q); })
         .Property<engine::SerializeFormat>(
-            "saveFormat", [](AppSettings& s, const engine::SerializeFormat& f) { s.SetSaveFormat(f); });
+            "saveFormat", [](AppSettings& s, const engine::SerializeFormat& f) { s.SetSaveFormat(f); })
+        .Property<engine::LogType>("peltaLogType",
+                                   [](AppSettings& s, const engine::LogType& t) { s.SetPeltaLogType(t); });
   }
   if (!Registered<AppSystem>())
     ContentTypes::Component<AppSystem>("AppSystem")

@@ -13,7 +13,7 @@ BaseLevel::BaseLevel() {
 BaseLevel::~BaseLevel() = default;
 
 void AllLevels::CheckFields(engine::ReadContext& ctx) {
-  auto scope = ctx.FieldScope("Levels");
+  auto scope = ctx.FieldScope("AllLevels.Levels");
   if (Levels.size() < 2)
     ctx.Error("the level list must hold at least two entries (entry 0 is never played), it holds " +
               std::to_string(Levels.size()));
