@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/ref.h"
 #include "engine/serialize/type_id.h"
 #include "engine/serialize/value.h"
 #include "engine/tasks/task.h"

@@ -63,7 +63,10 @@ TEST_F(BootTest, StartupSceneBootsTheServicesAndTheInitialState) {
   EXPECT_TRUE(states->IsGameInitialState());
   ASSERT_EQ(states->GameStates().size(), 6u);
   std::vector<std::string> classes;
-  for (const auto& s : states->GameStates()) classes.push_back(vorn::FullTypeName(typeid(*s)));
+  for (const auto& s : states->GameStates()) {
+    const vorn::BaseGameState& state = *s;
+    classes.push_back(vorn::FullTypeName(typeid(state)));
+  }
   std::sort(classes.begin(), classes.end());
   EXPECT_EQ(classes, (std::vector<std::string>{"Vorn.Flow.GameFailedState", "Vorn.Flow.GameInitialState",
                                                "Vorn.Flow.GamePausedState", "Vorn.Flow.GamePlayingState",
@@ -99,7 +102,6 @@ struct BrokenLevelCase {
   const char* file;
   const char* text;
   const char* error;
-  friend void PrintTo(const BrokenLevelCase& c, std::ostream* os) { *os << c.name; }
 };
 
 TEST_F(BootTest, BrokenLevelContentIsRefusedWithFileAndField) {
