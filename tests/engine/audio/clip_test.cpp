@@ -1,0 +1,116 @@
+#include <gtest/gtest.h>
+
+#include "engine/audio/audio_clip.h"
+#include "engine/content/content_database.h"
+#include "engine/log/log.h"
+#include "tests/engine/audio/audio_test_util.h"
+
+using engine::AudioClip;
+using engine::ContentDatabase;
+using engine::LogCapture;
+using engine::LogType;
+
+namespace {
+
+struct FileCase {
+  const char* path;
+  int format;
+  int rate;
+  int channels;
+  double seconds;
+};
+
+// Every container and sample format the game ships decodes to 16-bit mono or stereo with the
+// file's length and rate.
+TEST(AudioClip, DecodesWavAndOggFiles) {
+  audio_test::TempContent content("decode");
+  const FileCase cases[] = {
+      {"sounds/mono16.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 22050, 1, 0.5},
+      {"sounds/stereo16.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 44100, 2, 0.25},
+      {"sounds/float.wav", SF_FORMAT_WAV | SF_FORMAT_FLOAT, 48000, 1, 0.1},
+      {"sounds/music.ogg", SF_FORMAT_OGG | SF_FORMAT_VORBIS, 44100, 2, 1.0},
+  };
+  ContentDatabase::Load(content.Dir());
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    ASSERT_TRUE(audio_test::WriteSineFile(content.Path(c.path), c.format, c.seconds, c.rate, c.channels));
+    auto clip = AudioClip::Load(c.path);
+    ASSERT_NE(clip, nullptr);
+    EXPECT_EQ(clip->Channels(), c.channels);
+    EXPECT_EQ(clip->Frequency(), c.rate);
+    EXPECT_NEAR(clip->Length(), c.seconds, 0.002);
+    EXPECT_EQ(clip->ContentPath(), c.path);
+    EXPECT_EQ(static_cast<int64_t>(clip->Data().size()), clip->Frames() * c.channels);
+    // The sine survives decoding: its peak is near the written amplitude (0.5 of full scale).
+    int peak = 0;
+    for (int16_t s : clip->Data()) peak = std::max(peak, std::abs(static_cast<int>(s)));
+    EXPECT_NEAR(peak / 32767.0, 0.5, 0.05);
+  }
+}
+
+TEST(AudioClip, LoadsAreCachedWhileTheClipIsHeld) {
+  audio_test::TempContent content("cache");
+  ContentDatabase::Load(content.Dir());
+  ASSERT_TRUE(audio_test::WriteSineFile(content.Path("a.wav"), SF_FORMAT_WAV | SF_FORMAT_PCM_16, 0.1, 8000, 1));
+  auto first = AudioClip::Load("a.wav");
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(AudioClip::Load("a.wav"), first);
+  uint64_t id = first->Id();
+  first.reset();
+  auto again = AudioClip::Load("a.wav");
+  ASSERT_NE(again, nullptr);
+  EXPECT_NE(again->Id(), id);  // decoded afresh once nobody held it
+}
+
+// Broken sounds give a logged error naming the path and the reason, and no clip.
+TEST(AudioClip, BadFilesAreLoggedAndGiveNoClip) {
+  audio_test::TempContent content("bad");
+  ContentDatabase::Load(content.Dir());
+  content.Write("sounds/garbage.wav", "RIFF....WAVEnot really a wave file at all");
+  content.Write("sounds/empty.ogg", "");
+  ASSERT_TRUE(audio_test::WriteSineFile(content.Path("sounds/surround.wav"), SF_FORMAT_WAV | SF_FORMAT_PCM_16, 0.1,
+                                        8000, 3));
+  struct Case {
+    const char* path;
+    const char* reason;
+  } cases[] = {
+      {"sounds/missing.wav", "file not found"},
+      {"sounds/garbage.wav", "not a readable WAV or OGG file"},
+      {"sounds/empty.ogg", "not a readable WAV or OGG file"},
+      {"sounds/surround.wav", "3 channels; only mono and stereo"},
+      {"../outside.wav", "not a path inside the content folder"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    LogCapture log;
+    EXPECT_EQ(AudioClip::Load(c.path), nullptr);
+    ASSERT_EQ(log.CountOfType(LogType::Error), 1);
+    EXPECT_EQ(log.Count(std::string("Audio: cannot load clip \"") + c.path + "\": " + c.reason), 1)
+        << log.Entries().back().message;
+  }
+}
+
+TEST(AudioClip, FromSamplesChecksTheShape) {
+  LogCapture log;
+  EXPECT_EQ(AudioClip::FromSamples("odd", std::vector<int16_t>(5), 2, 8000), nullptr);
+  EXPECT_EQ(AudioClip::FromSamples("quad", std::vector<int16_t>(8), 4, 8000), nullptr);
+  EXPECT_EQ(AudioClip::FromSamples("norate", std::vector<int16_t>(8), 1, 0), nullptr);
+  EXPECT_EQ(log.Count("Audio: cannot make clip"), 3);
+  auto ok = AudioClip::FromSamples("ok", std::vector<int16_t>(16000), 2, 8000);
+  ASSERT_NE(ok, nullptr);
+  EXPECT_EQ(ok->Frames(), 8000);
+  EXPECT_FLOAT_EQ(ok->Length(), 1.0f);
+}
+
+// The demo clips in the content folder stay decodable.
+TEST(AudioClip, ShippedDemoClipsDecode) {
+  for (const char* path : {"sounds/click.wav", "sounds/loop.ogg"}) {
+    SCOPED_TRACE(path);
+    std::string error;
+    auto clip = AudioClip::DecodeFile(std::filesystem::path(BELTRUNNER_SOURCE_DIR) / "content" / path, error);
+    ASSERT_NE(clip, nullptr) << error;
+    EXPECT_GT(clip->Length(), 0.05f);
+  }
+}
+
+}  // namespace
