@@ -11,6 +11,10 @@ function(beltrunner_test_folder NAME DIR)
   target_compile_definitions(${NAME} PRIVATE
     BELTRUNNER_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
     BELTRUNNER_BINARY_DIR="${PROJECT_BINARY_DIR}")
+  # Tests that run the executable need it built first.
+  if(TARGET beltrunner)
+    add_dependencies(${NAME} beltrunner)
+  endif()
   gtest_discover_tests(${NAME} DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "BELTRUNNER_CONTENT_DIR=${PROJECT_SOURCE_DIR}/content")
 endfunction()

@@ -73,7 +73,8 @@ void Application::RunFrame() {
   SceneManager::ProcessPendingOperations();
   Lifecycle::FlushStarts();
 
-  fixedAccumulator_ += Time::DeltaTime();
+  // Accumulate at double precision: float deltas would drift and drop a step every few frames.
+  fixedAccumulator_ += Time::FrameDeltaPrecise();
   int steps = 0;
   // A small tolerance keeps 1/60 s frames from drifting a step late through rounding.
   while (fixedAccumulator_ + 1e-9 >= Time::kFixedDeltaTime) {

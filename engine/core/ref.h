@@ -23,7 +23,8 @@ class Ref {
   template <typename U, typename = std::enable_if_t<std::is_convertible_v<U*, T*>>>
   Ref(const Ref<U>& other) : Ref(static_cast<T*>(other.Get())) {}
 
-  // The target, or nullptr once it is destroyed or while its destruction runs.
+  // The target, or nullptr once it is destroyed. During its destruction hooks it still reads
+  // the target (IsBeingDestroyed() tells), so the hooks can hand it on one last time.
   T* Get() const {
     Object* o = ObjectRegistry::Get(handle_);
     if (!o) return nullptr;

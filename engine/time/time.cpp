@@ -25,6 +25,7 @@ Clock& C() {
 float Time::DeltaTime() {
   return C().inFixed ? static_cast<float>(kFixedDeltaTime) : static_cast<float>(C().delta);
 }
+double Time::FrameDeltaPrecise() { return C().delta; }
 float Time::UnscaledDeltaTime() { return static_cast<float>(C().unscaledDelta); }
 double Time::TimeSinceStart() { return C().inFixed ? C().fixedTime : C().time; }
 double Time::UnscaledTime() { return C().unscaledTime; }

@@ -15,6 +15,8 @@ class Time {
   // Scaled seconds of the current frame; inside a fixed step, the fixed step.
   static float DeltaTime();
   static float UnscaledDeltaTime();
+  // The frame's scaled delta at full precision (the fixed-step accumulator uses it).
+  static double FrameDeltaPrecise();
   static float FixedDeltaTime() { return static_cast<float>(kFixedDeltaTime); }
   // Scaled game time since start (seconds).
   static double TimeSinceStart();

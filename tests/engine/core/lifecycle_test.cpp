@@ -252,3 +252,12 @@ TEST(Lifecycle, HookThatDestroysItsOwnObjectDuringActivationIsSafe) {
   EXPECT_FALSE(ref);
   app.RunFrames(2);
 }
+
+TEST(Lifecycle, FixedStepsAtExactlyTheFixedDeltaNeverDrift) {
+  engine::Application::Options options;
+  options.frameDelta = 0.02;
+  engine::Application app(options);
+  auto& r = SceneObject::Create("A")->AddComponent<Recorder>();
+  app.RunFrames(500);
+  EXPECT_EQ(r.fixedSteps, 500);
+}

@@ -1,0 +1,58 @@
+// The command line as a user meets it.
+#include <gtest/gtest.h>
+
+#include "run_game.h"
+
+using namespace cli_test;
+
+TEST(Cli, HeadlessRunOfTenSecondsExitsCleanly) {
+  auto dir = fs::temp_directory_path() / ("beltrunner-cli-" + std::to_string(getpid()));
+  auto run = RunBeltrunner("--headless --frames 600 --data-dir " + Quote(dir.string()));
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_TRUE(run.Logged("Ran 600 frames, 10.00 s of game time.")) << run.output;
+  fs::remove_all(dir);
+}
+
+TEST(Cli, UnknownOptionExitsTwoNamingIt) {
+  auto run = RunBeltrunner("--headless --no-such-thing");
+  EXPECT_EQ(run.exitCode, 2);
+  EXPECT_TRUE(run.Logged("--no-such-thing")) << run.output;
+  EXPECT_EQ(run.CountOf("\n"), 1) << "one line: " << run.output;
+}
+
+TEST(Cli, VersionAndHelp) {
+  EXPECT_EQ(RunBeltrunner("--version").exitCode, 0);
+  auto help = RunBeltrunner("--help");
+  EXPECT_EQ(help.exitCode, 0);
+  for (const char* option : {"--headless", "--frames", "--data-dir", "--seed", "--log-level", "--content",
+                             "--check-content", "--screenshot", "--dump-save"})
+    EXPECT_TRUE(help.Logged(option)) << option;
+}
+
+TEST(Cli, CheckContentPassesOnTheProjectAndFailsOnABrokenCopy) {
+  auto good = RunBeltrunner("--check-content --content " + Quote(std::string(BELTRUNNER_SOURCE_DIR) + "/content"));
+  EXPECT_EQ(good.exitCode, 0) << good.output;
+
+  auto root = fs::temp_directory_path() / ("beltrunner-broken-" + std::to_string(getpid()));
+  fs::remove_all(root);
+  fs::create_directories(root);
+  fs::copy(fs::path(BELTRUNNER_SOURCE_DIR) / "content", root / "content", fs::copy_options::recursive);
+  // A wrong field type and a reference to a missing asset.
+  auto settings = root / "content" / "settings" / "AppSettings.asset";
+  WriteAll(settings, R"({"type": "AppSettings", "qualityLevel": 7.5, "saveFormat": "JSON"})");
+  auto levels = root / "content" / "levels" / "AllLevels.asset";
+  auto text = ReadAll(levels);
+  text.replace(text.find("levels/"), 7, "levels/missing/");
+  WriteAll(levels, text);
+  auto bad = RunBeltrunner("--check-content --content " + Quote((root / "content").string()));
+  EXPECT_EQ(bad.exitCode, 1) << bad.output;
+  EXPECT_TRUE(bad.Logged("content/settings/AppSettings.asset")) << bad.output;
+  EXPECT_TRUE(bad.Logged("qualityLevel")) << bad.output;
+  EXPECT_TRUE(bad.Logged("content/levels/AllLevels.asset")) << bad.output;
+  // The game refuses to start on broken content, with the reason, instead of crashing.
+  auto start = RunBeltrunner("--headless --frames 1 --data-dir " + Quote((root / "data").string()) + " --content " +
+                   Quote((root / "content").string()));
+  EXPECT_EQ(start.exitCode, 1);
+  EXPECT_TRUE(start.Logged("not starting")) << start.output;
+  fs::remove_all(root);
+}
