@@ -1,6 +1,8 @@
 // The save file and its backup across real runs of the game, in both save forms.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "engine/serialize/value.h"
@@ -147,5 +149,43 @@ INSTANTIATE_TEST_SUITE_P(Forms, SaveEndToEnd,
                          ::testing::Values(Form{"JSON", engine::SerializeFormat::JSON},
                                            Form{"Binary", engine::SerializeFormat::Binary}),
                          [](const auto& info) { return info.param.name; });
+
+}  // namespace
+
+namespace {
+
+// An interrupted run saves like a closed one: SIGINT and SIGTERM background the game before it quits.
+class InterruptedRun : public ::testing::TestWithParam<int> {};
+
+TEST_P(InterruptedRun, WritesTheSaveBeforeExiting) {
+  vorn::RegisterFlowContentTypes();
+  auto data = fs::temp_directory_path() / ("beltrunner-signal-" + std::to_string(getpid()));
+  fs::remove_all(data);
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    std::string binary = std::string(BELTRUNNER_BINARY_DIR) + "/app/beltrunner";
+    std::string dataArg = data.string();
+    std::string content = std::string(BELTRUNNER_SOURCE_DIR) + "/content";
+    execl(binary.c_str(), binary.c_str(), "--headless", "--frames", "100000000", "--data-dir", dataArg.c_str(),
+          "--content", content.c_str(), "--log-level", "Exception", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  // Wait until the game is running (its preferences exist only after the save system wrote them,
+  // so look for the data folder, which the boot creates), then interrupt it.
+  for (int i = 0; i < 200 && !fs::exists(data); ++i) usleep(10000);
+  usleep(200000);
+  kill(child, GetParam());
+  int status = 0;
+  waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status)) << "ended by the signal instead of quitting";
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_TRUE(fs::exists(data / "Save.dat"));
+  EXPECT_TRUE(BackupBytes(data).has_value());
+  fs::remove_all(data);
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, InterruptedRun, ::testing::Values(SIGINT, SIGTERM),
+                         [](const auto& info) { return std::string(info.param == SIGINT ? "SIGINT" : "SIGTERM"); });
 
 }  // namespace
