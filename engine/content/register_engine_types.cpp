@@ -4,6 +4,7 @@
 #include "engine/audio/audio_source.h"
 #include "engine/content/content_database.h"
 #include "engine/physics/physics_world.h"
+#include "engine/render/render.h"
 #include "engine/ui/ui_actions.h"
 
 namespace engine {
@@ -14,6 +15,7 @@ void RegisterEngineContentTypes() {
   RegisterUiContentTypes();
   RegisterAudioContentTypes();
   physics::RegisterContentTypes();
+  render::RegisterContentTypes();
 }
 
 }  // namespace engine

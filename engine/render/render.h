@@ -48,6 +48,11 @@ class Platform {
 std::unique_ptr<Platform> Install(Application& app, bool headless);
 std::unique_ptr<Platform> Install(Application& app, const Options& options);
 
+// Registers Camera, ShapeRenderer and BlendShapeMeshRenderer with the content types.
+void RegisterContentTypes();
+// The blend-shape meshes content can name.
+enum class ProceduralMesh { Trousers };
+
 // From now on every drawn frame is kept; WriteScreenshot writes the last one to path as PNG.
 void RequestScreenshot(const std::string& path);
 // Writes the last frame drawn since RequestScreenshot. False, with an error in the log,
