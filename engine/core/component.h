@@ -29,6 +29,9 @@ class Component : public Object {
   bool IsCreated() const { return created_; }
   bool IsStarted() const { return started_; }
 
+  // False for classes of which an object may carry only one; the engine refuses a second.
+  virtual bool AllowsMultiplePerObject() const { return true; }
+
   // The class's execution order (see ExecutionOrder); override to fix it in code.
   virtual int ExecutionOrderValue() const;
 

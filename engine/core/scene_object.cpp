@@ -67,6 +67,15 @@ std::string SceneObject::Path() const {
 }
 
 Component& SceneObject::Attach(std::unique_ptr<Component> component) {
+  if (!component->AllowsMultiplePerObject()) {
+    for (auto& existing : components_) {
+      if (typeid(*existing) == typeid(*component) && !existing->IsBeingDestroyed()) {
+        log::Error("Can't add a second component of class '{}' to '{}': the class allows one per object.",
+                   typeid(*component).name(), Path());
+        return *existing;
+      }
+    }
+  }
   Component& c = *component;
   c.owner_ = this;
   components_.push_back(std::move(component));

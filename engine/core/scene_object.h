@@ -37,12 +37,12 @@ class SceneObject final : public Object {
 
   // Adds a component. On an active object its creation and enable hooks run inside this call
   // (or when the current activation batch ends); on an inactive one, when the object first becomes active.
+  // A second component of a class that allows only one per object is refused with an error,
+  // and the one already there is returned.
   template <typename T, typename... Args>
   T& AddComponent(Args&&... args) {
     auto c = std::make_unique<T>(std::forward<Args>(args)...);
-    T& ref = *c;
-    Attach(std::move(c));
-    return ref;
+    return static_cast<T&>(Attach(std::move(c)));
   }
   Component& Attach(std::unique_ptr<Component> component);
 

@@ -50,6 +50,8 @@ class BaseSystem : public engine::Component, public ISystem, public ISavable {
   virtual void SetDefaults() {}
 
   bool IsInitialized() const { return isInitialized; }
+  // One service component per object.
+  bool AllowsMultiplePerObject() const final { return false; }
 
  protected:
   void OnCreate() final { Init(); }

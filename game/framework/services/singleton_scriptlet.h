@@ -14,6 +14,8 @@ class SingletonScriptlet : public engine::Component {
  public:
   static bool IsInitialized() { return isInitialized_; }
   static bool HasInstance() { return instance_.Get() != nullptr && !isShuttingDown_; }
+  bool AllowsMultiplePerObject() const final { return false; }
+
   static T* Instance() {
     if (isShuttingDown_) {
       engine::log::Warning("Singleton Instance '{}' already destroyed. Returning null.", FullTypeName<T>());

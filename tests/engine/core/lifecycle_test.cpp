@@ -261,3 +261,20 @@ TEST(Lifecycle, FixedStepsAtExactlyTheFixedDeltaNeverDrift) {
   app.RunFrames(500);
   EXPECT_EQ(r.fixedSteps, 500);
 }
+
+TEST(Lifecycle, ClassThatAllowsOnePerObjectRefusesASecond) {
+  struct Single : engine::Component {
+    bool AllowsMultiplePerObject() const override { return false; }
+  };
+  engine::Application app;
+  engine::LogCapture log;
+  auto* o = SceneObject::Create("A");
+  auto& first = o->AddComponent<Single>();
+  auto& second = o->AddComponent<Single>();
+  EXPECT_EQ(&first, &second);
+  EXPECT_EQ(o->GetComponents<Single>().size(), 1u);
+  EXPECT_EQ(log.CountOfType(engine::LogType::Error), 1);
+  o->AddComponent<Recorder>();
+  o->AddComponent<Recorder>();
+  EXPECT_EQ(o->GetComponents<Recorder>().size(), 2u);
+}
