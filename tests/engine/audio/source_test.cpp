@@ -196,7 +196,8 @@ TEST_F(AudioVoiceStealing, LeastImportantVoiceIsStolen) {
   rival->Play();  // both voices are 10: the main voice of "Important" is the older
   EXPECT_TRUE(rival->IsPlaying());
   EXPECT_EQ(important->VoiceCount(), 1);
-  EXPECT_TRUE(important->IsPlaying());  // its one-shot still plays
+  ASSERT_EQ(VoicesOf(important).size(), 1u);
+  EXPECT_TRUE(VoicesOf(important)[0].oneShot);  // the newer one-shot still plays
   EXPECT_EQ(audio::Voices().size(), 2u);
 }
 

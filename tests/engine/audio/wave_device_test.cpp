@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <thread>
 
 #include "engine/app/application.h"
@@ -47,12 +48,13 @@ class WaveDevice : public ::testing::Test {
   }
 
   // Runs frames for `seconds` of wall time, then closes the device and reads what it wrote.
-  Recording PlayFor(double seconds) {
+  Recording PlayFor(double seconds, const std::function<void()>& beforeClose = {}) {
     auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
     while (std::chrono::steady_clock::now() < end) {
       app_.RunFrame();
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
+    if (beforeClose) beforeClose();
     audio::Shutdown();
     Recording r;
     SF_INFO info{};
@@ -83,9 +85,15 @@ class WaveDevice : public ::testing::Test {
 
 TEST_F(WaveDevice, PlayedClipReachesTheOutput) {
   auto& src = Source();
+  EXPECT_TRUE(audio::HasEfx());
   src.Play();
   EXPECT_TRUE(src.IsPlaying());
-  Recording r = PlayFor(0.35);
+  Recording r = PlayFor(0.35, [&] {
+    // The device's own clock moved the voice along the 1 s clip.
+    EXPECT_TRUE(src.IsPlaying());
+    EXPECT_GT(src.Time(), 0.15);
+    EXPECT_LT(src.Time(), 0.9);
+  });
   ASSERT_GT(r.frames, 2000) << "the device wrote almost nothing";
   EXPECT_GT(r.peak, 0.1);  // a 0.5 sine, panned to the centre
   EXPECT_GT(r.leftRms, 0.02);
