@@ -68,34 +68,8 @@ void RegisterFlowContentTypes() {
 void RegisterStartupContentTypes() {
   using engine::ContentTypes;
   if (!Registered<Vorn>()) ContentTypes::Component<Vorn>("Vorn");
-  if (!Registered<SaveSystem>()) ContentTypes::Component<SaveSystem>("SaveSystem");
-  if (!Registered<TimeScaleSystem>()) ContentTypes::Component<TimeScaleSystem>("TimeScaleSystem");
-  if (!ContentTypes::FindEnum(std::type_index(typeid(AppQuality))))
-    ContentTypes::Enum<AppQuality>("AppQuality",
-                                   {{"Low", AppQuality::Low}, {"Medium", AppQuality::Medium}, {"High", AppQuality::High}});
-  if (!ContentTypes::FindEnum(std::type_index(typeid(engine::SerializeFormat))))
-    ContentTypes::Enum<engine::SerializeFormat>(
-        "SerializeFormat", {{"Binary", engine::SerializeFormat::Binary}, {"JSON", engine::SerializeFormat::JSON}});
-  if (!ContentTypes::FindEnum(std::type_index(typeid(engine::LogType))))
-    ContentTypes::Enum<engine::LogType>("LogType", {{"Error", engine::LogType::Error},
-                                                    {"Assert", engine::LogType::Assert},
-                                                    {"Warning", engine::LogType::Warning},
-                                                    {"Log", engine::LogType::Log},
-                                                    {"Exception", engine::LogType::Exception}});
-  if (!Registered<AppSettings>()) {
-    // Reading peltaLogType applies it to the engine log filter at once (AppSettings has no other
-    // setter); AppSystem applies the same value again when it initialises.
-    ContentTypes::Asset<AppSettings>("AppSettings")
-        .Property<AppQuality>("qualityLevel", [](AppSettings& s, const AppQuality& q) { s.SetQualityLevel(q); })
-        .Property<engine::SerializeFormat>(
-            "saveFormat", [](AppSettings& s, const engine::SerializeFormat& f) { s.SetSaveFormat(f); })
-        .Property<engine::LogType>("peltaLogType",
-                                   [](AppSettings& s, const engine::LogType& t) { s.SetPeltaLogType(t); });
-  }
-  if (!Registered<AppSystem>())
-    ContentTypes::Component<AppSystem>("AppSystem")
-        .Property<std::shared_ptr<AppSettings>>(
-            "appSettings", [](AppSystem& a, const std::shared_ptr<AppSettings>& s) { a.SetAppSettings(s); });
+  // The settings, save and time-scale classes belong to their own module.
+  if (!Registered<AppSystem>()) RegisterAppContent();
 }
 
 }  // namespace vorn
