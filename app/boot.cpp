@@ -5,6 +5,7 @@
 #include <span>
 
 #include "engine/app/application.h"
+#include "engine/audio/audio_system.h"
 #include "engine/content/content_database.h"
 #include "engine/io/atomic_file.h"
 #include "engine/io/base64.h"
@@ -32,8 +33,11 @@ std::unique_ptr<engine::render::Platform> InstallEngine(engine::Application& app
   engine::tween::Install(app);
   engine::ui::Install(app);
   engine::physics::Install(app);
+  engine::audio::Install(app, headless);
   return engine::render::Install(app, headless);
 }
+
+void ShutdownEngine() { engine::audio::Shutdown(); }
 
 bool BootGame() {
   if (engine::SceneManager::SceneCountInBuildSettings() == 0) {

@@ -16,6 +16,8 @@ void RegisterContentTypes();
 // Tweens, interface, physics, audio and the window (or the null renderer when headless).
 // Returns nullptr when the window cannot be made (logged).
 std::unique_ptr<engine::render::Platform> InstallEngine(engine::Application& app, bool headless);
+// Stops sounds and closes the audio device (after the loop has ended).
+void ShutdownEngine();
 // Loads the first scene of the build list, the start-up scene. False (logged) when it cannot.
 bool BootGame();
 // Prints the save dictionary of the data folder: 0, or 1 with the reason when neither the

@@ -120,6 +120,7 @@ int main(int argc, char** argv) {
     app.Pause(true);
     app.Shutdown();
   }
+  beltrunner::ShutdownEngine();
   int status = 0;
   if (!opt.screenshot.empty() && !engine::render::WriteScreenshot()) status = 1;
   engine::log::Info("Ran {} frames, {:.2f} s of game time.", engine::Time::FrameCount(), engine::Time::TimeSinceStart());
