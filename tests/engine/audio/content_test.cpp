@@ -1,6 +1,11 @@
 // Audio sources, listeners and mixer groups authored in content files.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <nlohmann/json.hpp>
+
 #include "engine/app/application.h"
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/audio_listener.h"
@@ -91,6 +96,28 @@ TEST(AudioContent, BrokenAudioFieldsAreContentErrors) {
   EXPECT_TRUE(has("AudioSource.rolloffMode")) << ::testing::PrintToString(messages);
   EXPECT_TRUE(has("Bad/Noise \u203A AudioSource.clip: cannot load audio clip \"sounds/noise.ogg\": not a readable"))
       << ::testing::PrintToString(messages);
+}
+
+
+// Positional sounds are heard from the main camera: the start-up scene's camera tagged
+// "MAINCamera" carries the one listener, so 3D sources are not heard from the world origin.
+TEST(AudioContent, StartupSceneMainCameraCarriesTheListener) {
+  std::ifstream in(std::filesystem::path(BELTRUNNER_SOURCE_DIR) / "content/scenes/Boot.scene");
+  ASSERT_TRUE(in.good());
+  const nlohmann::json scene = nlohmann::json::parse(in);
+  int listeners = 0;
+  bool onMainCamera = false;
+  std::function<void(const nlohmann::json&)> visit = [&](const nlohmann::json& obj) {
+    for (const auto& c : obj.value("components", nlohmann::json::array()))
+      if (c.value("type", "") == "AudioListener") {
+        ++listeners;
+        onMainCamera = onMainCamera || obj.value("tag", "") == "MAINCamera";
+      }
+    for (const auto& child : obj.value("children", nlohmann::json::array())) visit(child);
+  };
+  for (const auto& obj : scene.at("objects")) visit(obj);
+  EXPECT_TRUE(onMainCamera);
+  EXPECT_EQ(listeners, 1);
 }
 
 }  // namespace
