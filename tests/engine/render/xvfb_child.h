@@ -47,6 +47,11 @@ inline bool RunCurrentTestUnderXvfb() {
       setenv("BELTRUNNER_XVFB_CHILD", "1", 1);
       setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
       setenv("BELTRUNNER_XVFB_MARKER", marker.c_str(), 1);
+      // Under the sanitizer build: Mesa and D-Bus keep allocations past exit, some in driver
+      // libraries already unloaded (no suppression can name them). Our own code's leaks are
+      // checked by every other test, so the window tests leave leak checking out.
+      std::string asan = std::getenv("ASAN_OPTIONS") ? std::getenv("ASAN_OPTIONS") : "";
+      setenv("ASAN_OPTIONS", (asan.empty() ? "detect_leaks=0" : asan + ":detect_leaks=0").c_str(), 1);
       execlp("xvfb-run", "xvfb-run", "-a", "-s", "-screen 0 1280x1024x24", self, filter.c_str(), (char*)nullptr);
       _exit(127);
     }
