@@ -350,6 +350,17 @@ void Lifecycle::DestroyObjectNow(SceneObject& root) {
     // Tasks started from the destruction hooks die with the object too.
     TaskSystem::StopOwnedBy(o->Handle());
   }
+  // Children made by the hooks above are not in the collected tree: they die with it, through
+  // their own hooks, instead of being left behind under a freed parent.
+  for (;;) {
+    std::vector<Ref<SceneObject>> late;
+    for (auto* o : subtree)
+      for (auto* child : o->transform().Children())
+        if (!child->gameObject().beingDestroyed_) late.push_back(Ref<SceneObject>(&child->gameObject()));
+    if (late.empty()) break;
+    for (auto& r : late)
+      if (SceneObject* l = r.Get()) DestroyObjectNow(*l);
+  }
 
   // Detach the root from its parent or scene, then free bottom-up.
   Transform& t = root.transform();

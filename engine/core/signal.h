@@ -1,9 +1,12 @@
 #pragma once
 // A list of listeners with ids for removal. Emitting walks a copy, so listeners may
-// add or remove listeners (the change applies from the next emit).
+// add or remove listeners (the change applies from the next emit). A listener that throws
+// is logged as an exception; the listeners after it still run and Emit returns normally.
 #include <functional>
 #include <utility>
 #include <vector>
+
+#include "engine/log/log.h"
 
 namespace engine {
 
@@ -23,7 +26,7 @@ class Signal {
   size_t Count() const { return listeners_.size(); }
   void Emit(Args... args) const {
     auto copy = listeners_;
-    for (auto& [id, l] : copy) l(args...);
+    for (auto& [id, l] : copy) Guarded("signal handler", [&] { l(args...); });
   }
 
  private:

@@ -5,6 +5,7 @@
 
 #include "engine/core/scene.h"
 #include "engine/core/scene_object.h"
+#include "engine/log/log.h"
 
 namespace engine {
 
@@ -94,6 +95,12 @@ std::vector<Transform*>& Transform::SiblingList() {
 
 void Transform::SetParent(Transform* parent, bool worldPositionStays) {
   if (parent == parent_) return;
+  // A tree being destroyed is freed as collected: an object leaving it would be freed where it
+  // went, one joining it would be left out and leak.
+  if (gameObject().IsBeingDestroyed() || (parent && parent->gameObject().IsBeingDestroyed())) {
+    log::Error("Can't set the parent of '{}' while it or its new parent is being destroyed.", gameObject().Name());
+    return;
+  }
   for (Transform* p = parent; p; p = p->parent_)
     if (p == this) return;  // would make a cycle
   Vec3 worldPos = Position();

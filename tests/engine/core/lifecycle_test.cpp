@@ -278,3 +278,48 @@ TEST(Lifecycle, ClassThatAllowsOnePerObjectRefusesASecond) {
   o->AddComponent<Recorder>();
   EXPECT_EQ(o->GetComponents<Recorder>().size(), 2u);
 }
+
+// Hooks that run while a tree is being destroyed may try to change that tree. A child made
+// under a dying object dies with it; an object cannot leave or join a dying tree.
+TEST(Lifecycle, HooksCannotMoveObjectsInOrOutOfATreeBeingDestroyed) {
+  struct Escapes : engine::Component {
+    void OnDisable() override { transform().SetParent(&refuge->transform(), false); }
+    SceneObject* refuge = nullptr;
+  };
+  struct Adopts : engine::Component {
+    void OnDestroyed() override { stray->transform().SetParent(&transform(), false); }
+    SceneObject* stray = nullptr;
+  };
+  struct Spawns : engine::Component {
+    void OnDisable() override {
+      auto* late = SceneObject::Create("Late", &transform());
+      late->AddComponent<Recorder>("late");
+      *spawned = late;
+    }
+    engine::Ref<SceneObject>* spawned = nullptr;
+  };
+  engine::Application app;
+  engine::LogCapture log;
+  auto* refuge = SceneObject::Create("Refuge");
+  auto* stray = SceneObject::Create("Stray");
+  const size_t liveBefore = engine::ObjectRegistry::LiveCount();
+
+  auto* doomed = SceneObject::Create("Doomed");
+  auto* runner = SceneObject::Create("Runner", &doomed->transform());
+  runner->AddComponent<Escapes>().refuge = refuge;
+  doomed->AddComponent<Adopts>().stray = stray;
+  engine::Ref<SceneObject> spawned;
+  doomed->AddComponent<Spawns>().spawned = &spawned;
+  engine::Ref<SceneObject> runnerRef(runner);
+  Journal().clear();
+  engine::DestroyImmediate(doomed);
+
+  EXPECT_FALSE(runnerRef);
+  EXPECT_TRUE(refuge->transform().Children().empty()) << "no pointer to a freed child is left behind";
+  EXPECT_EQ(stray->transform().Parent(), nullptr) << "a living object is not pulled into a dying tree";
+  EXPECT_EQ(log.CountOfType(engine::LogType::Error), 2);
+  EXPECT_FALSE(spawned) << "a child made during destruction dies with its parent";
+  EXPECT_EQ(Journal(), (Strings{"create late", "enable late", "disable late", "destroy late"}));
+  EXPECT_EQ(engine::ObjectRegistry::LiveCount(), liveBefore) << "nothing leaks";
+  app.RunFrames(2);
+}

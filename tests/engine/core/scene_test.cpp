@@ -137,3 +137,30 @@ TEST(Scenes, LookupsByClassAndTagSpanLoadedScenes) {
   EXPECT_EQ(engine::FindObjectsOfType<Recorder>().size(), 2u);
   EXPECT_EQ(engine::FindObjectsOfType<Recorder>(true).size(), 3u);
 }
+
+TEST(Scenes, ThrowingNotificationHandlerIsLoggedAndTheOthersStillRun) {
+  engine::Application app;
+  UseTestScenes();
+  engine::LogCapture log;
+  std::vector<std::string> heard;
+  SceneManager::SceneLoaded().Add([](const engine::SceneHandle&, engine::LoadSceneMode) {
+    throw std::runtime_error("boom on load");
+  });
+  SceneManager::SceneLoaded().Add(
+      [&](const engine::SceneHandle& h, engine::LoadSceneMode) { heard.push_back("loaded " + h.name); });
+  SceneManager::SceneUnloaded().Add([](const engine::SceneHandle&) { throw std::runtime_error("boom on unload"); });
+  SceneManager::SceneUnloaded().Add([&](const engine::SceneHandle& h) { heard.push_back("unloaded " + h.name); });
+
+  auto op = SceneManager::LoadSceneAsync("Game");
+  app.RunFrame();  // the load runs inside the frame: a handler's exception must not escape it
+  EXPECT_TRUE(op->IsDone());
+  EXPECT_FALSE(op->Failed());
+  auto unload = SceneManager::UnloadSceneAsync(op->Scene());
+  app.RunFrame();
+  EXPECT_TRUE(unload->IsDone());
+  EXPECT_EQ(heard, (std::vector<std::string>{"loaded Game", "unloaded Game"}));
+  EXPECT_EQ(log.Count("boom on load"), 1);
+  EXPECT_EQ(log.Count("boom on unload"), 1);
+  EXPECT_EQ(log.CountOfType(engine::LogType::Exception), 2);
+  app.RunFrames(2);
+}
