@@ -1,5 +1,5 @@
 #pragma once
-// Random picks and copies of lists. Picks use the engine's one seeded generator, so a run with
+// Random picks and copies of lists, and returning cached pooled copies to the pool. Picks use the engine's one seeded generator, so a run with
 // a fixed seed picks the same elements.
 //
 // Picking from an empty list, or from a list whose every index is excluded, throws
@@ -14,7 +14,10 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/component.h"
+#include "engine/core/scene_object.h"
 #include "engine/math/random.h"
+#include "engine/pool/object_pool.h"
 
 namespace vorn::ListExtentions {
 
@@ -98,6 +101,22 @@ std::vector<T> DeepClone(const std::vector<T>& list) {
     }
   }
   return copy;
+}
+
+// Returns every element, in order, to the object pool with no delay (each copy is deactivated
+// now and kept for reuse), then empties the list. Elements are copies the pool spawned, held as
+// their scene objects or as components on their root objects; empty elements are skipped.
+template <class T>
+  requires std::is_pointer_v<T> && (std::is_base_of_v<engine::SceneObject, std::remove_pointer_t<T>> ||
+                                    std::is_base_of_v<engine::Component, std::remove_pointer_t<T>>)
+void DespawnCachedList(std::vector<T>& list) {
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    if constexpr (std::is_base_of_v<engine::SceneObject, std::remove_pointer_t<T>>)
+      engine::ObjectPool::Despawn(static_cast<engine::SceneObject*>(list[i]));
+    else
+      engine::ObjectPool::Despawn(static_cast<engine::Component*>(list[i]));
+  }
+  list.clear();
 }
 
 }  // namespace vorn::ListExtentions

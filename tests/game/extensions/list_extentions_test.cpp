@@ -10,7 +10,13 @@
 #include <string>
 #include <vector>
 
+#include "engine/app/application.h"
+#include "engine/content/content_database.h"
+#include "engine/content/content_types.h"
+#include "engine/core/component.h"
 #include "engine/math/random.h"
+#include "engine/pool/object_pool.h"
+#include "tests/engine/content/content_test_util.h"
 
 namespace vorn {
 namespace {
@@ -140,6 +146,61 @@ TEST(ListExtentions, DeepCloneClonesEveryElementInOrder) {
 
   shapes.push_back(nullptr);
   EXPECT_THROW(ListExtentions::DeepClone(shapes), std::invalid_argument);
+}
+
+}  // namespace
+}  // namespace vorn
+
+namespace vorn {
+namespace {
+
+// Order in which pooled copies hear that they were despawned.
+std::vector<std::string>* gDespawned = nullptr;
+struct Pooled : engine::Component, engine::IPoolable {
+  void OnDespawned() override {
+    if (gDespawned) gDespawned->push_back(gameObject().Name());
+  }
+};
+
+// Cached lists of spawned copies (as objects or as their root components) go back to the pool at
+// once, in order, and are left empty; a copy the pool holds again is reused by the next spawn.
+TEST(ListExtentions, DespawnCachedListReturnsEveryCopyToThePoolAndEmptiesTheList) {
+  engine::Application app;
+  engine::ContentTypes::Component<Pooled>("Pooled");
+  engine::test::TempContent content;
+  content.Write("prefabs/Copy.prefab", R"({"name": "Copy", "components": [{"type": "Pooled"}]})");
+  engine::ContentDatabase db(content.Dir());
+  auto prefab = db.LoadPrefab("prefabs/Copy.prefab");
+  ASSERT_TRUE(prefab);
+  std::vector<std::string> despawned;
+  gDespawned = &despawned;
+
+  std::vector<engine::SceneObject*> objects;
+  for (const char* name : {"a", "b", "c"}) {
+    objects.push_back(engine::ObjectPool::Spawn(prefab, engine::Vec3(0, 0, 0), engine::QuatIdentity));
+    ASSERT_TRUE(objects.back());
+    objects.back()->SetName(name);
+  }
+  std::vector<engine::SceneObject*> copies = objects;
+  ListExtentions::DespawnCachedList(objects);
+  EXPECT_TRUE(objects.empty());
+  EXPECT_EQ(despawned, (std::vector<std::string>{"a", "b", "c"}));
+  for (engine::SceneObject* copy : copies) {
+    EXPECT_FALSE(copy->ActiveSelf()) << "deactivated at once, not at the end of the frame";
+    EXPECT_FALSE(engine::ObjectPool::IsSpawned(copy));
+  }
+  EXPECT_EQ(engine::ObjectPool::InactiveCount(*prefab), 3);
+
+  despawned.clear();
+  std::vector<Pooled*> components;
+  for (int i = 0; i < 2; ++i)
+    components.push_back(engine::ObjectPool::Spawn<Pooled>(prefab, engine::Vec3(0, 0, 0), engine::QuatIdentity));
+  EXPECT_EQ(engine::ObjectPool::InactiveCount(*prefab), 1) << "two copies were reused";
+  ListExtentions::DespawnCachedList(components);
+  EXPECT_TRUE(components.empty());
+  EXPECT_EQ(despawned.size(), 2u);
+  EXPECT_EQ(engine::ObjectPool::InactiveCount(*prefab), 3);
+  gDespawned = nullptr;
 }
 
 }  // namespace
