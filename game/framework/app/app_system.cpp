@@ -56,7 +56,7 @@ void AppSystem::SetQuality() {
   int index = -1;
   for (int i = 0; i < static_cast<int>(names.size()); ++i) {
     if (names[i] != wanted) continue;
-    if (index != -1) throw std::logic_error("Sequence contains more than one matching element");
+    if (index != -1) throw std::logic_error("Sequence contains more than one element named \"" + std::string(wanted) + "\"");
     index = i;
   }
   engine::QualitySettings::SetQualityLevel(index);

@@ -137,7 +137,12 @@ TEST_F(AppTest, QualityNameMissingOrRepeated) {
   EXPECT_EQ(engine::QualitySettings::GetQualityLevel(), 1);
   EXPECT_EQ(log.CountOfType(LogType::Warning), 1);
   engine::QualitySettings::SetNames({"Medium", "Medium"});
-  EXPECT_THROW(system->SetQuality(), std::logic_error);
+  try {
+    system->SetQuality();
+    ADD_FAILURE() << "a name held twice must fail";
+  } catch (const std::logic_error& e) {
+    EXPECT_NE(std::string(e.what()).find("more than one element"), std::string::npos) << e.what();
+  }
 }
 
 TEST_F(AppTest, DefaultsWithNoSettingsAndTheExceptionFilter) {
