@@ -282,3 +282,34 @@ TEST(Tasks, StartOnInactiveObjectIsRefusedWithAWarning) {
   EXPECT_EQ(trace->destructed, 0) << "never started, so its body never ran";
   EXPECT_EQ(log.CountOfType(engine::LogType::Warning), 1);
 }
+
+// Frame-counted awaitables do not depend on the time scale: each resumes one frame later at
+// every scale, 0 included (the seconds-based waits are covered by WaitByTimeScale above).
+class FrameWaitsByTimeScale : public ::testing::TestWithParam<float> {};
+
+TEST_P(FrameWaitsByTimeScale, ResumeOneFrameLater) {
+  engine::Application app;
+  engine::Time::SetTimeScale(GetParam());
+  auto frames = std::make_shared<std::vector<uint64_t>>();
+  auto child = []() -> Task { co_await engine::NextFrame(); };
+  auto body = [child](std::shared_ptr<std::vector<uint64_t>> f) -> Task {
+    f->push_back(engine::Time::FrameCount());
+    co_await engine::NextFrame();
+    f->push_back(engine::Time::FrameCount());
+    co_await engine::EndOfFrame();
+    f->push_back(engine::Time::FrameCount());
+    co_await engine::EndOfFrame();
+    f->push_back(engine::Time::FrameCount());
+    co_await engine::WaitUntil([] { return true; });
+    f->push_back(engine::Time::FrameCount());
+    co_await child();
+    f->push_back(engine::Time::FrameCount());
+  };
+  app.RunFrame();
+  engine::Scheduler::Run(body(frames));
+  app.RunFrames(10);
+  // Started between frames 1 and 2: NextFrame in 2, EndOfFrame at the end of 2, the next
+  // EndOfFrame at the end of 3, WaitUntil in 4, the nested task's NextFrame in 5.
+  EXPECT_EQ(*frames, (std::vector<uint64_t>{1, 2, 2, 3, 4, 5}));
+}
+INSTANTIATE_TEST_SUITE_P(Scales, FrameWaitsByTimeScale, ::testing::Values(1.0f, 0.5f, 0.0f));
