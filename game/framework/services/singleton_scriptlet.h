@@ -21,7 +21,7 @@ class SingletonScriptlet : public engine::Component {
       engine::log::Warning("Singleton Instance '{}' already destroyed. Returning null.", FullTypeName<T>());
       return nullptr;
     }
-    std::lock_guard<std::mutex> lock(lockObject_);
+    std::lock_guard<std::recursive_mutex> lock(lockObject_);
     if (T* existing = instance_.Get()) {
       if (!isInitialized_) {
         isInitialized_ = true;
@@ -80,7 +80,8 @@ class SingletonScriptlet : public engine::Component {
   bool rejectedDuplicate_ = false;
   static inline bool isInitialized_ = false;
   static inline bool isShuttingDown_ = false;
-  static inline std::mutex lockObject_;
+  // Re-entrant, like a C# lock: an Initialize that asks for the instance must not deadlock.
+  static inline std::recursive_mutex lockObject_;
   static inline engine::Ref<T> instance_;
 };
 
