@@ -59,10 +59,14 @@ void AsyncLoadHandle::Complete() {
   ContentDatabase& db = ContentDatabase::Main();
   if (!isCopy_) {
     asset_ = db.LoadAsset<Asset>(path_);
+    failed_ = !asset_;
     return;
   }
   auto prefab = db.LoadPrefab(path_);
-  if (!prefab) return;
+  if (!prefab) {
+    failed_ = true;
+    return;
+  }
   asset_ = prefab;
   Transform* parent = parentRef_.Get();
   if (parent_ && !parent) {
@@ -70,7 +74,10 @@ void AsyncLoadHandle::Complete() {
   }
   Placement placement = parent ? Placement::Under(parent, worldPositionStays_) : Placement::Own();
   instance_ = db.Instantiate(*prefab, placement);
-  if (!instance_) asset_.reset();
+  if (!instance_) {
+    asset_.reset();
+    failed_ = true;
+  }
 }
 
 AsyncHandle AsyncLoader::Start(AsyncHandle h) {

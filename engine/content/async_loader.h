@@ -19,7 +19,7 @@ class AsyncLoadHandle {
   // False once released.
   bool IsValid() const { return valid_; }
   // Done without a result (missing or broken file).
-  bool Failed() const { return IsDone() && !asset_ && !instance_; }
+  bool Failed() const { return IsDone() && failed_; }
   const std::string& Path() const { return path_; }
   bool IsCopy() const { return isCopy_; }
 
@@ -46,6 +46,7 @@ class AsyncLoadHandle {
   uint64_t startFrame_ = 0;
   int latency_ = 0;
   bool done_ = false;
+  bool failed_ = false;  // done with nothing loaded (stays so after a release)
   bool valid_ = true;
   std::shared_ptr<Asset> asset_;  // the asset, or the template of a copy
   Ref<SceneObject> instance_;

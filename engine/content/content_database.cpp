@@ -601,9 +601,9 @@ SceneObject* ContentDatabase::InstantiateInto(const Prefab& prefab, const Placem
   SceneObject* root = nullptr;
   {
     ActivationBatch batch;
-    Transform* createParent = placement.mode == Placement::Mode::UnderParent && !placement.worldPositionStays
-                                  ? placement.parent
-                                  : nullptr;
+    // Not keeping the world placement: the copy is built under the parent, so the template's
+    // placement (or the given position and rotation) is local to it.
+    Transform* createParent = placement.parent && !placement.worldPositionStays ? placement.parent : nullptr;
     buildingPrefabs_.push_back(prefab.ContentPath());
     try {
       root = BuildNode(b, prefab.Root(), createParent, DisplayName(prefab.ContentPath()), "", nullptr, 0);
@@ -613,7 +613,12 @@ SceneObject* ContentDatabase::InstantiateInto(const Prefab& prefab, const Placem
     buildingPrefabs_.pop_back();
     if (root) {
       Transform& t = root->transform();
-      if (placement.mode == Placement::Mode::World) t.SetPositionAndRotation(placement.position, placement.rotation);
+      if (placement.mode == Placement::Mode::World) {
+        if (createParent)
+          t.SetLocalPositionAndRotation(placement.position, placement.rotation);
+        else
+          t.SetPositionAndRotation(placement.position, placement.rotation);
+      }
       if (placement.parent && createParent == nullptr) t.SetParent(placement.parent, true);
       try {
         ReadPending(b);

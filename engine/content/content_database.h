@@ -53,7 +53,8 @@ struct Placement {
 
   // The template's own local placement, no parent.
   static Placement Own() { return {}; }
-  // At a world position and rotation, no parent.
+  // At a world position and rotation, no parent. With a parent set and worldPositionStays
+  // false, the position and rotation are local to the parent instead.
   static Placement At(Vec3 p, Quat r) { return {Mode::World, p, r, nullptr, false}; }
   // Under parent: worldPositionStays keeps the template's placement as a world placement,
   // otherwise it becomes the local placement under the parent.

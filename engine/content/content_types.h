@@ -455,6 +455,11 @@ ContentTypes::Builder<T>& ContentTypes::Builder<T>::Property(std::string name, s
     set(*static_cast<T*>(object), fresh);
     return true;
   };
+  for (auto& existing : class_->fields)
+    if (existing.name == f.name) {
+      existing = std::move(f);
+      return *this;
+    }
   class_->fields.push_back(std::move(f));
   return *this;
 }

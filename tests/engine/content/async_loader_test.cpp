@@ -64,6 +64,14 @@ TEST_F(LoaderTest, ZeroLatencyCompletesInsideTheCallAndFailuresHaveNoResult) {
   EXPECT_TRUE(missing->Failed());
   EXPECT_TRUE(missing->IsValid());
   EXPECT_TRUE(log.Contains(LogType::Error, "content/data/Nope.asset: missing file"));
+
+  // Releasing keeps the outcome: a load that worked did not fail, one that failed still did.
+  AsyncLoader::Release(h);
+  AsyncLoader::Release(missing);
+  EXPECT_FALSE(h->Failed());
+  EXPECT_TRUE(missing->Failed());
+  EXPECT_FALSE(h->IsValid());
+  EXPECT_FALSE(missing->IsValid());
 }
 
 TEST_F(LoaderTest, CopyLoadBuildsWhenDoneAndReleasingTheCopyDestroysIt) {

@@ -235,6 +235,43 @@ TEST_F(ContentTest, PlacementsOfACopy) {
   EXPECT_EQ(at->transform().Parent(), nullptr);
   EXPECT_NEAR(at->transform().Position().z, 7, 1e-5);
   EXPECT_NEAR(Angle(at->transform().Rotation(), QuatIdentity), 0, 1e-3);
+
+  // A position and rotation under a parent: kept as world placement, or local to the parent.
+  Quat turn = Euler(0, 45, 0);
+  SceneObject* atWorld = db.Instantiate("prefabs/P.prefab", Placement::AtUnder(Vec3(0, 0, 7), turn, &parent->transform()));
+  EXPECT_EQ(atWorld->transform().Parent(), &parent->transform());
+  EXPECT_NEAR(atWorld->transform().Position().y, 0, 1e-5);
+  EXPECT_NEAR(atWorld->transform().Position().z, 7, 1e-5);
+  Placement localAt = Placement::At(Vec3(0, 0, 7), turn);
+  localAt.parent = &parent->transform();
+  localAt.worldPositionStays = false;
+  SceneObject* atLocal = db.Instantiate("prefabs/P.prefab", localAt);
+  EXPECT_EQ(atLocal->transform().Parent(), &parent->transform());
+  EXPECT_NEAR(atLocal->transform().LocalPosition().z, 7, 1e-5);
+  EXPECT_NEAR(atLocal->transform().Position().y, 10, 1e-5);
+  EXPECT_NEAR(Angle(atLocal->transform().LocalRotation(), turn), 0, 1e-3);
+}
+
+// Registering a class again (start-up code may run twice) replaces its fields, setters included.
+TEST_F(ContentTest, RegisteringAClassAgainReplacesItsFields) {
+  struct Knob : Component {
+    float level = 0;
+    int setter = 0;
+  };
+  for (int version = 1; version <= 2; ++version)
+    ContentTypes::Component<Knob>("Knob").Field("level", &Knob::level).Property<float>("turn", [version](Knob& k, const float& v) {
+      k.setter = version;
+      k.level = v;
+    });
+  const ContentClass* cls = ContentTypes::Find("Knob");
+  ASSERT_TRUE(cls);
+  EXPECT_EQ(cls->fields.size(), 2u);
+  content.Write("prefabs/Knob.prefab", R"({"name": "Knob", "components": [{"type": "Knob", "turn": 3}]})");
+  ContentDatabase db(content.Dir());
+  SceneObject* copy = db.Instantiate("prefabs/Knob.prefab");
+  ASSERT_TRUE(copy);
+  EXPECT_EQ(copy->GetComponent<Knob>()->setter, 2);
+  EXPECT_FLOAT_EQ(copy->GetComponent<Knob>()->level, 3.0f);
 }
 
 TEST_F(ContentTest, ScenesBuildObjectsAndTemplateInstancesWithOverrides) {
