@@ -15,6 +15,9 @@ struct LoaderState {
   int latency = 0;
   std::vector<AsyncHandle> pending;
   Application* hookedApp = nullptr;
+  // Held by the hook: it expires with the application's hooks, so a new application at the
+  // same address is recognised as new and hooked again.
+  std::weak_ptr<int> hookToken;
 };
 LoaderState& L() {
   static LoaderState* s = new LoaderState;
@@ -33,9 +36,11 @@ void Pump() {
 void EnsureHook() {
   auto& s = L();
   Application* app = Application::Current();
-  if (!app || app == s.hookedApp) return;
+  if (!app || (app == s.hookedApp && !s.hookToken.expired())) return;
+  auto token = std::make_shared<int>(0);
   s.hookedApp = app;
-  app->AddPhaseHook(FramePhase::BeginFrame, [] { Pump(); });
+  s.hookToken = token;
+  app->AddPhaseHook(FramePhase::BeginFrame, [token] { Pump(); });
 }
 
 }  // namespace

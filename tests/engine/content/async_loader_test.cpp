@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "engine/app/application.h"
 #include "engine/core/scene_manager.h"
 #include "engine/core/transform.h"
@@ -99,6 +101,27 @@ TEST_F(LoaderTest, CopyLoadBuildsWhenDoneAndReleasingTheCopyDestroysIt) {
   app.RunFrames(3);
   EXPECT_EQ(SceneManager::FindObjectByName("Coin"), nullptr);
   EXPECT_EQ(AsyncLoader::PendingCount(), 0);
+}
+
+// Pending loads complete by themselves under a later application too, even one that takes the
+// place of the first in memory.
+TEST(LoaderApps, ALaterApplicationDrivesPendingLoads) {
+  test::TempContent content;
+  content.Write("build.json", R"({"scenes": []})");
+  content.Write("prefabs/Coin.prefab", R"({"name": "Coin"})");
+  std::optional<Application> app;
+  app.emplace();
+  ASSERT_TRUE(ContentDatabase::Load(content.Dir()));
+  AsyncLoader::SetLatencyFrames(2);
+  AsyncLoader::Release(AsyncLoader::LoadAssetAsync("prefabs/Coin.prefab"));
+  app->RunFrames(1);
+  app.reset();
+  app.emplace();  // same storage, so the same address
+  AsyncHandle h = AsyncLoader::InstantiateAsync("prefabs/Coin.prefab");
+  app->RunFrames(3);
+  // Built by the frame hook, not by a query on the handle.
+  EXPECT_NE(SceneManager::FindObjectByName("Coin"), nullptr);
+  EXPECT_TRUE(h->IsDone());
 }
 
 }  // namespace
