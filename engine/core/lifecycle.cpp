@@ -1,7 +1,11 @@
 #include "engine/core/lifecycle.h"
 
 #include <algorithm>
+#include <cxxabi.h>
+
+#include <cstdlib>
 #include <map>
+#include <memory>
 
 #include "engine/core/scene.h"
 #include "engine/core/scene_manager.h"
@@ -29,12 +33,19 @@ State& S() {
   return *s;
 }
 
+// "vorn::SaveSystem" rather than the mangled name, for log lines.
+std::string ReadableTypeName(const std::type_info& type) {
+  int status = 0;
+  std::unique_ptr<char, void (*)(void*)> name(abi::__cxa_demangle(type.name(), nullptr, nullptr, &status), std::free);
+  return status == 0 && name ? name.get() : type.name();
+}
+
 template <typename Fn>
 void Call(Component& c, const char* hook, Fn fn) {
   try {
     fn();
   } catch (...) {
-    log::CaughtException(fmt::format("{} in {} of '{}'", hook, typeid(c).name(), c.gameObject().Name()),
+    log::CaughtException(fmt::format("{} in {} of '{}'", hook, ReadableTypeName(typeid(c)), c.gameObject().Name()),
                          std::current_exception());
   }
 }
