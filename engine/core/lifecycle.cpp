@@ -1,15 +1,12 @@
 #include "engine/core/lifecycle.h"
 
 #include <algorithm>
-#include <cxxabi.h>
-
-#include <cstdlib>
 #include <map>
-#include <memory>
 
 #include "engine/core/scene.h"
 #include "engine/core/scene_manager.h"
 #include "engine/core/scene_object.h"
+#include "engine/core/type_name.h"
 #include "engine/log/log.h"
 #include "engine/tasks/task_system.h"
 
@@ -31,13 +28,6 @@ struct State {
 State& S() {
   static State* s = new State;  // never freed: outlives every static that may touch it
   return *s;
-}
-
-// "vorn::SaveSystem" rather than the mangled name, for log lines.
-std::string ReadableTypeName(const std::type_info& type) {
-  int status = 0;
-  std::unique_ptr<char, void (*)(void*)> name(abi::__cxa_demangle(type.name(), nullptr, nullptr, &status), std::free);
-  return status == 0 && name ? name.get() : type.name();
 }
 
 template <typename Fn>
