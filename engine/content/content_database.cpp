@@ -561,7 +561,7 @@ void ContentDatabase::ApplyOverrides(Build& b, const Json& overrides, SceneObjec
       Component* found = nullptr;
       if (cls && cls->kind == ContentClassKind::Component)
         for (auto& comp : obj->Components())
-          if (!comp->IsBeingDestroyed() && std::type_index(typeid(*comp)) == cls->type) {
+          if (Component& candidate = *comp; !candidate.IsBeingDestroyed() && std::type_index(typeid(candidate)) == cls->type) {
             found = comp.get();
             break;
           }

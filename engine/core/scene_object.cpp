@@ -3,6 +3,7 @@
 #include "engine/core/lifecycle.h"
 #include "engine/core/scene.h"
 #include "engine/core/scene_manager.h"
+#include "engine/core/type_name.h"
 #include "engine/log/log.h"
 
 namespace engine {
@@ -68,11 +69,14 @@ std::string SceneObject::Path() const {
 
 Component& SceneObject::Attach(std::unique_ptr<Component> component) {
   if (!component->AllowsMultiplePerObject()) {
+    Component& incoming = *component;
+    const std::type_info& type = typeid(incoming);
     for (auto& existing : components_) {
-      if (typeid(*existing) == typeid(*component) && !existing->IsBeingDestroyed()) {
+      Component& other = *existing;
+      if (typeid(other) == type && !other.IsBeingDestroyed()) {
         log::Error("Can't add a second component of class '{}' to '{}': the class allows one per object.",
-                   typeid(*component).name(), Path());
-        return *existing;
+                   ReadableTypeName(type), Path());
+        return other;
       }
     }
   }

@@ -26,7 +26,7 @@ class Signal {
   size_t Count() const { return listeners_.size(); }
   void Emit(Args... args) const {
     auto copy = listeners_;
-    for (auto& [id, l] : copy) Guarded("signal handler", [&] { l(args...); });
+    for (auto& entry : copy) Guarded("signal handler", [&] { entry.second(args...); });
   }
 
  private:
