@@ -35,6 +35,7 @@ class Scene {
   std::string path_;
   int buildIndex_;
   bool loaded_ = false;
+  bool unloading_ = false;
   std::vector<Transform*> rootTransforms_;
 };
 

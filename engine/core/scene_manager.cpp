@@ -28,6 +28,7 @@ struct State {
   Scene* active = nullptr;
   std::vector<Scene*> building;  // scenes whose builders are running
   std::vector<PendingOp> pending;
+  std::vector<std::unique_ptr<Scene>> retired;  // unloaded, waiting for destructions under way
   uint32_t nextId = 1;
   Signal<const SceneHandle&, LoadSceneMode> loaded;
   Signal<const SceneHandle&> unloaded;
@@ -177,17 +178,27 @@ std::shared_ptr<AsyncOperation> SceneManager::UnloadSceneAsync(const std::string
 bool SceneManager::UnloadSceneNow(const SceneHandle& handle) {
   auto& s = S();
   Scene* scene = Find(handle);
-  if (!scene) return false;
-  // Roots are destroyed last-to-first so sibling indices stay meaningful for hooks.
-  while (!scene->rootTransforms_.empty()) {
-    Transform* root = scene->rootTransforms_.back();
-    DestroyImmediate(&root->gameObject());
+  if (!scene || scene->unloading_) return false;
+  scene->unloading_ = true;
+  // Roots are destroyed last-to-first so sibling indices stay meaningful for hooks. A root whose
+  // destruction is already under way (the unload was asked for from its own hooks) finishes it.
+  for (;;) {
+    Transform* next = nullptr;
+    for (auto r = scene->rootTransforms_.rbegin(); r != scene->rootTransforms_.rend(); ++r)
+      if (!(*r)->gameObject().IsBeingDestroyed()) {
+        next = *r;
+        break;
+      }
+    if (!next) break;
+    DestroyImmediate(&next->gameObject());
   }
   scene->loaded_ = false;
   SceneHandle copy = scene->Handle();
   auto it = std::find_if(s.scenes.begin(), s.scenes.end(), [&](auto& p) { return p.get() == scene; });
   std::unique_ptr<Scene> doomed = std::move(*it);
   s.scenes.erase(it);
+  // Objects still being destroyed detach from their scene when done; it is freed after that.
+  if (!doomed->rootTransforms_.empty()) s.retired.push_back(std::move(doomed));
   if (s.active == scene) s.active = s.scenes.empty() ? nullptr : s.scenes.front().get();
   s.unloaded.Emit(copy);
   return true;
@@ -195,6 +206,7 @@ bool SceneManager::UnloadSceneNow(const SceneHandle& handle) {
 
 void SceneManager::ProcessPendingOperations() {
   auto& s = S();
+  std::erase_if(s.retired, [](const std::unique_ptr<Scene>& scene) { return scene->rootTransforms_.empty(); });
   const uint64_t frame = Time::FrameCount();
   // Only operations queued in an earlier frame run now: done needs at least one frame.
   std::vector<PendingOp> due;

@@ -164,3 +164,24 @@ TEST(Scenes, ThrowingNotificationHandlerIsLoggedAndTheOthersStillRun) {
   EXPECT_EQ(log.CountOfType(engine::LogType::Exception), 2);
   app.RunFrames(2);
 }
+
+TEST(Scenes, UnloadAskedForFromADestructionHookOfThatSceneEnds) {
+  struct UnloadsItsScene : engine::Component {
+    void OnDestroyed() override { SceneManager::UnloadSceneNow(gameObject().GetScene()->Handle()); }
+  };
+  engine::Application app;
+  SceneManager::SetBuildScenes({"s/A.scene"});
+  SceneManager::RegisterBuilder("s/A.scene", [](engine::Scene&) {
+    SceneObject::Create("Other")->AddComponent<Recorder>();
+    SceneObject::Create("Trigger")->AddComponent<UnloadsItsScene>();
+  });
+  engine::Scene* scene = SceneManager::LoadScene("A");
+  ASSERT_NE(scene, nullptr);
+  engine::Ref<SceneObject> other(scene->RootObjects()[0]);
+  engine::Ref<SceneObject> trigger(scene->RootObjects()[1]);
+  engine::DestroyImmediate(trigger.Get());  // its hook unloads the scene it is in
+  EXPECT_FALSE(trigger);
+  EXPECT_FALSE(other);
+  EXPECT_EQ(SceneManager::SceneCount(), 0);
+  app.RunFrames(2);  // the unloaded scene is freed once nothing is being destroyed in it
+}
