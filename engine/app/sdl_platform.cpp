@@ -142,10 +142,11 @@ void SdlPlatform::HandleEvent(const SDL_Event& e) {
           UpdateScreenSize();
           break;
         case SDL_WINDOWEVENT_FOCUS_LOST:
-          // A press must not stay stuck down when the window loses the mouse.
+          // A press must not stay stuck down when the window loses the mouse, nor click
+          // what it was pressing.
           if (mouseDown_) {
             mouseDown_ = false;
-            PointerInput::Push({PointerEventType::Up, lastMouse_, 0});
+            PointerInput::Push({PointerEventType::Cancel, lastMouse_, 0});
           }
           break;
         default:

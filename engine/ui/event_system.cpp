@@ -133,7 +133,8 @@ void Route(const PointerEvent& ev) {
         Execute<IDragHandler>(p.dragTarget.Get(), [&](IDragHandler& h) { h.OnDrag(data); });
       break;
     }
-    case PointerEventType::Up: {
+    case PointerEventType::Up:
+    case PointerEventType::Cancel: {
       data.delta = ev.position - p.lastPosition;
       data.pressPosition = p.pressPosition;
       data.dragging = p.dragging;
@@ -143,7 +144,7 @@ void Route(const PointerEvent& ev) {
       p.pressed = false;
       p.dragging = false;
       Execute<IPointerUpHandler>(done.upTarget.Get(), [&](IPointerUpHandler& h) { h.OnPointerUp(data); });
-      if (!done.dragging && done.clickTarget) {
+      if (ev.type == PointerEventType::Up && !done.dragging && done.clickTarget) {
         SceneObject* under = FindHandler<IPointerClickHandler>(TopHit(ev.position));
         if (under && under == done.clickTarget.Get())
           Execute<IPointerClickHandler>(under, [&](IPointerClickHandler& h) { h.OnPointerClick(data); });

@@ -8,7 +8,8 @@
 
 namespace engine {
 
-enum class PointerEventType { Down, Up, Move };
+// Cancel ends a press the platform took away (the window lost focus): like Up, but it never clicks.
+enum class PointerEventType { Down, Up, Move, Cancel };
 
 struct PointerEvent {
   PointerEventType type = PointerEventType::Move;

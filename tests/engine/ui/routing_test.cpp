@@ -20,6 +20,7 @@ constexpr Vec2 kCorner{50, 50};
 PointerEvent Down(Vec2 p) { return {PointerEventType::Down, p, 0}; }
 PointerEvent Up(Vec2 p) { return {PointerEventType::Up, p, 0}; }
 PointerEvent Move(Vec2 p) { return {PointerEventType::Move, p, 0}; }
+PointerEvent Cancel(Vec2 p) { return {PointerEventType::Cancel, p, 0}; }
 
 // A full-screen invisible "Back" and a 200x200 "Front" image in the middle drawn over it.
 struct Scene {
@@ -116,6 +117,11 @@ TEST(PointerRouting, ClickAgainstDragThresholdAndDragDeltas) {
        {Down(kCentre), Up(kCorner)}, {"Front:Down(540,960)", "Front:Up(50,50)"}},
       {"moves without a press send nothing", {Move(kCentre), Move(kCorner)}, {}},
       {"a release without a press sends nothing", {Up(kCentre)}, {}},
+      {"a cancelled press (the window lost focus) ends without a click",
+       {Down(kCentre), Cancel(kCentre)}, {"Front:Down(540,960)", "Front:Up(540,960)"}},
+      {"a cancelled drag ends the drag",
+       {Down({540, 960}), Move({560, 960}), Cancel({560, 960})},
+       {"Front:Down(540,960)", "Front:BeginDrag(20,0)", "Front:Drag(20,0)", "Front:Up(560,960)", "Front:EndDrag(0,0)"}},
   };
   for (const Case& c : cases) {
     Scene s;
