@@ -1,6 +1,7 @@
 #pragma once
 // A temporary data folder, a running application, AppSystem with settings that let every message
 // through, and helpers that place the state machine and the level system with content made in code.
+#include "tests/support/test_folder.h"
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -70,16 +71,7 @@ class EventLog {
   }
 };
 
-inline std::filesystem::path MakeTempFolder() {
-  const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-  std::string name = std::string(info->test_suite_name()) + "_" + info->name();
-  for (char& c : name)
-    if (c == '/') c = '_';
-  auto dir = std::filesystem::temp_directory_path() / ("beltrunner_flow_" + std::to_string(getpid()) + "_" + name);
-  std::filesystem::remove_all(dir);
-  std::filesystem::create_directories(dir);
-  return dir;
-}
+inline std::filesystem::path MakeTempFolder() { return testing_support::FreshTestFolder("beltrunner_flow"); }
 
 class FlowTest : public ::testing::Test {
  protected:

@@ -1,6 +1,7 @@
 #pragma once
 // A temporary data folder, a running application, AppSystem with settings that let every
 // message through, and a small service with one saved field of each kind.
+#include "tests/support/test_folder.h"
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -45,16 +46,7 @@ class CounterSystem : public vorn::BaseSystem<CounterSystem> {
   void PreSave() override { ++preSaves; }
 };
 
-inline std::filesystem::path MakeTempFolder() {
-  const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-  std::string name = std::string(info->test_suite_name()) + "_" + info->name();
-  for (char& c : name)
-    if (c == '/') c = '_';
-  auto dir = std::filesystem::temp_directory_path() / ("beltrunner_save_" + std::to_string(getpid()) + "_" + name);
-  std::filesystem::remove_all(dir);
-  std::filesystem::create_directories(dir);
-  return dir;
-}
+inline std::filesystem::path MakeTempFolder() { return testing_support::FreshTestFolder("beltrunner_save"); }
 
 class SaveTest : public ::testing::TestWithParam<SerializeFormat> {
  protected:
