@@ -158,6 +158,16 @@ class ContentTypes {
     Builder& Property(std::string name, std::function<void(T&, const V&)> set);
 
    private:
+    // Registering a field again replaces it, so registration can run more than once.
+    Builder& AddOrReplace(ContentField f) {
+      for (auto& existing : class_->fields)
+        if (existing.name == f.name) {
+          existing = std::move(f);
+          return *this;
+        }
+      class_->fields.push_back(std::move(f));
+      return *this;
+    }
     ContentClass* class_;
   };
 
@@ -434,13 +444,7 @@ ContentTypes::Builder<T>& ContentTypes::Builder<T>::Field(std::string name, V C:
     t->*member = std::move(fresh);
     return true;
   };
-  for (auto& existing : class_->fields)
-    if (existing.name == f.name) {
-      existing = std::move(f);
-      return *this;
-    }
-  class_->fields.push_back(std::move(f));
-  return *this;
+  return AddOrReplace(std::move(f));
 }
 
 template <class T>
@@ -455,13 +459,7 @@ ContentTypes::Builder<T>& ContentTypes::Builder<T>::Property(std::string name, s
     set(*static_cast<T*>(object), fresh);
     return true;
   };
-  for (auto& existing : class_->fields)
-    if (existing.name == f.name) {
-      existing = std::move(f);
-      return *this;
-    }
-  class_->fields.push_back(std::move(f));
-  return *this;
+  return AddOrReplace(std::move(f));
 }
 
 template <class T>
