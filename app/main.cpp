@@ -9,6 +9,7 @@
 #include <variant>
 
 #include "app/boot.h"
+#include "engine/engine.h"
 #include "app/command_line.h"
 #include "engine/app/application.h"
 #include "engine/content/content_database.h"
@@ -64,7 +65,7 @@ int main(int argc, char** argv) {
     return 1;
   }
 
-  std::unique_ptr<engine::render::Platform> platform = beltrunner::InstallEngine(app, opt.headless);
+  std::unique_ptr<engine::render::Platform> platform = engine::InstallEngine(app, opt.headless);
   if (!platform) return 1;
   if (!opt.screenshot.empty()) engine::render::RequestScreenshot(opt.screenshot);
 
@@ -92,7 +93,7 @@ int main(int argc, char** argv) {
     app.Pause(true);
     app.Shutdown();
   }
-  beltrunner::ShutdownEngine();
+  engine::ShutdownEngine();
   int status = 0;
   if (!opt.screenshot.empty() && !engine::render::WriteScreenshot()) status = 1;
   engine::log::Info("Ran {} frames, {:.2f} s of game time.", engine::Time::FrameCount(), engine::Time::TimeSinceStart());
