@@ -28,6 +28,14 @@ class Vorn final : public SingletonScriptlet<Vorn> {
   template <typename T>
   static T* GetSystem();
 
+  // The registered live instance, or nullptr; never finds or creates one. For disable and
+  // destruction hooks, which run while services may already be gone.
+  template <typename T>
+  static T* FindSystem() {
+    auto it = Systems().find(std::type_index(typeid(T)));
+    return it == Systems().end() ? nullptr : dynamic_cast<T*>(it->second.Get());
+  }
+
   // Removes the entry for T, whichever instance it holds.
   template <typename T>
   static void RemoveService(engine::Component* /*service*/) {
