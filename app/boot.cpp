@@ -20,6 +20,7 @@
 #include "game/flow/flow_content_types.h"
 #include "game/framework/app/app_system.h"
 #include "game/save/save_system.h"
+#include "game/ui/ui_content_types.h"
 
 namespace beltrunner {
 
@@ -27,6 +28,7 @@ void RegisterContentTypes() {
   engine::RegisterEngineContentTypes();
   vorn::RegisterAppContent();
   vorn::RegisterFlowContentTypes();
+  vorn::RegisterUiContentTypes();
 }
 
 std::unique_ptr<engine::render::Platform> InstallEngine(engine::Application& app, bool headless) {
