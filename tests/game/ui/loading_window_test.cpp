@@ -26,21 +26,21 @@ class LoadingWindowTest : public UiTest {
 
 TEST_F(LoadingWindowTest, FadesInOverThreeTenthsAndKeepsCatchingTouchesWhileFadingOut) {
   LoadingWindow& w = MakeLoading();
-  EXPECT_FLOAT_EQ(w.CanvasGroup()->alpha(), 1.0f) << "initialised opaque";
+  EXPECT_FLOAT_EQ(w.CanvasGroup()->Alpha(), 1.0f) << "initialised opaque";
   w.Appear();
-  EXPECT_FLOAT_EQ(w.CanvasGroup()->alpha(), 0.0f);
+  EXPECT_FLOAT_EQ(w.CanvasGroup()->Alpha(), 0.0f);
   Frames(10);  // one frame of the sequence, then 9/60 s of the 0.3 s fade
-  EXPECT_NEAR(w.CanvasGroup()->alpha(), 0.5f, 0.1f);
+  EXPECT_NEAR(w.CanvasGroup()->Alpha(), 0.5f, 0.1f);
   const int frames = FramesUntil([&] { return w.IsVisible(); });
-  EXPECT_FLOAT_EQ(w.CanvasGroup()->alpha(), 1.0f);
+  EXPECT_FLOAT_EQ(w.CanvasGroup()->Alpha(), 1.0f);
   EXPECT_GT(frames, 0);
   w.Disappear();
-  EXPECT_FLOAT_EQ(w.CanvasGroup()->alpha(), 1.0f);
+  EXPECT_FLOAT_EQ(w.CanvasGroup()->Alpha(), 1.0f);
   Frames(2);
-  EXPECT_TRUE(w.CanvasGroup()->blocksRaycasts()) << "the cover still catches touches while it fades out";
+  EXPECT_TRUE(w.CanvasGroup()->BlocksRaycasts()) << "the cover still catches touches while it fades out";
   FramesUntil([&] { return !w.IsVisible(); });
-  EXPECT_FLOAT_EQ(w.CanvasGroup()->alpha(), 0.0f);
-  EXPECT_FALSE(w.CanvasGroup()->blocksRaycasts());
+  EXPECT_FLOAT_EQ(w.CanvasGroup()->Alpha(), 0.0f);
+  EXPECT_FALSE(w.CanvasGroup()->BlocksRaycasts());
   EXPECT_TRUE(w.gameObject().ActiveSelf()) << "a load hides it without deactivating it";
 }
 

@@ -32,7 +32,7 @@ TEST_F(WindowTest, AppearTakesTwoFramesAndThenDisappearTakesTwo) {
   EXPECT_EQ(Of(w), (Flags{false, true, false, true}));
   w.Disappear(std::nullopt, std::nullopt, true);
   EXPECT_EQ(Of(w), (Flags{false, true, true, true}));
-  EXPECT_FALSE(w.CanvasGroup()->blocksRaycasts()) << "touches pass from the first step of the disappear sequence";
+  EXPECT_FALSE(w.CanvasGroup()->BlocksRaycasts()) << "touches pass from the first step of the disappear sequence";
   Frames(2);
   EXPECT_EQ(Of(w), (Flags{false, false, false, false})) << "hidden, then deactivated";
   EXPECT_EQ(journal, (std::vector<std::string>{"W:Initialize", "W:OnPreAppear", "W:OnAppearingComplete",
@@ -112,7 +112,7 @@ TEST_F(WindowTest, BlockerStaysAsAuthoredUntilTheFirstAppearCompletes) {
   w.CanvasGroup()->SetBlocksRaycasts(false);
   Frames(1);
   w.Appear();
-  EXPECT_TRUE(w.CanvasGroup()->blocksRaycasts()) << "touches are caught from the first step";
+  EXPECT_TRUE(w.CanvasGroup()->BlocksRaycasts()) << "touches are caught from the first step";
   EXPECT_TRUE(blocker->ActiveSelf());
   Frames(2);
   EXPECT_FALSE(blocker->ActiveSelf());
@@ -222,8 +222,8 @@ TEST_F(WindowTest, CreateTakesTheFirstTemplateOfTheClassAndPlacesItLast) {
   EXPECT_EQ(w->gameObject().Name(), "Probe");
   EXPECT_EQ(w->transform().Parent(), nullptr);
   (void)before;
-  EXPECT_EQ(w->Canvas()->renderMode(), engine::RenderMode::ScreenSpaceCamera);
-  EXPECT_EQ(w->Canvas()->planeDistance(), 100.0f);
+  EXPECT_EQ(w->Canvas()->RenderMode(), engine::RenderMode::ScreenSpaceCamera);
+  EXPECT_EQ(w->Canvas()->PlaneDistance(), 100.0f);
   auto* as = Windows().Create<vorn::BaseWindow>();
   ASSERT_NE(as, nullptr);
   EXPECT_NE(dynamic_cast<OtherWindow*>(as), nullptr) << "the first template that is a BaseWindow";
