@@ -25,6 +25,7 @@
 #include "game/input/input_content_types.h"
 #include "game/framework/app/app_system.h"
 #include "game/save/save_system.h"
+#include "game/ui/ui_content_types.h"
 
 namespace beltrunner {
 
@@ -37,6 +38,7 @@ void RegisterContentTypes() {
   vorn::RegisterHapticsContentTypes();
   vorn::RegisterAnimationContentTypes();
   vorn::RegisterPlayerContentTypes();
+  vorn::RegisterUiContentTypes();
 }
 
 std::unique_ptr<engine::render::Platform> InstallEngine(engine::Application& app, bool headless) {
