@@ -1,7 +1,5 @@
 // beltrunner: boots the engine and the game, runs the loop, and backgrounds the game before
 // it quits so every exit saves.
-#include <CLI/CLI.hpp>
-
 #include <atomic>
 #include <csignal>
 #include <cstdio>
@@ -9,38 +7,26 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <variant>
 
 #include "app/boot.h"
+#include "app/command_line.h"
 #include "app/level_run_monitor.h"
-#include "engine/content/content_fingerprint.h"
-#include "engine/render/screen.h"
-#include "engine/ui/pointer_recording.h"
-#include "game/autoplay/pointer_storm.h"
 #include "engine/app/application.h"
 #include "engine/content/content_database.h"
+#include "engine/content/content_fingerprint.h"
 #include "engine/io/data_folder.h"
 #include "engine/log/log.h"
 #include "engine/math/random.h"
 #include "engine/render/render.h"
+#include "engine/render/screen.h"
 #include "engine/time/time.h"
+#include "engine/ui/pointer_recording.h"
+#include "game/autoplay/pointer_storm.h"
 
 namespace {
 
-struct Options {
-  bool headless = false;
-  int frames = 0;
-  std::string dataDir;
-  std::string contentDir;
-  std::optional<uint32_t> seed;
-  std::string logLevel = "Log";
-  std::string screenshot;
-  bool checkContent = false;
-  bool dumpSave = false;
-  int levels = 0;
-  std::string record;
-  std::string replay;
-  uint64_t storm = 0;
-};
+using beltrunner::Options;
 
 std::optional<engine::LogType> ParseLogLevel(const std::string& name) {
   for (auto t : {engine::LogType::Error, engine::LogType::Assert, engine::LogType::Warning, engine::LogType::Log,
@@ -49,8 +35,8 @@ std::optional<engine::LogType> ParseLogLevel(const std::string& name) {
   return std::nullopt;
 }
 
-// SIGINT/SIGTERM ask the loop to stop; the loop then backgrounds the application before it
-// quits, so an interrupted run saves like a closed one.
+// SIGINT, SIGTERM and SIGHUP (the terminal closed) ask the loop to stop; the loop then
+// backgrounds the application before it quits, so an interrupted run saves like a closed one.
 std::atomic<bool> gStopRequested{false};
 extern "C" void OnStopSignal(int) { gStopRequested = true; }
 
@@ -60,42 +46,9 @@ constexpr int kDefaultHeadlessFrames = 600;
 }  // namespace
 
 int main(int argc, char** argv) {
-  Options opt;
-  CLI::App cli{"BeltRunner: a casual runner game. Drag to steer, snatch belts, trap the chasers."};
-  cli.set_version_flag("--version", std::string("beltrunner ") + BELTRUNNER_VERSION);
-  cli.add_flag("--headless", opt.headless, "Run without window or audio on the deterministic clock");
-  cli.add_option("--frames", opt.frames,
-                 "Run this many frames, then exit (window: 0 = until closed; headless default 600)")
-      ->check(CLI::NonNegativeNumber);
-  cli.add_option("--data-dir", opt.dataDir, "Folder for the save file and preferences");
-  cli.add_option("--content", opt.contentDir, "Content folder (default: content/)");
-  cli.add_option("--seed", opt.seed, "Seed of the random number generator");
-  cli.add_option("--log-level", opt.logLevel, "Lowest log level shown: Error, Assert, Warning, Log or Exception")
-      ->check(CLI::IsMember({"Error", "Assert", "Warning", "Log", "Exception"}));
-  cli.add_option("--screenshot", opt.screenshot, "Write a PNG of the last frame to FILE (with a window)");
-  cli.add_flag("--check-content", opt.checkContent, "Validate the content, print every error, exit 1 if any");
-  cli.add_flag("--dump-save", opt.dumpSave, "Print the save data of the data folder and exit");
-  cli.add_option("--levels", opt.levels,
-                 "End the run (saving first) after N level results, won or failed; exit 1 when no result "
-                 "comes for 5 minutes of game time")
-      ->check(CLI::PositiveNumber);
-  auto* recordOption = cli.add_option("--record", opt.record,
-                                      "Write the run's pointer input, seed and run options to FILE when it ends");
-  cli.add_option("--replay", opt.replay,
-                 "Play the pointer input of a recording instead of the mouse, headless, with its seed and options")
-      ->excludes(recordOption);
-  cli.add_option("--storm", opt.storm,
-                 "Robustness run: N random pointer events (storms anywhere, bursts on buttons) instead of the "
-                 "mouse, headless; exit 1 if a level gets two first inputs or two loads overlap")
-      ->check(CLI::PositiveNumber)
-      ->excludes("--replay");
-  try {
-    cli.parse(argc, argv);
-  } catch (const CLI::ParseError& e) {
-    if (e.get_exit_code() == 0) return cli.exit(e);
-    std::fprintf(stderr, "beltrunner: %s\n", e.what());
-    return 2;
-  }
+  auto parsed = beltrunner::ParseCommandLine(argc, argv);
+  if (const int* exitStatus = std::get_if<int>(&parsed)) return *exitStatus;
+  Options opt = std::get<Options>(parsed);
 
   engine::EngineLog::SetFilterLogType(*ParseLogLevel(opt.logLevel));
   // Before anything touches the save file or the preferences.
@@ -167,6 +120,7 @@ int main(int argc, char** argv) {
 
   std::signal(SIGINT, OnStopSignal);
   std::signal(SIGTERM, OnStopSignal);
+  std::signal(SIGHUP, OnStopSignal);
   app.AddPhaseHook(engine::FramePhase::BeginFrame, [&app] {
     if (gStopRequested.exchange(false)) {
       app.Pause(true);
@@ -197,7 +151,7 @@ int main(int argc, char** argv) {
 
   if (!beltrunner::BootGame()) return 1;
   // The application settings set the log filter at start-up; an explicit --log-level wins.
-  if (cli.count("--log-level")) engine::EngineLog::SetFilterLogType(*ParseLogLevel(opt.logLevel));
+  if (opt.logLevelGiven) engine::EngineLog::SetFilterLogType(*ParseLogLevel(opt.logLevel));
 
   // Runs bounded by level results print the flow and watch for a stall.
   std::unique_ptr<beltrunner::LevelRunMonitor> monitor;

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
 
 #include "tests/app/cli/run_game.h"
 #include "tests/support/test_folder.h"
@@ -47,6 +48,8 @@ struct Refusal {
   std::function<std::string(const fs::path& dir)> spoil;
   const char* says;
 };
+
+void PrintTo(const Refusal& r, std::ostream* os) { *os << r.name; }
 
 class RefusedRecording : public testing::TestWithParam<Refusal> {};
 
@@ -100,6 +103,14 @@ INSTANTIATE_TEST_SUITE_P(
                 },
                 "cannot read the recording"}),
     [](const testing::TestParamInfo<Refusal>& info) { return info.param.name; });
+
+TEST(LevelRun, HelpNamesTheRunOptions) {
+  auto help = RunBeltrunner("--help");
+  for (const char* option : {"--levels", "--record", "--replay", "--storm"}) EXPECT_TRUE(help.Logged(option)) << option;
+  // A replay is its own source of input: recording it or storming over it makes no sense.
+  EXPECT_EQ(RunBeltrunner("--replay a --record b").exitCode, 2);
+  EXPECT_EQ(RunBeltrunner("--replay a --storm 5").exitCode, 2);
+}
 
 TEST(LevelRun, RunWithoutResultsStallsAfterFiveMinutesOfGameTime) {
   auto dir = testing_support::FreshTestFolder("beltrunner-stall");

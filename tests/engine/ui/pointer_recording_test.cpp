@@ -3,6 +3,7 @@
 
 #include <cstring>
 #include <functional>
+#include <ostream>
 
 #include "engine/app/application.h"
 #include "engine/time/time.h"
@@ -57,6 +58,8 @@ struct Damage {
   std::function<void(std::string&)> apply;
   const char* reason;  // part of the message
 };
+
+void PrintTo(const Damage& d, std::ostream* os) { *os << d.name; }
 
 class DamagedRecording : public testing::TestWithParam<Damage> {};
 
