@@ -1,6 +1,6 @@
 #pragma once
 // A headless application for gameplay tests: a fresh data folder, the engine modules the runner
-// uses (tweens, physics, pointer routing), AppSystem with settings that keep every log line,
+// uses (tweens, physics, pointer routing), the service registry, AppSystem with settings that keep every log line,
 // helpers to run fixed steps and to record events.
 #include <gtest/gtest.h>
 
@@ -21,6 +21,7 @@
 #include "game/framework/app/app_settings.h"
 #include "game/framework/app/app_system.h"
 #include "game/framework/events/events.h"
+#include "game/framework/services/vorn.h"
 #include "tests/support/test_folder.h"
 
 namespace gameplay_test {
@@ -55,6 +56,7 @@ class GameplayTest : public ::testing::Test {
     engine::EngineLog::SetStderrEnabled(false);
     auto settings = std::make_shared<vorn::AppSettings>(vorn::AppQuality::High, engine::SerializeFormat::JSON,
                                                         engine::LogType::Log);
+    engine::SceneObject::Create("Vorn")->AddComponent<vorn::Vorn>();
     engine::SceneObject::Create("AppSystem")->AddComponent<vorn::AppSystem>(settings);
   }
   void TearDown() override {
