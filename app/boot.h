@@ -21,7 +21,10 @@ void ShutdownEngine();
 // Loads the first scene of the build list, the start-up scene. False (logged) when it cannot.
 bool BootGame();
 // Prints the save dictionary of the data folder: 0, or 1 with the reason when neither the
-// file nor the backup can be read.
+// file nor the backup can be read. Changes nothing on disk.
 int DumpSave();
+// Sends the game to the background, as a phone does before it ends an app, which saves. False
+// when that save reached no storage at all (neither the file nor the backup).
+bool BackgroundForExit(engine::Application& app);
 
 }  // namespace beltrunner
