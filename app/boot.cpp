@@ -19,6 +19,7 @@
 #include "engine/ui/event_system.h"
 #include "game/flow/flow_content_types.h"
 #include "game/framework/app/app_system.h"
+#include "game/pools/pools_content_types.h"
 #include "game/save/save_system.h"
 
 namespace beltrunner {
@@ -27,6 +28,7 @@ void RegisterContentTypes() {
   engine::RegisterEngineContentTypes();
   vorn::RegisterAppContent();
   vorn::RegisterFlowContentTypes();
+  vorn::RegisterPoolsContentTypes();
 }
 
 std::unique_ptr<engine::render::Platform> InstallEngine(engine::Application& app, bool headless) {
