@@ -113,9 +113,7 @@ engine::Task SceneSystem::LoadSceneAdditive(std::string sceneName, int sceneOrde
     engine::log::Warning("{} is not a valid scene!", sceneName);
     co_return;
   }
-  if (sceneOrderIndex >= 0 && sceneOrderIndex < static_cast<int>(activeScenes.size()) &&
-      IsSceneOpen(activeScenes[static_cast<size_t>(sceneOrderIndex)]))
-    co_await UnloadFrom(sceneOrderIndex);
+  if (sceneOrderIndex >= 0 && sceneOrderIndex < static_cast<int>(activeScenes.size())) co_await UnloadFrom(sceneOrderIndex);
 
   auto load = engine::SceneManager::LoadSceneAsync(sceneName, engine::LoadSceneMode::Additive);
   loadingOperations.push_back(load);

@@ -8,6 +8,7 @@
 #include "engine/core/scene_manager.h"
 #include "flow_fixture.h"
 #include "game/flow/flow_content_types.h"
+#include "game/pools/pools_content_types.h"
 #include "tests/engine/content/content_test_util.h"
 
 namespace flowtest {
@@ -32,6 +33,7 @@ class BootTest : public FlowTest {};
 
 TEST_F(BootTest, ProjectContentIsValidWithTheGameClasses) {
   vorn::RegisterFlowContentTypes();
+  vorn::RegisterPoolsContentTypes();
   engine::RegisterEngineContentTypes();
   engine::ContentDatabase db(kContent);
   EXPECT_EQ(Messages(db.Validate()), std::vector<std::string>{});
@@ -43,6 +45,7 @@ TEST_F(BootTest, ProjectContentIsValidWithTheGameClasses) {
 TEST_F(BootTest, StartupSceneBootsTheServicesAndTheInitialState) {
   EventLog events;
   vorn::RegisterFlowContentTypes();
+  vorn::RegisterPoolsContentTypes();
   ASSERT_TRUE(engine::ContentDatabase::Load(kContent));
   ASSERT_NE(engine::SceneManager::LoadScene(0), nullptr);
 
@@ -106,6 +109,7 @@ struct BrokenLevelCase {
 
 TEST_F(BootTest, BrokenLevelContentIsRefusedWithFileAndField) {
   vorn::RegisterFlowContentTypes();
+  vorn::RegisterPoolsContentTypes();
   engine::RegisterEngineContentTypes();
   const BrokenLevelCase cases[] = {
       {"one entry", "levels/All.asset", R"({"type": "AllLevels", "Levels": ["levels/A.asset"]})",
