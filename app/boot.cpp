@@ -18,9 +18,15 @@
 #include "engine/tween/tween.h"
 #include "engine/ui/event_system.h"
 #include "game/flow/flow_content_types.h"
+#include "game/gameplay/animation/animation_content_types.h"
+#include "game/gameplay/camera/camera_content_types.h"
+#include "game/gameplay/player/player_content_types.h"
+#include "game/haptics/haptics_content_types.h"
+#include "game/input/input_content_types.h"
 #include "game/framework/app/app_system.h"
 #include "game/pools/pools_content_types.h"
 #include "game/save/save_system.h"
+#include "game/ui/ui_content_types.h"
 
 namespace beltrunner {
 
@@ -28,6 +34,12 @@ void RegisterContentTypes() {
   engine::RegisterEngineContentTypes();
   vorn::RegisterAppContent();
   vorn::RegisterFlowContentTypes();
+  vorn::RegisterCameraContentTypes();
+  vorn::RegisterInputContentTypes();
+  vorn::RegisterHapticsContentTypes();
+  vorn::RegisterAnimationContentTypes();
+  vorn::RegisterPlayerContentTypes();
+  vorn::RegisterUiContentTypes();
   vorn::RegisterPoolsContentTypes();
 }
 

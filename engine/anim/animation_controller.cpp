@@ -381,11 +381,10 @@ void RegisterAnimContentTypes() {
       .Field("defaultState", &AnimationControllerAsset::defaultState);
   ContentTypes::Component<AnimationController>("AnimationController")
       .Field("controller", &AnimationController::controller)
-      .Property<float>("speed", [](AnimationController& a, const float& s) { a.SetSpeed(s); });
+      .Property("speed", &AnimationController::SetSpeed);
   ContentTypes::Component<BlendShapeMesh>("BlendShapeMesh")
-      .Property<std::vector<std::string>>("shapes",
-                                          [](BlendShapeMesh& m, const std::vector<std::string>& n) { m.SetShapes(n); })
-      .Property<std::vector<float>>("weights", [](BlendShapeMesh& m, const std::vector<float>& w) { m.SetWeights(w); });
+      .Property("shapes", &BlendShapeMesh::SetShapes)
+      .Property("weights", &BlendShapeMesh::SetWeights);
 }
 
 }  // namespace engine

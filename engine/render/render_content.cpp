@@ -14,16 +14,16 @@ void RegisterContentTypes() {
                                                       {"Cylinder", PrimitiveType::Cylinder},
                                                       {"Plane", PrimitiveType::Plane}});
   ContentTypes::Component<Camera>("Camera")
-      .Property<bool>("orthographic", [](Camera& c, const bool& v) { c.SetOrthographic(v); })
-      .Property<float>("fieldOfView", [](Camera& c, const float& v) { c.SetFieldOfView(v); })
-      .Property<float>("orthographicSize", [](Camera& c, const float& v) { c.SetOrthographicSize(v); })
-      .Property<float>("nearClipPlane", [](Camera& c, const float& v) { c.SetNearClipPlane(v); })
-      .Property<float>("farClipPlane", [](Camera& c, const float& v) { c.SetFarClipPlane(v); })
-      .Property<float>("depth", [](Camera& c, const float& v) { c.SetDepth(v); })
-      .Property<Color>("backgroundColor", [](Camera& c, const Color& v) { c.SetBackgroundColor(v); });
+      .Property("orthographic", &Camera::SetOrthographic)
+      .Property("fieldOfView", &Camera::SetFieldOfView)
+      .Property("orthographicSize", &Camera::SetOrthographicSize)
+      .Property("nearClipPlane", &Camera::SetNearClipPlane)
+      .Property("farClipPlane", &Camera::SetFarClipPlane)
+      .Property("depth", &Camera::SetDepth)
+      .Property("backgroundColor", &Camera::SetBackgroundColor);
   ContentTypes::Component<ShapeRenderer>("ShapeRenderer")
-      .Property<PrimitiveType>("shape", [](ShapeRenderer& r, const PrimitiveType& v) { r.SetShape(v); })
-      .Property<Color>("color", [](ShapeRenderer& r, const Color& v) { r.SetColor(v); });
+      .Property("shape", &ShapeRenderer::SetShape)
+      .Property("color", &ShapeRenderer::SetColor);
   // Blend-shape meshes are built in code; content names which one.
   ContentTypes::Enum<ProceduralMesh>("ProceduralMesh", {{"Trousers", ProceduralMesh::Trousers}});
   ContentTypes::Component<BlendShapeMeshRenderer>("BlendShapeMeshRenderer")
@@ -32,7 +32,7 @@ void RegisterContentTypes() {
                                   if (v == ProceduralMesh::Trousers)
                                     r.SetSharedMesh(std::make_shared<const Mesh>(Mesh::MakeTrousers()));
                                 })
-      .Property<Color>("color", [](BlendShapeMeshRenderer& r, const Color& v) { r.SetColor(v); });
+      .Property("color", &BlendShapeMeshRenderer::SetColor);
 }
 
 }  // namespace engine::render

@@ -54,60 +54,60 @@ void RegisterUiContentTypes() {
                                                           {"TopToBottom", SliderDirection::TopToBottom}});
 
   ContentTypes::Component<Canvas>("Canvas")
-      .Property<RenderMode>("renderMode", [](Canvas& c, const RenderMode& v) { c.SetRenderMode(v); })
-      .Property<Camera*>("worldCamera", [](Canvas& c, Camera* const& v) { c.SetWorldCamera(v); })
-      .Property<float>("planeDistance", [](Canvas& c, const float& v) { c.SetPlaneDistance(v); })
-      .Property<int>("sortingOrder", [](Canvas& c, const int& v) { c.SetSortingOrder(v); })
-      .Property<bool>("overrideSorting", [](Canvas& c, const bool& v) { c.SetOverrideSorting(v); })
-      .Property<float>("matchWidthOrHeight", [](Canvas& c, const float& v) { c.SetMatchWidthOrHeight(v); });
+      .Property("renderMode", &Canvas::SetRenderMode)
+      .Property("worldCamera", &Canvas::SetWorldCamera)
+      .Property("planeDistance", &Canvas::SetPlaneDistance)
+      .Property("sortingOrder", &Canvas::SetSortingOrder)
+      .Property("overrideSorting", &Canvas::SetOverrideSorting)
+      .Property("matchWidthOrHeight", &Canvas::SetMatchWidthOrHeight);
   ContentTypes::Component<LayoutRect>("LayoutRect")
-      .Property<Vec2>("anchorMin", [](LayoutRect& r, const Vec2& v) { r.SetAnchorMin(v); })
-      .Property<Vec2>("anchorMax", [](LayoutRect& r, const Vec2& v) { r.SetAnchorMax(v); })
-      .Property<Vec2>("pivot", [](LayoutRect& r, const Vec2& v) { r.SetPivot(v); })
-      .Property<Vec2>("sizeDelta", [](LayoutRect& r, const Vec2& v) { r.SetSizeDelta(v); })
-      .Property<Vec3>("anchoredPosition", [](LayoutRect& r, const Vec3& v) { r.SetAnchoredPosition3D(v); });
+      .Property("anchorMin", &LayoutRect::SetAnchorMin)
+      .Property("anchorMax", &LayoutRect::SetAnchorMax)
+      .Property("pivot", &LayoutRect::SetPivot)
+      .Property("sizeDelta", &LayoutRect::SetSizeDelta)
+      .Property("anchoredPosition", &LayoutRect::SetAnchoredPosition3D);
   ContentTypes::Component<CanvasGroup>("CanvasGroup")
-      .Property<float>("alpha", [](CanvasGroup& g, const float& v) { g.SetAlpha(v); })
-      .Property<bool>("interactable", [](CanvasGroup& g, const bool& v) { g.SetInteractable(v); })
-      .Property<bool>("blocksRaycasts", [](CanvasGroup& g, const bool& v) { g.SetBlocksRaycasts(v); })
-      .Property<bool>("ignoreParentGroups", [](CanvasGroup& g, const bool& v) { g.SetIgnoreParentGroups(v); });
+      .Property("alpha", &CanvasGroup::SetAlpha)
+      .Property("interactable", &CanvasGroup::SetInteractable)
+      .Property("blocksRaycasts", &CanvasGroup::SetBlocksRaycasts)
+      .Property("ignoreParentGroups", &CanvasGroup::SetIgnoreParentGroups);
   ContentTypes::Component<Image>("Image")
-      .Property<Color>("color", [](Image& i, const Color& v) { i.SetColor(v); })
-      .Property<bool>("raycastTarget", [](Image& i, const bool& v) { i.SetRaycastTarget(v); })
+      .Property("color", &Image::SetColor)
+      .Property("raycastTarget", &Image::SetRaycastTarget)
       .Property<FileRef>("sprite", [](Image& i, const FileRef& v) { i.SetSprite(v.path); })
-      .Property<bool>("preserveAspect", [](Image& i, const bool& v) { i.SetPreserveAspect(v); });
+      .Property("preserveAspect", &Image::SetPreserveAspect);
   ContentTypes::Component<InvisibleGraphic>("InvisibleGraphic")
-      .Property<bool>("raycastTarget", [](InvisibleGraphic& i, const bool& v) { i.SetRaycastTarget(v); });
+      .Property("raycastTarget", &InvisibleGraphic::SetRaycastTarget);
   ContentTypes::Component<Text>("Text")
-      .Property<std::string>("text", [](Text& t, const std::string& v) { t.SetText(v); })
+      .Property("text", &Text::SetText)
       .Property<FileRef>("font", [](Text& t, const FileRef& v) { t.SetFont(v.Empty() ? Text::kDefaultFont : v.path); })
-      .Property<float>("fontSize", [](Text& t, const float& v) { t.SetFontSize(v); })
-      .Property<Color>("color", [](Text& t, const Color& v) { t.SetColor(v); })
-      .Property<float>("characterSpacing", [](Text& t, const float& v) { t.SetCharacterSpacing(v); })
+      .Property("fontSize", &Text::SetFontSize)
+      .Property("color", &Text::SetColor)
+      .Property("characterSpacing", &Text::SetCharacterSpacing)
       .Property<HorizontalAlignment>(
           "horizontalAlignment",
-          [](Text& t, const HorizontalAlignment& v) { t.SetAlignment(v, t.verticalAlignment()); })
+          [](Text& t, const HorizontalAlignment& v) { t.SetAlignment(v, t.VerticalAlignment()); })
       .Property<VerticalAlignment>(
-          "verticalAlignment", [](Text& t, const VerticalAlignment& v) { t.SetAlignment(t.horizontalAlignment(), v); })
-      .Property<bool>("wordWrap", [](Text& t, const bool& v) { t.SetWordWrap(v); })
-      .Property<bool>("raycastTarget", [](Text& t, const bool& v) { t.SetRaycastTarget(v); });
+          "verticalAlignment", [](Text& t, const VerticalAlignment& v) { t.SetAlignment(t.HorizontalAlignment(), v); })
+      .Property("wordWrap", &Text::SetWordWrap)
+      .Property("raycastTarget", &Text::SetRaycastTarget);
   ContentTypes::Struct<UiCall>("UiCall").Field("target", &UiCall::target).Field("method", &UiCall::method);
   ContentTypes::Component<Button>("Button")
-      .Property<bool>("interactable", [](Button& b, const bool& v) { b.SetInteractable(v); })
+      .Property("interactable", &Button::SetInteractable)
       .Field("onClickCalls", &Button::onClickCalls);
   ContentTypes::Component<Toggle>("Toggle")
-      .Property<bool>("interactable", [](Toggle& t, const bool& v) { t.SetInteractable(v); })
-      .Property<bool>("isOn", [](Toggle& t, const bool& v) { t.SetIsOnWithoutNotify(v); })
-      .Property<Graphic*>("graphic", [](Toggle& t, Graphic* const& v) { t.SetGraphic(v); });
+      .Property("interactable", &Toggle::SetInteractable)
+      .Property("isOn", &Toggle::SetIsOnWithoutNotify)
+      .Property("graphic", &Toggle::SetGraphic);
   ContentTypes::Component<Slider>("Slider")
-      .Property<bool>("interactable", [](Slider& s, const bool& v) { s.SetInteractable(v); })
-      .Property<SliderDirection>("direction", [](Slider& s, const SliderDirection& v) { s.SetDirection(v); })
-      .Property<float>("minValue", [](Slider& s, const float& v) { s.SetMinValue(v); })
-      .Property<float>("maxValue", [](Slider& s, const float& v) { s.SetMaxValue(v); })
-      .Property<bool>("wholeNumbers", [](Slider& s, const bool& v) { s.SetWholeNumbers(v); })
-      .Property<float>("value", [](Slider& s, const float& v) { s.SetValueWithoutNotify(v); })
-      .Property<LayoutRect*>("fillRect", [](Slider& s, LayoutRect* const& v) { s.SetFillRect(v); })
-      .Property<LayoutRect*>("handleRect", [](Slider& s, LayoutRect* const& v) { s.SetHandleRect(v); });
+      .Property("interactable", &Slider::SetInteractable)
+      .Property("direction", &Slider::SetDirection)
+      .Property("minValue", &Slider::SetMinValue)
+      .Property("maxValue", &Slider::SetMaxValue)
+      .Property("wholeNumbers", &Slider::SetWholeNumbers)
+      .Property("value", &Slider::SetValueWithoutNotify)
+      .Property("fillRect", &Slider::SetFillRect)
+      .Property("handleRect", &Slider::SetHandleRect);
 }
 
 }  // namespace engine

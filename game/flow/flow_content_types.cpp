@@ -26,8 +26,7 @@ namespace {
 
 template <class S>
 void RegisterState(const char* name) {
-  engine::ContentTypes::Asset<S>(name).template Property<float>(
-      "delayForNextState", [](S& s, const float& seconds) { s.SetDelayForNextState(seconds); });
+  engine::ContentTypes::Asset<S>(name).template Property("delayForNextState", &S::SetDelayForNextState);
 }
 
 template <class T>

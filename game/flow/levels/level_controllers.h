@@ -32,7 +32,7 @@
 namespace vorn {
 
 template <class T>
-class BaseLevelController : public engine::Component, public ILevelController {
+class BaseLevelController : public engine::Component, public ILevelController, public ILoadingApperable {
  public:
   // Loading the first level of a run without the loading window.
   static constexpr bool USE_FIRSTOPEN = true;
@@ -66,11 +66,11 @@ class BaseLevelController : public engine::Component, public ILevelController {
 
   bool IsLoading() const override { return loading_; }
 
-  engine::Task AppearLoadingWindow(LoadingWindow* loadingWindow, LoadingType loadingType) {
-    return AppearLoadingWindowSteps(loadingWindow, loadingType);
+  engine::Task AppearLoadingWindow(engine::Ref<LoadingWindow> loadingWindow, LoadingType loadingType) final {
+    return AppearLoadingWindowTask(std::move(loadingWindow), loadingType);
   }
-  engine::Task DisappearLoadingWindow(LoadingWindow* loadingWindow, LoadingType loadingType) {
-    return DisappearLoadingWindowSteps(loadingWindow, loadingType);
+  engine::Task DisappearLoadingWindow(engine::Ref<LoadingWindow> loadingWindow, LoadingType loadingType) final {
+    return DisappearLoadingWindowTask(std::move(loadingWindow), loadingType);
   }
 
   T* CurrentLevel() const { return currentLevel; }
@@ -130,7 +130,7 @@ class BaseLevelController : public engine::Component, public ILevelController {
     // A load that never showed the window leaves a hidden one alone: fading out a hidden window
     // first brings it up at full cover.
     LoadingWindow* window = FindLoadingWindow();
-    if (loadingType != LoadingType::None || IsLoadingWindowVisible(window))
+    if (loadingType != LoadingType::None || (window && window->IsVisible()))
       StartTask(DisappearLoadingWindow(window, LoadingType::OutOnly));
   }
 

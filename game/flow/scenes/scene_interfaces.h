@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "game/flow/scenes/loading_type.h"
+#include "game/ui/windows/i_window.h"
 #include "game/flow/scenes/scene_reference.h"
 
 namespace vorn {

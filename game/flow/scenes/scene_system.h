@@ -18,7 +18,7 @@
 
 namespace vorn {
 
-class SceneSystem : public BaseSystem<SceneSystem>, public ISceneSystem {
+class SceneSystem : public BaseSystem<SceneSystem>, public ISceneSystem, public ILoadingApperable {
  public:
   int ExecutionOrderValue() const override { return 999; }
 
@@ -36,11 +36,11 @@ class SceneSystem : public BaseSystem<SceneSystem>, public ISceneSystem {
   void LoadGameScene();
 
   // ---- loading window (the scene service drives it like every loader) ----
-  engine::Task AppearLoadingWindow(LoadingWindow* loadingWindow, LoadingType loadingType) {
-    return AppearLoadingWindowSteps(loadingWindow, loadingType);
+  engine::Task AppearLoadingWindow(engine::Ref<LoadingWindow> loadingWindow, LoadingType loadingType) override {
+    return AppearLoadingWindowTask(std::move(loadingWindow), loadingType);
   }
-  engine::Task DisappearLoadingWindow(LoadingWindow* loadingWindow, LoadingType loadingType) {
-    return DisappearLoadingWindowSteps(loadingWindow, loadingType);
+  engine::Task DisappearLoadingWindow(engine::Ref<LoadingWindow> loadingWindow, LoadingType loadingType) override {
+    return DisappearLoadingWindowTask(std::move(loadingWindow), loadingType);
   }
 
   // A scene's name from its build path: the part after the last "/", without its extension.

@@ -98,14 +98,12 @@ void RegisterAppContent() {
                                                   {"Exception", engine::LogType::Exception}});
   // The asset's fields are stored without side effects: the log filter is applied by AppSystem.
   ContentTypes::Asset<AppSettings>("AppSettings")
-      .Property<AppQuality>("qualityLevel", [](AppSettings& a, const AppQuality& v) { a.SetQualityLevel(v); })
-      .Property<engine::SerializeFormat>("saveFormat",
-                                         [](AppSettings& a, const engine::SerializeFormat& v) { a.SetSaveFormat(v); })
+      .Property("qualityLevel", &AppSettings::SetQualityLevel)
+      .Property("saveFormat", &AppSettings::SetSaveFormat)
       .Property<engine::LogType>("peltaLogType",
                                  [](AppSettings& a, const engine::LogType& v) { a.StorePeltaLogType(v); });
   ContentTypes::Component<AppSystem>("AppSystem")
-      .Property<std::shared_ptr<AppSettings>>(
-          "appSettings", [](AppSystem& s, const std::shared_ptr<AppSettings>& v) { s.SetAppSettings(v); });
+      .Property("appSettings", &AppSystem::SetAppSettings);
   ContentTypes::Component<TimeScaleSystem>("TimeScaleSystem");
   ContentTypes::Component<SaveSystem>("SaveSystem");
 }

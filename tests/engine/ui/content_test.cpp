@@ -58,7 +58,7 @@ TEST(UiContent, AuthoredWindowLoadsLaysOutDrawsAndClicksItsBoundOperation) {
   ASSERT_NE(window, nullptr);
   for (auto& e : errors) ADD_FAILURE() << e.ToString();
 
-  EXPECT_EQ(window->GetComponent<Canvas>()->sortingOrder(), 3);
+  EXPECT_EQ(window->GetComponent<Canvas>()->SortingOrder(), 3);
   LayoutRect* play = window->transform().Find("Panel/Play")->gameObject().GetComponent<LayoutRect>();
   auto corners = play->GetWorldCorners();
   EXPECT_NEAR(corners[0].x, 390, 1e-3f);

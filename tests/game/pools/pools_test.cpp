@@ -166,8 +166,8 @@ TEST_F(PoolsTest, WinEffectIsABurstOfColouredShapesThatEnds) {
   ASSERT_NE(burst, nullptr);
   EXPECT_EQ(burst->transform().Position(), engine::Vec3(0, 1, 4));
   ASSERT_EQ(burst->Shapes().size(), 5u);
-  EXPECT_NE(burst->Shapes()[0]->GetComponent<engine::ShapeRenderer>()->color(),
-            burst->Shapes()[1]->GetComponent<engine::ShapeRenderer>()->color());
+  EXPECT_NE(burst->Shapes()[0]->GetComponent<engine::ShapeRenderer>()->Color(),
+            burst->Shapes()[1]->GetComponent<engine::ShapeRenderer>()->Color());
   EXPECT_TRUE(burst->IsPlaying());
   app.RunFrames(10);
   EXPECT_NE(burst->Shapes()[0]->transform().LocalPosition(), engine::Vec3(0)) << "the shapes fly out";
