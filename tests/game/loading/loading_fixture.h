@@ -12,6 +12,7 @@
 #include "engine/content/content_database.h"
 #include "engine/content/content_types.h"
 #include "engine/core/scene_manager.h"
+#include "engine/tween/tween.h"
 #include "game/flow/flow_content_types.h"
 #include "game/flow/levels/level_controllers.h"
 #include "game/flow/scenes/scene_system.h"
@@ -19,6 +20,9 @@
 #include "game/pools/pools_content_types.h"
 #include "game/pools/shape_burst.h"
 #include "game/pools/win_fx_pool_controller.h"
+#include "game/ui/ui_content_types.h"
+#include "game/ui/windows/loading_window.h"
+#include "game/ui/windows/window_system.h"
 #include "tests/engine/content/content_test_util.h"
 #include "tests/game/flow/flow_fixture.h"
 
@@ -29,8 +33,11 @@ using vorn::EventManager;
 using vorn::Vorn;
 
 inline std::vector<std::string>* gEvents = nullptr;
+// Marks what happens while the loading window fully covers the screen.
 inline void Record(const std::string& what) {
-  if (gEvents) gEvents->push_back(what);
+  if (!gEvents) return;
+  vorn::LoadingWindow* window = vorn::FindLoadingWindow();
+  gEvents->push_back(window && window->IsVisible() ? what + " [covered]" : what);
 }
 
 // Sits in a level template: records its destruction.
@@ -96,8 +103,11 @@ class LoadingTest : public flowtest::FlowTest {
   void SetUp() override {
     FlowTest::SetUp();
     gEvents = &events;
+    engine::RegisterEngineContentTypes();
     vorn::RegisterFlowContentTypes();
     vorn::RegisterPoolsContentTypes();
+    vorn::RegisterUiContentTypes();
+    engine::tween::Install(app);
     engine::ContentTypes::Component<LevelMarker>("LevelMarker");
     engine::ContentTypes::Component<TestSpawnController>("TestSpawnController");
     content.Write("prefabs/WinFX.prefab", R"({"name": "WinFX", "components": [{"type": "ShapeBurst", "count": 3}]})");
@@ -106,6 +116,8 @@ class LoadingTest : public flowtest::FlowTest {
                     std::string(R"({"name": ")") + level + R"(", "position": [0, 0, 3],
                       "components": [{"type": "LevelMarker"}, {"type": "TestSpawnController"}],
                       "children": [{"name": "Ramp"}, {"name": "Saw", "children": [{"name": "Blade"}]}]})");
+    content.Write("prefabs/LoadingWindow.prefab", R"({"name": "LoadingWindow", "components": [{"type": "LoadingWindow"},
+                      {"type": "Canvas"}, {"type": "CanvasGroup"}, {"type": "LayoutRect"}]})");
     db = std::make_unique<engine::ContentDatabase>(content.Dir());
 
     SceneManager::SetBuildScenes({"scenes/Boot.scene", "scenes/Game.scene", "scenes/Extra.scene", "menus.v2/Shop"});
@@ -169,6 +181,8 @@ class LoadingTest : public flowtest::FlowTest {
   vorn::DefaultLevelController* DefaultController() const {
     return levelSystem->gameObject().GetComponentInChildren<vorn::DefaultLevelController>();
   }
+  static vorn::LoadingWindow* Window() { return vorn::FindLoadingWindow(); }
+  static bool Covered() { return Window() && Window()->IsVisible(); }
   static engine::Scene* GameScene() { return SceneManager::GetSceneByPath("scenes/Game.scene"); }
   // Every object of the game scene, children included.
   static int GameSceneObjectCount() {
@@ -202,6 +216,9 @@ class LoadingTest : public flowtest::FlowTest {
         std::make_shared<vorn::AppSettings>(vorn::AppQuality::High, engine::SerializeFormat::JSON, engine::LogType::Log);
     engine::SceneObject::Create("AppSystem")->AddComponent<vorn::AppSystem>(settings);
     booted_ = true;
+    engine::SceneObject::Create("WindowSystem")
+        ->AddComponent<vorn::WindowSystem>()
+        .SetWindowPrefabs({db->LoadPrefab("prefabs/LoadingWindow.prefab")});
     if (placeLevels) PlaceLevelServices();
     auto& sceneSystem = engine::SceneObject::Create("SceneSystem")->AddComponent<vorn::SceneSystem>();
     sceneSystem.SetGameScenes(gameScenes);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/pool/object_pool.h"
+#include "engine/ui/canvas_group.h"
 #include "loading_fixture.h"
 
 namespace loadingtest {
@@ -47,6 +48,25 @@ TEST_F(LoadingTest, FirstLoadOpensTheGameSceneAndBuildsTheLevel) {
   EXPECT_TRUE(DefaultController()->GetSceneReference() == vorn::SceneReference{"scenes/Game.scene"});
 }
 
+TEST_F(LoadingTest, LaterLoadIsCoveredUntilTheLevelIsLoaded) {
+  StartAndLoadFirst();
+  events.clear();
+  levelSystem->IncreaseLevel();
+  levelSystem->ConfigureAndLoadLevel();
+  app.RunFrame();
+  ASSERT_NE(Window(), nullptr) << "made for the first load that shows it";
+  EXPECT_FALSE(Covered()) << "still fading in";
+  EXPECT_TRUE(events.empty()) << "nothing is torn down before the screen is covered";
+  ASSERT_TRUE(RunUntilLoaded());
+  EXPECT_EQ(events, (std::vector<std::string>{"level destroyed [covered]", "scene despawn [covered]",
+                                              "LevelUnloaded [covered]", "scene spawn Level2 [covered]",
+                                              "spawn Level2 [covered]", "LevelLoaded [covered]", "GameReady [covered]"}));
+  EXPECT_EQ(DefaultController()->LevelInstance()->Name(), "LevelB");
+  ASSERT_TRUE(app.RunUntil([&] { return !Covered(); }, 120)) << "uncovered after the level is loaded";
+  EXPECT_TRUE(Window()->gameObject().ActiveSelf()) << "hidden, not deactivated";
+  EXPECT_FLOAT_EQ(Window()->CanvasGroup()->Alpha(), 0.0f);
+}
+
 TEST_F(LoadingTest, RetryTearsDownAndRebuildsWithoutReloadingTheScene) {
   StartAndLoadFirst();
   engine::Ref<engine::SceneObject> first = DefaultController()->LevelInstance();
@@ -61,8 +81,9 @@ TEST_F(LoadingTest, RetryTearsDownAndRebuildsWithoutReloadingTheScene) {
   EXPECT_EQ(recorder->names, (std::vector<std::string>{"LevelUnloaded", "LevelLoaded", "GameReady"}))
       << "the open game scene is not loaded again";
   // The level's own spawn controller died with it; the game scene's is told to clear.
-  EXPECT_EQ(events, (std::vector<std::string>{"level destroyed", "scene despawn", "LevelUnloaded", "scene spawn Level1",
-                                              "spawn Level1", "LevelLoaded", "GameReady"}));
+  EXPECT_EQ(events, (std::vector<std::string>{"level destroyed [covered]", "scene despawn [covered]",
+                                              "LevelUnloaded [covered]", "scene spawn Level1 [covered]",
+                                              "spawn Level1 [covered]", "LevelLoaded [covered]", "GameReady [covered]"}));
 }
 
 TEST_F(LoadingTest, PooledCopiesGoBackToThePoolWhenTheLevelIsUnloaded) {

@@ -139,6 +139,41 @@ TEST_F(SceneTest, InvalidSceneIsWarnedAboutAndNeverCalledBack) {
   EXPECT_TRUE(scenes->ActiveScenes().empty());
 }
 
+struct WindowCase {
+  const char* name;
+  vorn::LoadingType type;
+  std::string scene;
+  bool coveredAtCallback;  // the window fully covers the screen when the load calls back
+  bool coveredAfter;       // and once the load task is over
+  bool windowMade;
+};
+
+class SceneWindowTest : public SceneTest, public ::testing::WithParamInterface<WindowCase> {};
+
+TEST_P(SceneWindowTest, LoadBehindTheLoadingWindowShowsTheHalvesOfItsType) {
+  const WindowCase& c = GetParam();
+  Start();
+  bool called = false, coveredAtCallback = false;
+  scenes->LoadScene(c.scene, 1, c.type, [&] {
+    called = true;
+    coveredAtCallback = Covered();
+  });
+  app.RunFrames(90);
+  EXPECT_EQ(called, c.scene != "Nope");
+  EXPECT_EQ(coveredAtCallback, c.coveredAtCallback);
+  EXPECT_EQ(Covered(), c.coveredAfter);
+  EXPECT_EQ(Window() != nullptr, c.windowMade);
+  if (c.scene == "Nope") EXPECT_TRUE(log.Contains(LogType::Warning, "Nope is not a valid scene!"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Scenes, SceneWindowTest,
+    ::testing::Values(WindowCase{"InAndOut", vorn::LoadingType::InAndOut, kExtra, true, false, true},
+                      WindowCase{"InOnlyStaysUp", vorn::LoadingType::InOnly, kExtra, true, true, true},
+                      WindowCase{"OutOnlyWithoutAWindowMakesNone", vorn::LoadingType::OutOnly, kExtra, false, false, false},
+                      WindowCase{"InvalidSceneStillShowsAndHides", vorn::LoadingType::InAndOut, "Nope", false, false, true}),
+    [](const ::testing::TestParamInfo<WindowCase>& info) { return std::string(info.param.name); });
+
 TEST_F(SceneTest, GameSceneEventsComeBeforeTheSceneEventsAndOnlyForGameScenes) {
   Start();
   Load(kGame, 0);
