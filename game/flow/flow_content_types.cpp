@@ -5,8 +5,6 @@
 #include <vector>
 
 #include "engine/content/content_types.h"
-#include "engine/log/log.h"
-#include "engine/serialize/serializer.h"
 #include "game/flow/flow_types.h"
 #include "game/flow/game_state_system.h"
 #include "game/flow/level_system.h"
@@ -14,11 +12,6 @@
 #include "game/flow/levels/level_data.h"
 #include "game/flow/scenes/scene_system.h"
 #include "game/flow/states/game_states.h"
-#include "game/framework/app/app_settings.h"
-#include "game/framework/app/app_system.h"
-#include "game/framework/app/time_scale_system.h"
-#include "game/framework/services/vorn.h"
-#include "game/save/save_system.h"
 
 namespace vorn {
 
@@ -27,11 +20,6 @@ namespace {
 template <class S>
 void RegisterState(const char* name) {
   engine::ContentTypes::Asset<S>(name).template Property("delayForNextState", &S::SetDelayForNextState);
-}
-
-template <class T>
-bool Registered() {
-  return engine::ContentTypes::Find(std::type_index(typeid(T))) != nullptr;
 }
 
 }  // namespace
@@ -66,15 +54,6 @@ void RegisterFlowContentTypes() {
   ContentTypes::Component<SceneSystem>("SceneSystem")
       .Field("permanentScenes", &SceneSystem::permanentScenes)
       .Field("gameScenes", &SceneSystem::gameScenes);
-
-  RegisterStartupContentTypes();
-}
-
-void RegisterStartupContentTypes() {
-  using engine::ContentTypes;
-  if (!Registered<Vorn>()) ContentTypes::Component<Vorn>("Vorn");
-  // The settings, save and time-scale classes belong to their own module.
-  if (!Registered<AppSystem>()) RegisterAppContent();
 }
 
 }  // namespace vorn

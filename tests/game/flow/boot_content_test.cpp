@@ -7,8 +7,11 @@
 #include "engine/content/content_database.h"
 #include "engine/core/scene_manager.h"
 #include "flow_fixture.h"
+#include "engine/engine.h"
 #include "game/flow/flow_content_types.h"
 #include "game/pools/pools_content_types.h"
+#include "game/framework/framework_content_types.h"
+#include "game/save/save_content_types.h"
 #include "tests/engine/content/content_test_util.h"
 
 namespace flowtest {
@@ -29,12 +32,19 @@ int IndexOf(const engine::LogCapture& log, std::string_view message) {
   return -1;
 }
 
+// The classes the start-up scene and the levels name, as the executable registers them.
+void RegisterGameContentTypes() {
+  engine::RegisterEngineContentTypes();
+  vorn::RegisterFrameworkContentTypes();
+  vorn::RegisterSaveContentTypes();
+  vorn::RegisterFlowContentTypes();
+  vorn::RegisterPoolsContentTypes();
+}
+
 class BootTest : public FlowTest {};
 
 TEST_F(BootTest, ProjectContentIsValidWithTheGameClasses) {
-  vorn::RegisterFlowContentTypes();
-  vorn::RegisterPoolsContentTypes();
-  engine::RegisterEngineContentTypes();
+  RegisterGameContentTypes();
   engine::ContentDatabase db(kContent);
   EXPECT_EQ(Messages(db.Validate()), std::vector<std::string>{});
   auto scenes = db.ReadBuildScenes();
@@ -44,8 +54,7 @@ TEST_F(BootTest, ProjectContentIsValidWithTheGameClasses) {
 
 TEST_F(BootTest, StartupSceneBootsTheServicesAndTheInitialState) {
   EventLog events;
-  vorn::RegisterFlowContentTypes();
-  vorn::RegisterPoolsContentTypes();
+  RegisterGameContentTypes();
   ASSERT_TRUE(engine::ContentDatabase::Load(kContent));
   ASSERT_NE(engine::SceneManager::LoadScene(0), nullptr);
 
@@ -108,9 +117,7 @@ struct BrokenLevelCase {
 };
 
 TEST_F(BootTest, BrokenLevelContentIsRefusedWithFileAndField) {
-  vorn::RegisterFlowContentTypes();
-  vorn::RegisterPoolsContentTypes();
-  engine::RegisterEngineContentTypes();
+  RegisterGameContentTypes();
   const BrokenLevelCase cases[] = {
       {"one entry", "levels/All.asset", R"({"type": "AllLevels", "Levels": ["levels/A.asset"]})",
        "content/levels/All.asset: AllLevels.Levels: the level list must hold at least two entries (entry 0 is never "

@@ -12,6 +12,7 @@
 #include "engine/content/content_database.h"
 #include "engine/content/content_types.h"
 #include "engine/core/scene_manager.h"
+#include "engine/engine.h"
 #include "engine/tween/tween.h"
 #include "game/flow/flow_content_types.h"
 #include "game/flow/levels/level_controllers.h"
