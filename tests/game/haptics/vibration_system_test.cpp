@@ -10,7 +10,7 @@
 #include "engine/time/time.h"
 #include "game/framework/services/vorn.h"
 #include "game/haptics/vibration_system.h"
-#include "tests/support/gameplay_fixture.h"
+#include "tests/support/player_fixture.h"
 
 namespace hapticstest {
 namespace {
@@ -31,9 +31,9 @@ class FakeHaptics final : public vorn::IHapticsBackend {
 };
 
 // Frames of 10 ms, so gaps of 30 and 60 ms can be stepped exactly.
-class VibrationTest : public gameplay_test::GameplayTest {
+class VibrationTest : public player_test::PlayerAppTest {
  protected:
-  VibrationTest() : GameplayTest(0.01) {}
+  VibrationTest() : PlayerAppTest(0.01) {}
   VibrationSystem* Place(bool supported) {
     system = vorn::Vorn::GetSystem<VibrationSystem>();
     system->SetBackend(std::make_unique<FakeHaptics>(supported, &played));
@@ -59,7 +59,7 @@ TEST_F(VibrationTest, ANewPlayerStartsWithHapticsOffAndNothingPlays) {
 
 TEST_F(VibrationTest, SwitchingOnConfirmsWithOneMediumImpactAndSwitchingOffPlaysNone) {
   Place(true);
-  gameplay_test::EventCounter<vorn::VibrationChangeEvent> announced;
+  player_test::EventCounter<vorn::VibrationChangeEvent> announced;
   bool last = true;
   auto h = vorn::EventManager::RegisterHandler<vorn::VibrationChangeEvent>(
       [&](const vorn::VibrationChangeEvent& e) { last = e.VibrationStatus(); });

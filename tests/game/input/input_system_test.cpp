@@ -17,13 +17,13 @@
 #include "game/framework/services/vorn.h"
 #include "game/input/input_canvas.h"
 #include "game/input/input_system.h"
-#include "tests/support/gameplay_fixture.h"
+#include "tests/support/player_fixture.h"
 
 namespace inputtest {
 namespace {
 
 using engine::Vec2;
-using gameplay_test::EventCounter;
+using player_test::EventCounter;
 using vorn::EventManager;
 using vorn::InputSystem;
 using vorn::Vorn;
@@ -53,10 +53,10 @@ class Listener : public engine::Component {
   }
 };
 
-class InputTest : public gameplay_test::GameplayTest {
+class InputTest : public player_test::PlayerAppTest {
  protected:
   void SetUp() override {
-    GameplayTest::SetUp();
+    PlayerAppTest::SetUp();
     input = Vorn::GetSystem<InputSystem>();
     listener = &engine::SceneObject::Create("Listener")->AddComponent<Listener>();
     listener->Attach(*input);

@@ -8,14 +8,14 @@
 #include <vector>
 
 #include "game/gameplay/player/player_behaviours.h"
-#include "tests/support/runner_fixture.h"
+#include "tests/support/player_runner_fixture.h"
 
 namespace playertest {
 namespace {
 
-using gameplay_test::EventCounter;
+using player_test::EventCounter;
 using vorn::BasePlayerController;
-using RunnerTest = gameplay_test::RunnerTest;
+using RunnerTest = player_test::RunnerTest;
 
 enum class End { Won, Lost };
 
@@ -26,7 +26,7 @@ struct EndCase {
   friend void PrintTo(const EndCase& c, std::ostream* os) { *os << c.name; }
 };
 
-class EndLatchTest : public gameplay_test::RunnerTest, public ::testing::WithParamInterface<EndCase> {};
+class EndLatchTest : public player_test::RunnerTest, public ::testing::WithParamInterface<EndCase> {};
 
 TEST_P(EndLatchTest, OnlyTheFirstEndOfALevelDecidesIt) {
   const EndCase& c = GetParam();
@@ -80,7 +80,7 @@ struct ZiplineCase {
   friend void PrintTo(const ZiplineCase& c, std::ostream* os) { *os << c.name; }
 };
 
-class ZiplineTest : public gameplay_test::RunnerTest, public ::testing::WithParamInterface<ZiplineCase> {};
+class ZiplineTest : public player_test::RunnerTest, public ::testing::WithParamInterface<ZiplineCase> {};
 
 TEST_P(ZiplineTest, TheZiplinePinsTheRoadAndOnlyARunningLevelGetsItsSpeedsBack) {
   const ZiplineCase& c = GetParam();
@@ -128,7 +128,7 @@ struct PullCase {
   friend void PrintTo(const PullCase& c, std::ostream* os) { *os << c.name; }
 };
 
-class PullSideTest : public gameplay_test::RunnerTest, public ::testing::WithParamInterface<PullCase> {};
+class PullSideTest : public player_test::RunnerTest, public ::testing::WithParamInterface<PullCase> {};
 
 TEST_P(PullSideTest, TheRunnerPullsOnTheVictimsSideAndLevelMeansRight) {
   const PullCase& c = GetParam();

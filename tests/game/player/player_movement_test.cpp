@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/runner_fixture.h"
+#include "tests/support/player_runner_fixture.h"
 
 namespace movementtest {
 namespace {
 
 using engine::Vec3;
-using RunnerTest = gameplay_test::RunnerTest;
+using RunnerTest = player_test::RunnerTest;
 
 // Signed yaw in degrees (-180..180] of a rotation about the up axis.
 float Yaw(const engine::Quat& q) {
@@ -109,7 +109,7 @@ class YawTest : public RunnerTest, public ::testing::WithParamInterface<YawCase>
 
 TEST_P(YawTest, TheRunnerYawsIntoItsLastSidewaysStepCappedAtThirtyThreeDegrees) {
   const YawCase& c = GetParam();
-  running = gameplay_test::Speed(0.05f, 0.01f, c.smooth);
+  running = player_test::Speed(0.05f, 0.01f, c.smooth);
   auto runner = MakeRunner();
   app.RunFrame();
   FirstTouch();

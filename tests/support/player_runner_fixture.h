@@ -16,9 +16,9 @@
 #include "game/gameplay/player/base_player_controller.h"
 #include "game/gameplay/player/player_movement_controller.h"
 #include "game/input/input_system.h"
-#include "tests/support/gameplay_fixture.h"
+#include "tests/support/player_fixture.h"
 
-namespace gameplay_test {
+namespace player_test {
 
 // An animation controller asset with bool parameters of the given names and one state.
 inline std::shared_ptr<engine::AnimationControllerAsset> BoolParameters(const std::vector<std::string>& names) {
@@ -41,7 +41,7 @@ struct Runner {
   engine::AnimationController* animator = nullptr;
 };
 
-class RunnerTest : public GameplayTest {
+class RunnerTest : public PlayerAppTest {
  protected:
   std::shared_ptr<vorn::PlayerMovementSpeedData> running = Speed(0.05f, 0.01f, 0.5f);
   std::shared_ptr<vorn::PlayerMovementSpeedData> zipline = Speed(0.08f, 0.01f, 0.5f);
@@ -88,4 +88,4 @@ class RunnerTest : public GameplayTest {
   void Drag(float referencePixels) { Input()->DragExecuting({referencePixels, 0}); }
 };
 
-}  // namespace gameplay_test
+}  // namespace player_test

@@ -24,7 +24,7 @@
 #include "game/framework/services/vorn.h"
 #include "tests/support/test_folder.h"
 
-namespace gameplay_test {
+namespace player_test {
 
 // Counts the events of one class sent while it lives.
 template <class E>
@@ -42,10 +42,10 @@ class EventCounter {
   vorn::EventHandler<E> handler_;
 };
 
-class GameplayTest : public ::testing::Test {
+class PlayerAppTest : public ::testing::Test {
  protected:
   // One frame per fixed step (0.02 s) unless a test asks for another frame length.
-  explicit GameplayTest(double frameDelta = 0.02) : app(engine::Application::Options{false, frameDelta}) {
+  explicit PlayerAppTest(double frameDelta = 0.02) : app(engine::Application::Options{false, frameDelta}) {
     engine::tween::Install(app);
     engine::physics::Install(app);
     engine::ui::Install(app);
@@ -77,4 +77,4 @@ class GameplayTest : public ::testing::Test {
   engine::LogCapture log;
 };
 
-}  // namespace gameplay_test
+}  // namespace player_test
