@@ -18,6 +18,9 @@
 #include "engine/tween/tween.h"
 #include "engine/ui/event_system.h"
 #include "game/flow/flow_content_types.h"
+#include "game/gameplay/belts/belts_content_types.h"
+#include "game/gameplay/level_objects/level_objects_content_types.h"
+#include "game/gameplay/victims/victims_content_types.h"
 #include "game/framework/app/app_system.h"
 #include "game/save/save_system.h"
 
@@ -27,6 +30,9 @@ void RegisterContentTypes() {
   engine::RegisterEngineContentTypes();
   vorn::RegisterAppContent();
   vorn::RegisterFlowContentTypes();
+  vorn::RegisterBeltsContentTypes();
+  vorn::RegisterVictimsContentTypes();
+  vorn::RegisterLevelObjectsContentTypes();
 }
 
 std::unique_ptr<engine::render::Platform> InstallEngine(engine::Application& app, bool headless) {

@@ -130,6 +130,9 @@ struct ContentClass {
   std::function<void*(engine::Component*)> componentObject;             // Component* -> T* as void*
   std::function<std::shared_ptr<engine::Asset>()> createAsset;           // assets
   std::function<void*(engine::Asset*)> assetObject;                      // Asset* -> T* as void*
+  // Components: runs once per component after every field of the copy (overrides included) is
+  // read and every reference resolved; reports inconsistent content through ctx.Error.
+  std::function<void(void* object, ReadContext& ctx)> check;
 
   const ContentField* FindField(std::string_view fieldName) const;
   // Reads every member of a JSON object except the `skip` keys into object's fields, reporting
@@ -156,6 +159,12 @@ class ContentTypes {
     // A field written through a setter, for classes that keep their state private.
     template <class V>
     Builder& Property(std::string name, std::function<void(T&, const V&)> set);
+    // A check of the whole component once its copy is read (a list that must not be empty, two
+    // lists that must agree in length). Report with ctx.FieldScope("Class.field") and ctx.Error.
+    Builder& Check(std::function<void(T&, ReadContext&)> check) {
+      class_->check = [check = std::move(check)](void* object, ReadContext& ctx) { check(*static_cast<T*>(object), ctx); };
+      return *this;
+    }
 
    private:
     // Registering a field again replaces it, so registration can run more than once.
