@@ -41,11 +41,13 @@ template <class U>
 struct IsSmartPointer<std::shared_ptr<U>> : std::true_type {};
 template <class U, class D>
 struct IsSmartPointer<std::unique_ptr<U, D>> : std::true_type {};
-// Values that can be absent: pointers (other than C strings), optionals, smart pointers.
+template <class T>
+inline constexpr bool kCString =
+    std::is_pointer_v<T> && std::is_same_v<std::remove_cv_t<std::remove_pointer_t<T>>, char>;
+// Values that can be absent: pointers (C strings included), optionals, smart pointers.
 template <class T>
 inline constexpr bool kNullable =
-    (std::is_pointer_v<T> && !std::is_same_v<std::remove_cv_t<std::remove_pointer_t<T>>, char>) ||
-    IsOptional<T>::value || IsSmartPointer<T>::value || std::is_null_pointer_v<T>;
+    std::is_pointer_v<T> || IsOptional<T>::value || IsSmartPointer<T>::value || std::is_null_pointer_v<T>;
 
 template <class T>
 engine::Value ToSaved(const T& v) {
@@ -78,7 +80,10 @@ class SaveSystem final : public BaseSystem<SaveSystem> {
         engine::log::Warning("Value is null");
         return;
       }
-      if constexpr (!std::is_null_pointer_v<T>) StoreValue(key, save_detail::ToSaved(*value));
+      if constexpr (save_detail::kCString<T>)
+        StoreValue(key, engine::Value(std::string_view(value)));
+      else if constexpr (!std::is_null_pointer_v<T>)
+        StoreValue(key, save_detail::ToSaved(*value));
     } else {
       StoreValue(key, save_detail::ToSaved(value));
     }

@@ -2,7 +2,8 @@
 // BaseSystem<T>: the base of every service. One fixed life cycle:
 //   creation: register under T, SetDefaults, record defaults with the save system,
 //             load saved fields (PostLoad after a load that found data), Initialize;
-//   destruction (only while the registry lives): unregister, DeInitialize, Save.
+//   destruction (only while the registry lives, only the registered instance): unregister,
+//             DeInitialize, Save into the existing save service.
 #include "engine/core/component.h"
 #include "game/framework/services/interfaces.h"
 #include "game/framework/services/vorn.h"
@@ -55,11 +56,16 @@ class BaseSystem : public engine::Component, public ISystem, public ISavable {
 
  protected:
   void OnCreate() final { Init(); }
+  // Only the registered instance tears down: a second copy never loaded anything, and saving its
+  // fields would overwrite the live copy's values. The save goes to the save service that exists;
+  // a lookup that created one here would build a service inside a destruction.
   void OnDestroyed() final {
     if (!SingletonScriptlet<Vorn>::HasInstance()) return;
+    if (!Vorn::IsRegisteredInstance<T>(this)) return;
     Vorn::RemoveService<T>(this);
     DeInitialize();
-    Save();
+    if (auto* save = Vorn::FindSystem<typename detail::SaveSystemFor<T>::type>())
+      save->template Save<T>(static_cast<T*>(this));
   }
 
  private:

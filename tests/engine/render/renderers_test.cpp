@@ -99,7 +99,7 @@ TEST(BlendShapeRendererTest, RefusesAMalformedMesh) {
   bad.blendShapes.push_back({"Broken", {Vec3(0)}, {}});
   auto& r = SceneObject::Create("Obj")->AddComponent<BlendShapeMeshRenderer>();
   r.SetSharedMesh(std::make_shared<const Mesh>(bad));
-  EXPECT_EQ(r.sharedMesh(), nullptr);
+  EXPECT_EQ(r.SharedMesh(), nullptr);
   EXPECT_EQ(r.CurrentMesh(), nullptr);
   EXPECT_TRUE(logs.Contains(LogType::Error, "Mesh refused by the blend-shape renderer: blend shape \"Broken\" has 1 deltas for 24 vertices"));
 }

@@ -250,6 +250,11 @@ TEST_P(SaveTest, SetAndGetRules) {
   save->Set("Vorn.Test.Count", std::optional<int>());
   EXPECT_EQ(log.Count("Value is null"), 2);
   EXPECT_EQ(save->Get<int>("Vorn.Test.Count", 0), 3) << "the key keeps its value";
+  save->Set("Vorn.Test.Label", "text");
+  const char* noText = nullptr;
+  save->Set("Vorn.Test.Label", noText);
+  EXPECT_EQ(log.Count("Value is null"), 3) << "an absent C string is an absent value";
+  EXPECT_EQ(save->Get<std::string>("Vorn.Test.Label", ""), "text");
   const int four = 4;
   save->Set("Vorn.Test.Count", &four);
   EXPECT_EQ(save->Get<int>("Vorn.Test.Count", 0), 4);

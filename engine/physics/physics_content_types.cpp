@@ -2,6 +2,8 @@
 //   { "type": "RigidBody", "mass": 2, "isKinematic": true, "constraints": ["FreezeRotationX", "FreezeRotationZ"] }
 //   { "type": "BoxCollider", "isTrigger": true, "center": [0, 0.5, 0], "size": [1, 1, 3] }
 //   { "type": "CapsuleCollider", "radius": 0.3, "height": 1.8, "direction": "Y" }
+#include "engine/physics/physics_content_types.h"
+
 #include "engine/content/content_types.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_world.h"
@@ -15,16 +17,14 @@ enum class CapsuleDirection { X = 0, Y = 1, Z = 2 };
 // The fields every collider shares.
 template <class T>
 ContentTypes::Builder<T> ColliderFields(ContentTypes::Builder<T> b) {
-  b.template Property<bool>("isTrigger", [](T& c, const bool& v) { c.SetIsTrigger(v); })
-      .template Property<Vec3>("center", [](T& c, const Vec3& v) { c.SetCenter(v); });
+  b.template Property("isTrigger", &T::SetIsTrigger)
+      .template Property("center", &T::SetCenter);
   return b;
 }
 
 }  // namespace
 
-namespace physics {
-
-void RegisterContentTypes() {
+void RegisterPhysicsContentTypes() {
   using RC = RigidBodyConstraints;
   ContentTypes::Enum<RC>("RigidBodyConstraints",
                          {{"None", RC::None},
@@ -41,11 +41,11 @@ void RegisterContentTypes() {
                                        {{"X", CapsuleDirection::X}, {"Y", CapsuleDirection::Y}, {"Z", CapsuleDirection::Z}});
 
   ContentTypes::Component<RigidBody>("RigidBody")
-      .Property<float>("mass", [](RigidBody& b, const float& v) { b.SetMass(v); })
-      .Property<float>("drag", [](RigidBody& b, const float& v) { b.SetDrag(v); })
-      .Property<float>("angularDrag", [](RigidBody& b, const float& v) { b.SetAngularDrag(v); })
-      .Property<bool>("isKinematic", [](RigidBody& b, const bool& v) { b.SetIsKinematic(v); })
-      .Property<bool>("useGravity", [](RigidBody& b, const bool& v) { b.SetUseGravity(v); })
+      .Property("mass", &RigidBody::SetMass)
+      .Property("drag", &RigidBody::SetDrag)
+      .Property("angularDrag", &RigidBody::SetAngularDrag)
+      .Property("isKinematic", &RigidBody::SetIsKinematic)
+      .Property("useGravity", &RigidBody::SetUseGravity)
       // A list of flags, combined: ["FreezeRotationX", "FreezeRotationZ"].
       .Property<std::vector<RC>>("constraints", [](RigidBody& b, const std::vector<RC>& flags) {
         RC all = RC::None;
@@ -54,15 +54,14 @@ void RegisterContentTypes() {
       });
 
   ColliderFields(ContentTypes::Component<BoxCollider>("BoxCollider"))
-      .Property<Vec3>("size", [](BoxCollider& c, const Vec3& v) { c.SetSize(v); });
+      .Property("size", &BoxCollider::SetSize);
   ColliderFields(ContentTypes::Component<SphereCollider>("SphereCollider"))
-      .Property<float>("radius", [](SphereCollider& c, const float& v) { c.SetRadius(v); });
+      .Property("radius", &SphereCollider::SetRadius);
   ColliderFields(ContentTypes::Component<CapsuleCollider>("CapsuleCollider"))
-      .Property<float>("radius", [](CapsuleCollider& c, const float& v) { c.SetRadius(v); })
-      .Property<float>("height", [](CapsuleCollider& c, const float& v) { c.SetHeight(v); })
+      .Property("radius", &CapsuleCollider::SetRadius)
+      .Property("height", &CapsuleCollider::SetHeight)
       .Property<CapsuleDirection>("direction",
                                   [](CapsuleCollider& c, const CapsuleDirection& v) { c.SetDirection(int(v)); });
 }
 
-}  // namespace physics
 }  // namespace engine

@@ -3,6 +3,8 @@
 //     "rolloffMode": "Custom", "customRolloffCurve": { "keys": [ {"distance": 0, "gain": 1},
 //     {"distance": 1, "gain": 0} ] }, "outputAudioMixerGroup": "audio/Sounds.asset", "playOnAwake": false }
 // A mixer group asset: { "type": "AudioMixerGroup", "volume": 0.5, "parent": "audio/Master.asset" }
+#include "engine/audio/audio_content_types.h"
+
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/audio_listener.h"
 #include "engine/audio/audio_mixer_group.h"
@@ -21,7 +23,7 @@ void RegisterAudioContentTypes() {
   ContentTypes::Struct<AudioRolloffCurve>("AudioRolloffCurve").Field("keys", &AudioRolloffCurve::keys);
 
   ContentTypes::Asset<AudioMixerGroup>("AudioMixerGroup")
-      .Property<float>("volume", [](AudioMixerGroup& g, const float& v) { g.SetVolume(v); })
+      .Property("volume", &AudioMixerGroup::SetVolume)
       .Property<std::shared_ptr<AudioMixerGroup>>("parent",
                                                   [](AudioMixerGroup& g, const std::shared_ptr<AudioMixerGroup>& p) {
                                                     // The loop check runs in CheckFields, once every field is read.
@@ -33,25 +35,24 @@ void RegisterAudioContentTypes() {
 
   using S = AudioSource;
   ContentTypes::Component<AudioSource>("AudioSource")
-      .Property<std::shared_ptr<AudioClip>>("clip", [](S& s, const std::shared_ptr<AudioClip>& c) { s.SetClip(c); })
+      .Property("clip", &S::SetClip)
       .Property<std::shared_ptr<AudioMixerGroup>>(
           "outputAudioMixerGroup", [](S& s, const std::shared_ptr<AudioMixerGroup>& g) { s.SetOutputAudioMixerGroup(g); })
-      .Property<float>("volume", [](S& s, const float& v) { s.SetVolume(v); })
-      .Property<float>("pitch", [](S& s, const float& v) { s.SetPitch(v); })
-      .Property<int>("priority", [](S& s, const int& v) { s.SetPriority(v); })
-      .Property<float>("stereoPan", [](S& s, const float& v) { s.SetStereoPan(v); })
-      .Property<float>("spatialBlend", [](S& s, const float& v) { s.SetSpatialBlend(v); })
-      .Property<float>("reverbZoneMix", [](S& s, const float& v) { s.SetReverbZoneMix(v); })
-      .Property<float>("dopplerLevel", [](S& s, const float& v) { s.SetDopplerLevel(v); })
-      .Property<float>("spread", [](S& s, const float& v) { s.SetSpread(v); })
-      .Property<float>("minDistance", [](S& s, const float& v) { s.SetMinDistance(v); })
-      .Property<float>("maxDistance", [](S& s, const float& v) { s.SetMaxDistance(v); })
-      .Property<AudioRolloffMode>("rolloffMode", [](S& s, const AudioRolloffMode& v) { s.SetRolloffMode(v); })
-      .Property<AudioRolloffCurve>("customRolloffCurve",
-                                   [](S& s, const AudioRolloffCurve& v) { s.SetCustomRolloffCurve(v); })
-      .Property<bool>("loop", [](S& s, const bool& v) { s.SetLoop(v); })
-      .Property<bool>("mute", [](S& s, const bool& v) { s.SetMute(v); })
-      .Property<bool>("playOnAwake", [](S& s, const bool& v) { s.SetPlayOnAwake(v); });
+      .Property("volume", &S::SetVolume)
+      .Property("pitch", &S::SetPitch)
+      .Property("priority", &S::SetPriority)
+      .Property("stereoPan", &S::SetStereoPan)
+      .Property("spatialBlend", &S::SetSpatialBlend)
+      .Property("reverbZoneMix", &S::SetReverbZoneMix)
+      .Property("dopplerLevel", &S::SetDopplerLevel)
+      .Property("spread", &S::SetSpread)
+      .Property("minDistance", &S::SetMinDistance)
+      .Property("maxDistance", &S::SetMaxDistance)
+      .Property("rolloffMode", &S::SetRolloffMode)
+      .Property("customRolloffCurve", &S::SetCustomRolloffCurve)
+      .Property("loop", &S::SetLoop)
+      .Property("mute", &S::SetMute)
+      .Property("playOnAwake", &S::SetPlayOnAwake);
 }
 
 }  // namespace engine
