@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/content/content_database.h"
+#include "engine/engine.h"
 #include "game/gameplay/belts/belts_content_types.h"
 #include "tests/support/test_folder.h"
 
