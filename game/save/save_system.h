@@ -125,7 +125,7 @@ class SaveSystem final : public BaseSystem<SaveSystem> {
     SaveDefaultsOf(AsSavable(source), FullTypeName<T>());
   }
   // Copies saved values into the object's saved fields, then calls its PostLoad. Skipped on a
-  // first run. A value of the wrong type throws engine::SerializeError (fields before it are set).
+  // first run. A value of the wrong type is logged and that field keeps its value.
   template <class T>
   void Load(T* target) {
     LoadOf(AsSavable(target), FullTypeName<T>());
@@ -140,11 +140,15 @@ class SaveSystem final : public BaseSystem<SaveSystem> {
 
   // Load on every known object, in the order of first contact.
   void LoadAll();
-  // Replaces the dictionary with the file's, else the backup's; neither gives a first run.
+  // Replaces the dictionary with the file's, else the backup's; neither gives a first run, unless
+  // the dictionary already held data, which is then kept. Either source may be in either form.
+  // Values that cannot be restored are skipped with a warning; an unreadable file that the backup
+  // cannot replace either is kept as "Save.dat.corrupt" before anything overwrites it.
   void Read();
   // Writes the whole dictionary to the file (atomic replace) and then to the backup. Does not
-  // flush the preferences.
-  void Write();
+  // flush the preferences. True when the file was written. Data that would exceed the read limit
+  // is refused (logged): the file and the backup keep the previous data.
+  bool Write();
 
   static bool HasSave();
   static bool HasBackup();
@@ -164,6 +168,9 @@ class SaveSystem final : public BaseSystem<SaveSystem> {
   // Absent until the first Read.
   const std::optional<SaveData>& GetSaveData() const { return saveData; }
   bool IsPeriodicSaveRunning() const;
+  // Whether the last save (periodic or at a pause) reached storage: the file or the flushed
+  // backup. True before the first save.
+  bool LastSaveStored() const { return lastSaveStored; }
   // Objects saved, loaded or given defaults so far that still exist, in order of first contact.
   static std::vector<ISavable*> Savables();
 
@@ -195,6 +202,7 @@ class SaveSystem final : public BaseSystem<SaveSystem> {
   void StartHibritSave();
   engine::Task HibritSaveRoutine();
   void WriteAndFlush();
+  static void KeepUnreadableFile(const std::string& path);
 
   // Destroyed objects stay in the list, skipped: their entry's token has expired.
   static inline std::vector<SavableEntry> savables;
@@ -203,6 +211,7 @@ class SaveSystem final : public BaseSystem<SaveSystem> {
   bool hibritSave = true;
   engine::TaskHandle hibritSaveCoroutine;
   unsigned readCount = 0;
+  bool lastSaveStored = true;
 };
 
 }  // namespace vorn
