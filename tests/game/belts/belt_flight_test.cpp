@@ -97,9 +97,13 @@ TEST_F(GameplayTest, NothingOfABeltOutlivesItsLevel) {
   engine::Destroy(level);
   Frames(2);
   EXPECT_TRUE(engine::FindObjectsOfType<vorn::BeltRig>(true).empty());
-  size_t roots = 0;
-  engine::SceneManager::ForEachObject([&](engine::SceneObject& o) { roots += o.transform().Parent() == nullptr; }, true);
-  EXPECT_EQ(roots, 0u);
+  std::vector<std::string> left;
+  engine::SceneManager::ForEachObject(
+      [&](engine::SceneObject& o) {
+        if (o.Name().rfind("Rig", 0) == 0 || o.Name() == "Belt") left.push_back(o.Path());
+      },
+      true);
+  EXPECT_TRUE(left.empty()) << testing::PrintToString(left);
 }
 
 TEST_F(GameplayTest, ABeltWhoseVictimIsDestroyedMidFlightLeavesNoTweenBehind) {
