@@ -26,6 +26,7 @@
 #include "game/gameplay/victims/victims_content_types.h"
 #include "game/haptics/haptics_content_types.h"
 #include "game/input/input_content_types.h"
+#include "game/pools/pools_content_types.h"
 #include "game/save/save_content_types.h"
 #include "game/save/save_system.h"
 #include "game/ui/ui_content_types.h"
@@ -45,6 +46,7 @@ void RegisterContentTypes() {
   vorn::RegisterAnimationContentTypes();
   vorn::RegisterPlayerContentTypes();
   vorn::RegisterUiContentTypes();
+  vorn::RegisterPoolsContentTypes();
   vorn::RegisterBeltsContentTypes();
   vorn::RegisterVictimsContentTypes();
   vorn::RegisterLevelObjectsContentTypes();

@@ -9,6 +9,7 @@
 #include "flow_fixture.h"
 #include "engine/engine.h"
 #include "game/flow/flow_content_types.h"
+#include "game/pools/pools_content_types.h"
 #include "game/framework/framework_content_types.h"
 #include "game/gameplay/animation/animation_content_types.h"
 #include "game/gameplay/belts/belts_content_types.h"
@@ -41,6 +42,7 @@ void RegisterGameContentTypes() {
   vorn::RegisterFrameworkContentTypes();
   vorn::RegisterSaveContentTypes();
   vorn::RegisterFlowContentTypes();
+  vorn::RegisterPoolsContentTypes();
   vorn::RegisterAnimationContentTypes();
   vorn::RegisterBeltsContentTypes();
   vorn::RegisterVictimsContentTypes();
