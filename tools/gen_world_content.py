@@ -220,3 +220,65 @@ def main():
 
 if __name__ == "__main__":
     main()
+
+
+# ---- levels -----------------------------------------------------------------------------------
+# Each level is a placement table along the road (the runner starts at z = 0 running toward +z,
+# the road's borders at x = +-2.15): victims to rob, traps on both sides to spend belts on and catch
+# the chasers, saw tracks sweeping the road, ziplines that pin the runner to their line, the end.
+# Difficulty rises by more chasers, more and faster-crossing saws and longer runs.
+
+RUNNER = "prefabs/Runner.prefab"
+
+LEVELS = {
+    1: dict(length=62, victims=[(1.0, 10), (-1.0, 17), (0.9, 26), (-0.8, 34)],
+            traps=[(-1.3, 22), (1.3, 31), (-1.3, 41)], saws=[], ziplines=[(0.0, 47)]),
+    2: dict(length=74, victims=[(0.9, 10), (-1.0, 15), (1.1, 22), (-0.9, 30), (0.8, 38)],
+            traps=[(1.3, 20), (-1.3, 27), (1.3, 35), (-1.3, 44)], saws=[(-2.5, 50)], ziplines=[(0.8, 58)]),
+    3: dict(length=88, victims=[(-1.0, 10), (0.9, 14), (-0.9, 21), (1.0, 27), (0.0, 35), (-1.1, 42)],
+            traps=[(1.3, 19), (-1.3, 25), (1.3, 32), (-1.3, 39), (1.3, 48)], saws=[(-2.5, 30), (-2.5, 56)],
+            ziplines=[(-0.8, 70)]),
+    4: dict(length=100, victims=[(1.0, 10), (-1.0, 13), (0.9, 20), (-0.9, 24), (1.1, 31), (-1.0, 38), (0.8, 46)],
+            traps=[(-1.3, 18), (1.3, 23), (-1.3, 29), (1.3, 36), (-1.3, 44), (1.3, 52)],
+            saws=[(-2.5, 27), (-2.5, 41), (-2.5, 60)], ziplines=[(1.0, 66), (-0.9, 82)]),
+    5: dict(length=114, victims=[(-1.0, 9), (1.0, 12), (0.0, 17), (-1.1, 22), (1.0, 27), (-0.9, 33), (1.1, 39),
+                                 (-0.8, 46), (0.9, 53)],
+            traps=[(1.3, 16), (-1.3, 21), (1.3, 26), (-1.3, 31), (1.3, 37), (-1.3, 44), (1.3, 51), (-1.3, 58)],
+            saws=[(-2.5, 24), (-2.5, 35), (-2.5, 49), (-2.5, 64)], ziplines=[(0.9, 72), (-1.0, 88)]),
+}
+
+
+def instance(prefab, name, position, rotation=None):
+    o = {"prefab": prefab, "name": name, "position": [round(p, 3) for p in position]}
+    if rotation is not None:
+        o["rotation"] = rotation
+    return o
+
+
+def level(n, spec):
+    children = [instance(RUNNER, "Runner", [0, 0, 0])]
+    for i, (x, z) in enumerate(spec["victims"]):
+        v = instance("prefabs/Victim.prefab", "Victim%d" % i, [x, 0, z], [0, 180, 0])
+        # Alternate the idle pose so a row of victims does not move as one.
+        v["overrides"] = {".": {"VictimAnimationController": {"idleStateVal": i % 2}}}
+        children.append(v)
+    for i, (x, z) in enumerate(spec["traps"]):
+        children.append(instance("prefabs/Trap.prefab", "Trap%d" % i, [x, 0, z]))
+    for i, (x, z) in enumerate(spec["saws"]):
+        children.append(instance("prefabs/SawTrack.prefab", "Saw%d" % i, [x, 0, z]))
+    for i, (x, z) in enumerate(spec["ziplines"]):
+        children.append(instance("prefabs/Zipline.prefab", "Zipline%d" % i, [x, 0, z]))
+    children.append(instance("prefabs/LevelEnd.prefab", "LevelEnd", [0, 0, spec["length"]]))
+    return obj("Level%d" % n, children=children)
+
+
+def write_levels():
+    for n, spec in LEVELS.items():
+        write("prefabs/levels/Level%d.prefab" % n, level(n, spec))
+        write("levels/Level%d.asset" % n, {"type": "LevelData", "id": "Level%d" % n,
+                                           "levelControllerType": "Vorn.Flow.DefaultLevelController",
+                                           "levelPrefab": "prefabs/levels/Level%d.prefab" % n})
+
+
+if __name__ == "__main__" and "--levels" in __import__("sys").argv:
+    write_levels()
