@@ -9,6 +9,11 @@
 #include "flow_fixture.h"
 #include "engine/engine.h"
 #include "game/flow/flow_content_types.h"
+#include "game/gameplay/animation/animation_content_types.h"
+#include "game/gameplay/camera/camera_content_types.h"
+#include "game/gameplay/player/player_content_types.h"
+#include "game/haptics/haptics_content_types.h"
+#include "game/input/input_content_types.h"
 #include "game/pools/pools_content_types.h"
 #include "game/framework/framework_content_types.h"
 #include "game/save/save_content_types.h"
@@ -39,6 +44,11 @@ void RegisterGameContentTypes() {
   vorn::RegisterSaveContentTypes();
   vorn::RegisterFlowContentTypes();
   vorn::RegisterPoolsContentTypes();
+  vorn::RegisterCameraContentTypes();
+  vorn::RegisterInputContentTypes();
+  vorn::RegisterHapticsContentTypes();
+  vorn::RegisterAnimationContentTypes();
+  vorn::RegisterPlayerContentTypes();
 }
 
 class BootTest : public FlowTest {};
