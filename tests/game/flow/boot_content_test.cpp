@@ -16,6 +16,9 @@
 #include "game/input/input_content_types.h"
 #include "game/pools/pools_content_types.h"
 #include "game/framework/framework_content_types.h"
+#include "game/gameplay/belts/belts_content_types.h"
+#include "game/gameplay/level_objects/level_objects_content_types.h"
+#include "game/gameplay/victims/victims_content_types.h"
 #include "game/save/save_content_types.h"
 #include "tests/engine/content/content_test_util.h"
 
@@ -49,6 +52,9 @@ void RegisterGameContentTypes() {
   vorn::RegisterHapticsContentTypes();
   vorn::RegisterAnimationContentTypes();
   vorn::RegisterPlayerContentTypes();
+  vorn::RegisterBeltsContentTypes();
+  vorn::RegisterVictimsContentTypes();
+  vorn::RegisterLevelObjectsContentTypes();
 }
 
 class BootTest : public FlowTest {};
