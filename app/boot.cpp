@@ -5,41 +5,41 @@
 #include <span>
 
 #include "engine/app/application.h"
-#include "engine/audio/audio_system.h"
 #include "engine/content/content_database.h"
+#include "engine/engine.h"
 #include "engine/io/atomic_file.h"
 #include "engine/io/base64.h"
 #include "engine/io/prefs.h"
 #include "engine/serialize/serializer.h"
 #include "engine/core/scene_manager.h"
 #include "engine/log/log.h"
-#include "engine/physics/physics_world.h"
-#include "engine/render/render.h"
-#include "engine/tween/tween.h"
-#include "engine/ui/event_system.h"
 #include "game/flow/flow_content_types.h"
-#include "game/framework/app/app_system.h"
+#include "game/framework/framework_content_types.h"
+#include "game/gameplay/animation/animation_content_types.h"
+#include "game/gameplay/camera/camera_content_types.h"
+#include "game/gameplay/player/player_content_types.h"
+#include "game/haptics/haptics_content_types.h"
+#include "game/input/input_content_types.h"
+#include "game/save/save_content_types.h"
 #include "game/save/save_system.h"
 #include "game/ui/ui_content_types.h"
 
 namespace beltrunner {
 
+// Every folder that places classes in content registers them here, one line a folder
+// (its own <folder>_content_types.h).
 void RegisterContentTypes() {
   engine::RegisterEngineContentTypes();
-  vorn::RegisterAppContent();
+  vorn::RegisterFrameworkContentTypes();
+  vorn::RegisterSaveContentTypes();
   vorn::RegisterFlowContentTypes();
+  vorn::RegisterCameraContentTypes();
+  vorn::RegisterInputContentTypes();
+  vorn::RegisterHapticsContentTypes();
+  vorn::RegisterAnimationContentTypes();
+  vorn::RegisterPlayerContentTypes();
   vorn::RegisterUiContentTypes();
 }
-
-std::unique_ptr<engine::render::Platform> InstallEngine(engine::Application& app, bool headless) {
-  engine::tween::Install(app);
-  engine::ui::Install(app);
-  engine::physics::Install(app);
-  engine::audio::Install(app, headless);
-  return engine::render::Install(app, headless);
-}
-
-void ShutdownEngine() { engine::audio::Shutdown(); }
 
 bool BootGame() {
   if (engine::SceneManager::SceneCountInBuildSettings() == 0) {

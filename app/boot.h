@@ -1,23 +1,11 @@
 #pragma once
-// What the executable sets up around the loop: content classes, engine modules, the start-up scene.
-#include <memory>
-
-namespace engine {
-class Application;
-namespace render {
-class Platform;
-}
-}  // namespace engine
+// What the executable sets up around the loop: content classes, the start-up scene, --dump-save.
+// The engine modules are installed by engine::InstallEngine (engine/engine.h).
 
 namespace beltrunner {
 
 // Every engine and game class that content may name.
 void RegisterContentTypes();
-// Tweens, interface, physics, audio and the window (or the null renderer when headless).
-// Returns nullptr when the window cannot be made (logged).
-std::unique_ptr<engine::render::Platform> InstallEngine(engine::Application& app, bool headless);
-// Stops sounds and closes the audio device (after the loop has ended).
-void ShutdownEngine();
 // Loads the first scene of the build list, the start-up scene. False (logged) when it cannot.
 bool BootGame();
 // Prints the save dictionary of the data folder: 0, or 1 with the reason when neither the

@@ -77,6 +77,19 @@ std::variant<Options, int> ParseCommandLine(int argc, char** argv) {
   AddPath(cli, "--screenshot", opt.screenshot, "Write a PNG of the last frame to FILE (with a window)");
   cli.add_flag("--check-content", opt.checkContent, "Validate the content, print every error, exit 1 if any");
   cli.add_flag("--dump-save", opt.dumpSave, "Print the save data of the data folder and exit (reads only)");
+  AddNumber(cli, "--levels", opt.levels,
+            "End the run (saving first) after N level results, won or failed; exit 1 when no result comes for "
+            "5 minutes of game time");
+  auto* record = AddPath(cli, "--record", opt.record,
+                         "Write the run's pointer input, seed and run options to FILE when it ends");
+  auto* replay = AddPath(cli, "--replay", opt.replay,
+                         "Play the pointer input of a recording instead of the mouse, headless, with its seed and "
+                         "options; refuses a damaged recording or one of other content");
+  auto* storm = AddNumber(cli, "--storm", opt.storm,
+                          "Robustness run: N random pointer events (storms anywhere, bursts on buttons) instead of the "
+                          "mouse, headless; exit 1 if a level gets two first inputs or two loads overlap");
+  replay->excludes(record);
+  storm->excludes(replay);
   try {
     cli.parse(argc, argv);
   } catch (const CLI::ParseError& e) {

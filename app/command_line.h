@@ -19,6 +19,10 @@ struct Options {
   std::string screenshot;
   bool checkContent = false;
   bool dumpSave = false;
+  int levels = 0;       // end after this many level results (0: no limit)
+  std::string record;   // write the run's pointer input here
+  std::string replay;   // play the pointer input of this recording
+  uint64_t storm = 0;   // random pointer events of a robustness run
 };
 
 // The options, or the exit status when the program must stop at once: 0 after --help or

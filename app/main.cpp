@@ -3,20 +3,27 @@
 #include <atomic>
 #include <csignal>
 #include <cstdio>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
 #include <variant>
 
 #include "app/boot.h"
+#include "engine/engine.h"
 #include "app/command_line.h"
+#include "app/level_run_monitor.h"
 #include "engine/app/application.h"
 #include "engine/content/content_database.h"
+#include "engine/content/content_fingerprint.h"
 #include "engine/io/data_folder.h"
 #include "engine/log/log.h"
 #include "engine/math/random.h"
 #include "engine/render/render.h"
+#include "engine/render/screen.h"
 #include "engine/time/time.h"
+#include "engine/ui/pointer_recording.h"
+#include "game/autoplay/pointer_storm.h"
 
 namespace {
 
@@ -42,17 +49,45 @@ constexpr int kDefaultHeadlessFrames = 600;
 int main(int argc, char** argv) {
   auto parsed = beltrunner::ParseCommandLine(argc, argv);
   if (const int* exitStatus = std::get_if<int>(&parsed)) return *exitStatus;
-  const Options& opt = std::get<Options>(parsed);
+  Options opt = std::get<Options>(parsed);
 
   engine::EngineLog::SetFilterLogType(*ParseLogLevel(opt.logLevel));
-  if (opt.seed) engine::Random::InitState(*opt.seed);
   // Before anything touches the save file or the preferences.
   if (!opt.dataDir.empty()) engine::DataFolder::SetOverride(opt.dataDir);
 
   if (opt.dumpSave) return beltrunner::DumpSave();
 
+  // A replay runs the recorded run again: its seed, its frames and level count, its screen, on
+  // the fixed clock.
+  std::optional<engine::PointerRecording> replay;
+  if (!opt.replay.empty()) {
+    std::string error;
+    replay = engine::PointerRecording::Load(opt.replay, &error);
+    if (!replay) {
+      std::fprintf(stderr, "beltrunner: not replaying: %s\n", error.c_str());
+      return 1;
+    }
+    if (opt.seed && *opt.seed != replay->seed) {
+      std::fprintf(stderr, "beltrunner: not replaying: the recording was made with --seed %u, not %u\n", replay->seed,
+                   *opt.seed);
+      return 1;
+    }
+    opt.seed = replay->seed;
+    opt.headless = true;
+    opt.frames = replay->options.value("frames", 0);
+    if (opt.frames <= 0) {
+      std::fprintf(stderr, "beltrunner: not replaying: the recording %s does not say how many frames it ran\n",
+                   opt.replay.c_str());
+      return 1;
+    }
+    opt.levels = replay->options.value("levels", 0);
+  }
+  if (opt.storm) opt.headless = true;
+  if (opt.seed) engine::Random::InitState(*opt.seed);
+
   engine::Application::Options appOptions;
   appOptions.realtime = !opt.headless;
+  if (replay && replay->frameDelta > 0) appOptions.frameDelta = replay->frameDelta;
   engine::Application app(appOptions);
 
   beltrunner::RegisterContentTypes();
@@ -64,8 +99,24 @@ int main(int argc, char** argv) {
     return 1;
   }
 
-  std::unique_ptr<engine::render::Platform> platform = beltrunner::InstallEngine(app, opt.headless);
+  const std::string contentVersion = engine::ContentFingerprint(contentDir);
+  if (replay && replay->contentVersion != contentVersion) {
+    std::fprintf(stderr,
+                 "beltrunner: not replaying: the recording %s was made with other content (content version %s; "
+                 "%s is %s)\n",
+                 opt.replay.c_str(), replay->contentVersion.c_str(), contentDir.string().c_str(),
+                 contentVersion.c_str());
+    return 1;
+  }
+
+  std::unique_ptr<engine::render::Platform> platform = engine::InstallEngine(app, opt.headless);
   if (!platform) return 1;
+  if (replay) {
+    engine::Screen::SetSize(replay->screenWidth, replay->screenHeight);
+    if (replay->frameDelta == 0)
+      engine::log::Warning("The recording was made in real time: its frames replay on the fixed clock, so the "
+                           "run may differ from the recorded one.");
+  }
   if (!opt.screenshot.empty()) engine::render::RequestScreenshot(opt.screenshot);
 
   std::signal(SIGINT, OnStopSignal);
@@ -78,12 +129,47 @@ int main(int argc, char** argv) {
     }
   });
 
+  std::unique_ptr<engine::PointerRecorder> recorder;
+  if (!opt.record.empty()) {
+    engine::PointerRecording header;
+    header.seed = opt.seed.value_or(engine::Random::kDefaultSeed);
+    header.contentVersion = contentVersion;
+    header.frameDelta = opt.headless ? appOptions.frameDelta : 0.0;
+    header.screenWidth = engine::Screen::Width();
+    header.screenHeight = engine::Screen::Height();
+    header.options = {{"levels", opt.levels}};
+    recorder = std::make_unique<engine::PointerRecorder>(std::move(header));
+  }
+  std::unique_ptr<engine::PointerReplayer> replayer;
+  if (replay) replayer = std::make_unique<engine::PointerReplayer>(app, *replay);
+  std::unique_ptr<vorn::PointerStorm> storm;
+  if (opt.storm) {
+    vorn::PointerStorm::Options s;
+    s.events = opt.storm;
+    s.seed = opt.seed.value_or(engine::Random::kDefaultSeed);
+    storm = std::make_unique<vorn::PointerStorm>(app, s);
+  }
+
   if (!beltrunner::BootGame()) return 1;
   // The application settings set the log filter at start-up; an explicit --log-level wins.
   if (opt.logLevelGiven) engine::EngineLog::SetFilterLogType(*ParseLogLevel(opt.logLevel));
 
-  if (opt.headless)
-    app.RunFrames(opt.frames > 0 ? opt.frames : kDefaultHeadlessFrames);
+  // Runs bounded by level results print the flow and watch for a stall.
+  std::unique_ptr<beltrunner::LevelRunMonitor> monitor;
+  if (opt.levels > 0 || replay || recorder) {
+    beltrunner::LevelRunMonitor::Options m;
+    m.levels = opt.levels;
+    m.watchStall = opt.levels > 0;
+    monitor = std::make_unique<beltrunner::LevelRunMonitor>(app, m);
+  }
+
+  // Frames: as asked; else a level-bounded run goes on until its levels end (or it stalls),
+  // a headless one for ten seconds, a window until closed.
+  const bool untilLevels = opt.levels > 0 && opt.frames == 0;
+  if (storm && opt.frames == 0)
+    while (!app.HasQuit() && !storm->Finished()) app.RunFrame();
+  else if (opt.headless)
+    app.RunFrames(opt.frames > 0 ? opt.frames : untilLevels ? std::numeric_limits<int>::max() : kDefaultHeadlessFrames);
   else
     app.RunRealtime(opt.frames);
 
@@ -92,8 +178,26 @@ int main(int argc, char** argv) {
     app.Pause(true);
     app.Shutdown();
   }
-  beltrunner::ShutdownEngine();
+  engine::ShutdownEngine();
   int status = 0;
+  if (monitor && monitor->Stalled()) status = 1;
+  if (storm) {
+    if (storm->Held()) {
+      engine::log::Info("{}", storm->Summary());
+    } else {
+      engine::log::Error("{}", storm->Summary());
+      status = 1;
+    }
+  }
+  if (recorder) {
+    // A replay runs exactly as many frames, so it ends, and saves, where this run did.
+    recorder->Options()["frames"] = engine::Time::FrameCount();
+    std::string error;
+    if (!recorder->Finish(opt.record, &error)) {
+      engine::log::Error("Cannot write the recording {}: {}", opt.record, error);
+      status = 1;
+    }
+  }
   if (!opt.screenshot.empty() && !engine::render::WriteScreenshot()) status = 1;
   engine::log::Info("Ran {} frames, {:.2f} s of game time.", engine::Time::FrameCount(), engine::Time::TimeSinceStart());
   return status;

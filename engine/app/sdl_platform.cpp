@@ -146,7 +146,7 @@ void SdlPlatform::HandleEvent(const SDL_Event& e) {
           // what it was pressing.
           if (mouseDown_) {
             mouseDown_ = false;
-            PointerInput::Push({PointerEventType::Cancel, lastMouse_, 0});
+            PointerInput::PushFromDevice({PointerEventType::Cancel, lastMouse_, 0});
           }
           break;
         default:
@@ -157,20 +157,20 @@ void SdlPlatform::HandleEvent(const SDL_Event& e) {
       if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID) {
         mouseDown_ = true;
         lastMouse_ = WindowToPixels(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
-        PointerInput::Push({PointerEventType::Down, lastMouse_, 0});
+        PointerInput::PushFromDevice({PointerEventType::Down, lastMouse_, 0});
       }
       break;
     case SDL_MOUSEBUTTONUP:
       if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID && mouseDown_) {
         mouseDown_ = false;
         lastMouse_ = WindowToPixels(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
-        PointerInput::Push({PointerEventType::Up, lastMouse_, 0});
+        PointerInput::PushFromDevice({PointerEventType::Up, lastMouse_, 0});
       }
       break;
     case SDL_MOUSEMOTION:
       if (mouseDown_ && e.motion.which != SDL_TOUCH_MOUSEID) {
         lastMouse_ = WindowToPixels(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y));
-        PointerInput::Push({PointerEventType::Move, lastMouse_, 0});
+        PointerInput::PushFromDevice({PointerEventType::Move, lastMouse_, 0});
       }
       break;
     case SDL_FINGERDOWN: {
@@ -185,7 +185,7 @@ void SdlPlatform::HandleEvent(const SDL_Event& e) {
       }
       fingers_[e.tfinger.fingerId] = id;
       Vec2 pos(e.tfinger.x * static_cast<float>(drawW_), (1.0f - e.tfinger.y) * static_cast<float>(drawH_));
-      PointerInput::Push({PointerEventType::Down, pos, id});
+      PointerInput::PushFromDevice({PointerEventType::Down, pos, id});
       break;
     }
     case SDL_FINGERMOTION:
@@ -194,7 +194,7 @@ void SdlPlatform::HandleEvent(const SDL_Event& e) {
       if (it == fingers_.end()) break;
       Vec2 pos(e.tfinger.x * static_cast<float>(drawW_), (1.0f - e.tfinger.y) * static_cast<float>(drawH_));
       bool up = e.type == SDL_FINGERUP;
-      PointerInput::Push({up ? PointerEventType::Up : PointerEventType::Move, pos, it->second});
+      PointerInput::PushFromDevice({up ? PointerEventType::Up : PointerEventType::Move, pos, it->second});
       if (up) fingers_.erase(it);
       break;
     }

@@ -48,8 +48,6 @@ class Platform {
 std::unique_ptr<Platform> Install(Application& app, bool headless);
 std::unique_ptr<Platform> Install(Application& app, const Options& options);
 
-// Registers Camera, ShapeRenderer and BlendShapeMeshRenderer with the content types.
-void RegisterContentTypes();
 // The blend-shape meshes content can name.
 enum class ProceduralMesh { Trousers };
 

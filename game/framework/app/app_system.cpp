@@ -85,27 +85,4 @@ void AppSystem::UnloadUnusedAssets() {
   if (engine::ContentDatabase::HasMain()) engine::ContentDatabase::Main().UnloadUnusedAssets();
 }
 
-void RegisterAppContent() {
-  using engine::ContentTypes;
-  ContentTypes::Enum<AppQuality>("AppQuality",
-                                 {{"Low", AppQuality::Low}, {"Medium", AppQuality::Medium}, {"High", AppQuality::High}});
-  ContentTypes::Enum<engine::SerializeFormat>(
-      "SerializeFormat", {{"Binary", engine::SerializeFormat::Binary}, {"JSON", engine::SerializeFormat::JSON}});
-  ContentTypes::Enum<engine::LogType>("LogType", {{"Error", engine::LogType::Error},
-                                                  {"Assert", engine::LogType::Assert},
-                                                  {"Warning", engine::LogType::Warning},
-                                                  {"Log", engine::LogType::Log},
-                                                  {"Exception", engine::LogType::Exception}});
-  // The asset's fields are stored without side effects: the log filter is applied by AppSystem.
-  ContentTypes::Asset<AppSettings>("AppSettings")
-      .Property("qualityLevel", &AppSettings::SetQualityLevel)
-      .Property("saveFormat", &AppSettings::SetSaveFormat)
-      .Property<engine::LogType>("peltaLogType",
-                                 [](AppSettings& a, const engine::LogType& v) { a.StorePeltaLogType(v); });
-  ContentTypes::Component<AppSystem>("AppSystem")
-      .Property("appSettings", &AppSystem::SetAppSettings);
-  ContentTypes::Component<TimeScaleSystem>("TimeScaleSystem");
-  ContentTypes::Component<SaveSystem>("SaveSystem");
-}
-
 }  // namespace vorn

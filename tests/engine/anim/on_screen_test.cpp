@@ -9,6 +9,7 @@
 #include "engine/anim/animation_controller.h"
 #include "engine/app/application.h"
 #include "engine/content/content_database.h"
+#include "engine/engine.h"
 #include "engine/core/scene_manager.h"
 #include "engine/render/camera.h"
 #include "engine/render/render.h"

@@ -10,6 +10,7 @@
 #include "engine/ui/selectable.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_actions.h"
+#include "engine/ui/ui_content_types.h"
 #include "tests/engine/content/content_test_util.h"
 
 using namespace engine;

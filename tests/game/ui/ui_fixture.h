@@ -15,6 +15,7 @@
 #include "engine/content/content_types.h"
 #include "engine/core/lifecycle.h"
 #include "engine/core/scene_object.h"
+#include "engine/engine.h"
 #include "engine/io/data_folder.h"
 #include "engine/log/log.h"
 #include "engine/render/screen.h"

@@ -2,6 +2,8 @@
 //   { "type": "RigidBody", "mass": 2, "isKinematic": true, "constraints": ["FreezeRotationX", "FreezeRotationZ"] }
 //   { "type": "BoxCollider", "isTrigger": true, "center": [0, 0.5, 0], "size": [1, 1, 3] }
 //   { "type": "CapsuleCollider", "radius": 0.3, "height": 1.8, "direction": "Y" }
+#include "engine/physics/physics_content_types.h"
+
 #include "engine/content/content_types.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_world.h"
@@ -22,9 +24,7 @@ ContentTypes::Builder<T> ColliderFields(ContentTypes::Builder<T> b) {
 
 }  // namespace
 
-namespace physics {
-
-void RegisterContentTypes() {
+void RegisterPhysicsContentTypes() {
   using RC = RigidBodyConstraints;
   ContentTypes::Enum<RC>("RigidBodyConstraints",
                          {{"None", RC::None},
@@ -64,5 +64,4 @@ void RegisterContentTypes() {
                                   [](CapsuleCollider& c, const CapsuleDirection& v) { c.SetDirection(int(v)); });
 }
 
-}  // namespace physics
 }  // namespace engine

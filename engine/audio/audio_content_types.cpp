@@ -3,6 +3,8 @@
 //     "rolloffMode": "Custom", "customRolloffCurve": { "keys": [ {"distance": 0, "gain": 1},
 //     {"distance": 1, "gain": 0} ] }, "outputAudioMixerGroup": "audio/Sounds.asset", "playOnAwake": false }
 // A mixer group asset: { "type": "AudioMixerGroup", "volume": 0.5, "parent": "audio/Master.asset" }
+#include "engine/audio/audio_content_types.h"
+
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/audio_listener.h"
 #include "engine/audio/audio_mixer_group.h"

@@ -1,13 +1,15 @@
 // Content classes of the renderer: cameras and the built-in meshes can be authored in scenes
 // and templates.
+#include "engine/render/render_content_types.h"
+
 #include "engine/content/content_types.h"
 #include "engine/render/camera.h"
 #include "engine/render/render.h"
 #include "engine/render/shape_renderer.h"
 
-namespace engine::render {
+namespace engine {
 
-void RegisterContentTypes() {
+void RegisterRenderContentTypes() {
   ContentTypes::Enum<PrimitiveType>("PrimitiveType", {{"Box", PrimitiveType::Box},
                                                       {"Sphere", PrimitiveType::Sphere},
                                                       {"Capsule", PrimitiveType::Capsule},
@@ -25,14 +27,14 @@ void RegisterContentTypes() {
       .Property("shape", &ShapeRenderer::SetShape)
       .Property("color", &ShapeRenderer::SetColor);
   // Blend-shape meshes are built in code; content names which one.
-  ContentTypes::Enum<ProceduralMesh>("ProceduralMesh", {{"Trousers", ProceduralMesh::Trousers}});
+  ContentTypes::Enum<render::ProceduralMesh>("ProceduralMesh", {{"Trousers", render::ProceduralMesh::Trousers}});
   ContentTypes::Component<BlendShapeMeshRenderer>("BlendShapeMeshRenderer")
-      .Property<ProceduralMesh>("mesh",
-                                [](BlendShapeMeshRenderer& r, const ProceduralMesh& v) {
-                                  if (v == ProceduralMesh::Trousers)
+      .Property<render::ProceduralMesh>("mesh",
+                                [](BlendShapeMeshRenderer& r, const render::ProceduralMesh& v) {
+                                  if (v == render::ProceduralMesh::Trousers)
                                     r.SetSharedMesh(std::make_shared<const Mesh>(Mesh::MakeTrousers()));
                                 })
       .Property("color", &BlendShapeMeshRenderer::SetColor);
 }
 
-}  // namespace engine::render
+}  // namespace engine
