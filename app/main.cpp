@@ -17,6 +17,7 @@
 #include "engine/content/content_database.h"
 #include "engine/content/content_fingerprint.h"
 #include "engine/io/data_folder.h"
+#include "engine/io/data_folder_lock.h"
 #include "engine/log/log.h"
 #include "engine/math/random.h"
 #include "engine/render/render.h"
@@ -93,6 +94,10 @@ int main(int argc, char** argv) {
   beltrunner::RegisterContentTypes();
   const auto contentDir = engine::ContentDatabase::DefaultDir(opt.contentDir);
   if (opt.checkContent) return engine::RunContentCheck(contentDir);
+  // From here on a stop request is served by the loop, which saves first.
+  std::signal(SIGINT, OnStopSignal);
+  std::signal(SIGTERM, OnStopSignal);
+  std::signal(SIGHUP, OnStopSignal);
   if (!engine::ContentDatabase::Load(contentDir)) {
     std::fprintf(stderr, "beltrunner: the content in %s has errors (listed above); not starting.\n",
                  contentDir.string().c_str());
@@ -109,6 +114,16 @@ int main(int argc, char** argv) {
     return 1;
   }
 
+  // One game per data folder: a second one would overwrite the first one's newer progress when it
+  // exits. The lock lasts until the process ends.
+  std::string lockError;
+  const std::unique_ptr<engine::DataFolderLock> folderLock =
+      engine::DataFolderLock::Acquire(engine::DataFolder::Path(), &lockError);
+  if (!folderLock) {
+    std::fprintf(stderr, "beltrunner: %s; exiting.\n", lockError.c_str());
+    return 1;
+  }
+
   std::unique_ptr<engine::render::Platform> platform = engine::InstallEngine(app, opt.headless);
   if (!platform) return 1;
   if (replay) {
@@ -119,12 +134,10 @@ int main(int argc, char** argv) {
   }
   if (!opt.screenshot.empty()) engine::render::RequestScreenshot(opt.screenshot);
 
-  std::signal(SIGINT, OnStopSignal);
-  std::signal(SIGTERM, OnStopSignal);
-  std::signal(SIGHUP, OnStopSignal);
-  app.AddPhaseHook(engine::FramePhase::BeginFrame, [&app] {
+  bool exitSaveStored = true;
+  app.AddPhaseHook(engine::FramePhase::BeginFrame, [&app, &exitSaveStored] {
     if (gStopRequested.exchange(false)) {
-      app.Pause(true);
+      exitSaveStored = beltrunner::BackgroundForExit(app);
       app.Quit();
     }
   });
@@ -163,6 +176,12 @@ int main(int argc, char** argv) {
     monitor = std::make_unique<beltrunner::LevelRunMonitor>(app, m);
   }
 
+  // Every way out (end of frames or levels, window close, a signal) backgrounds the game first,
+  // which saves; the last frame's view of that save decides the exit status, before the services
+  // are torn down at the end of the frame.
+  app.AddPhaseHook(engine::FramePhase::EndFrame,
+                   [&exitSaveStored] { exitSaveStored = beltrunner::LastSaveStored(); });
+
   // Frames: as asked; else a level-bounded run goes on until its levels end (or it stalls),
   // a headless one for ten seconds, a window until closed.
   const bool untilLevels = opt.levels > 0 && opt.frames == 0;
@@ -175,7 +194,7 @@ int main(int argc, char** argv) {
 
   // The end of --frames reaches the game like a phone backgrounding the app, then quitting.
   if (!app.HasQuit()) {
-    app.Pause(true);
+    exitSaveStored = beltrunner::BackgroundForExit(app);
     app.Shutdown();
   }
   engine::ShutdownEngine();
@@ -200,5 +219,10 @@ int main(int argc, char** argv) {
   }
   if (!opt.screenshot.empty() && !engine::render::WriteScreenshot()) status = 1;
   engine::log::Info("Ran {} frames, {:.2f} s of game time.", engine::Time::FrameCount(), engine::Time::TimeSinceStart());
+  if (!exitSaveStored) {
+    // A script must see it; the previous save on disk is untouched.
+    engine::log::Error("The progress of this run could not be saved; exiting with status 1.");
+    status = 1;
+  }
   return status;
 }

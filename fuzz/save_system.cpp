@@ -69,6 +69,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string key = vorn::SaveSystem::SavePrefsBackupKey();
   std::error_code ec;
   std::filesystem::remove(file, ec);
+  // An unreadable file that the backup cannot replace is kept aside; start each input without them.
+  for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(file).parent_path(), ec))
+    if (entry.path().filename().string().rfind("Save.dat.corrupt", 0) == 0) std::filesystem::remove(entry.path(), ec);
   if (mode & 2) engine::AtomicFile::Write(file, body);
   if (mode & 4)
     engine::Prefs::SetString(key, (mode & 8) ? std::string(body) : engine::Base64Encode(std::span(data + 1, size - 1)));

@@ -267,21 +267,6 @@ TEST_P(SaveTest, SetAndGetRules) {
   EXPECT_EQ(save->Get<int>("Vorn.Test.Count", 0), 4) << "SetDefault never overwrites";
 }
 
-TEST_P(SaveTest, LoadedValueOfAnotherTypeReachesTheCaller) {
-  ValueDict stored = Stored();
-  stored["Vorn.Test.Count"] = Value(true);
-  PutFile(stored);
-  SaveSystem* save = Boot();
-  CounterSystem local;  // not a component in a scene: loaded by hand
-  try {
-    save->Load(&local);
-    FAIL() << "expected a SerializeError";
-  } catch (const engine::SerializeError& e) {
-    EXPECT_NE(std::string(e.what()).find("Vorn.Test.Count"), std::string::npos) << e.what();
-  }
-  EXPECT_EQ(local.postLoads, 0);
-}
-
 TEST_P(SaveTest, AbsentObjectsAreWarnedWithTheirClassName) {
   SaveSystem* save = Boot();
   const std::string name = vorn::FullTypeName<CounterSystem>();

@@ -1,4 +1,4 @@
-#include "engine/app/sdl_platform.h"
+#include "engine/platform/sdl_platform.h"
 
 #include <SDL.h>
 #include <epoxy/gl.h>

@@ -1,6 +1,6 @@
 #pragma once
 // The desktop platform: an SDL2 window with an OpenGL 3.3 core context, drawing through
-// render::GlRenderer. Made by engine::render::Install (engine/render/render.h).
+// render::GlRenderer. Made by engine::platform::Install (engine/platform/platform.h).
 //
 // Per frame: BeginFrame polls SDL events; EndFrame draws and presents.
 //  - Mouse (left button) and touch become PointerInput events in pixels with the origin
@@ -23,6 +23,7 @@ struct SDL_Window;
 
 namespace engine {
 
+class Application;
 namespace render {
 class GlRenderer;
 }
