@@ -9,6 +9,7 @@
 #include "flow_fixture.h"
 #include "engine/engine.h"
 #include "game/flow/flow_content_types.h"
+#include "game/ui/ui_content_types.h"
 #include "game/framework/framework_content_types.h"
 #include "game/save/save_content_types.h"
 #include "tests/engine/content/content_test_util.h"
@@ -37,6 +38,7 @@ void RegisterGameContentTypes() {
   vorn::RegisterFrameworkContentTypes();
   vorn::RegisterSaveContentTypes();
   vorn::RegisterFlowContentTypes();
+  vorn::RegisterUiContentTypes();
 }
 
 class BootTest : public FlowTest {};
