@@ -9,6 +9,7 @@
 #include "flow_fixture.h"
 #include "engine/engine.h"
 #include "game/flow/flow_content_types.h"
+#include "game/pools/pools_content_types.h"
 #include "game/ui/ui_content_types.h"
 #include "game/framework/framework_content_types.h"
 #include "game/save/save_content_types.h"
@@ -38,6 +39,7 @@ void RegisterGameContentTypes() {
   vorn::RegisterFrameworkContentTypes();
   vorn::RegisterSaveContentTypes();
   vorn::RegisterFlowContentTypes();
+  vorn::RegisterPoolsContentTypes();
   vorn::RegisterUiContentTypes();
 }
 
