@@ -12,6 +12,10 @@
 #include "game/pools/pools_content_types.h"
 #include "game/ui/ui_content_types.h"
 #include "game/framework/framework_content_types.h"
+#include "game/gameplay/animation/animation_content_types.h"
+#include "game/gameplay/belts/belts_content_types.h"
+#include "game/gameplay/level_objects/level_objects_content_types.h"
+#include "game/gameplay/victims/victims_content_types.h"
 #include "game/save/save_content_types.h"
 #include "tests/engine/content/content_test_util.h"
 
@@ -40,6 +44,10 @@ void RegisterGameContentTypes() {
   vorn::RegisterSaveContentTypes();
   vorn::RegisterFlowContentTypes();
   vorn::RegisterPoolsContentTypes();
+  vorn::RegisterAnimationContentTypes();
+  vorn::RegisterBeltsContentTypes();
+  vorn::RegisterVictimsContentTypes();
+  vorn::RegisterLevelObjectsContentTypes();
   vorn::RegisterUiContentTypes();
 }
 
