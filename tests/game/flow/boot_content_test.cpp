@@ -15,6 +15,7 @@
 #include "game/haptics/haptics_content_types.h"
 #include "game/input/input_content_types.h"
 #include "game/pools/pools_content_types.h"
+#include "game/ui/ui_content_types.h"
 #include "game/framework/framework_content_types.h"
 #include "game/gameplay/belts/belts_content_types.h"
 #include "game/gameplay/level_objects/level_objects_content_types.h"
@@ -55,6 +56,7 @@ void RegisterGameContentTypes() {
   vorn::RegisterBeltsContentTypes();
   vorn::RegisterVictimsContentTypes();
   vorn::RegisterLevelObjectsContentTypes();
+  vorn::RegisterUiContentTypes();
 }
 
 class BootTest : public FlowTest {};
