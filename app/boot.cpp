@@ -17,7 +17,13 @@
 #include "engine/render/render.h"
 #include "engine/tween/tween.h"
 #include "engine/ui/event_system.h"
+#include "game/audio/audio_content_types.h"
+#include "game/economy/currency_grant.h"
+#include "game/economy/economy_content_types.h"
 #include "game/flow/flow_content_types.h"
+#include "game/framework/assets/assets_content_types.h"
+#include "game/publishing/framework_system.h"
+#include "game/publishing/publishing_content_types.h"
 #include "game/framework/app/app_system.h"
 #include "game/save/save_system.h"
 
@@ -27,6 +33,10 @@ void RegisterContentTypes() {
   engine::RegisterEngineContentTypes();
   vorn::RegisterAppContent();
   vorn::RegisterFlowContentTypes();
+  vorn::RegisterAssetsContentTypes();
+  vorn::RegisterAudioContentTypes();
+  vorn::RegisterEconomyContentTypes();
+  vorn::RegisterPublishingContentTypes();
 }
 
 std::unique_ptr<engine::render::Platform> InstallEngine(engine::Application& app, bool headless) {
@@ -45,6 +55,17 @@ bool BootGame() {
     return false;
   }
   return engine::SceneManager::LoadScene(0) != nullptr;
+}
+
+void ApplyLaunchOptions(bool editor, std::optional<double> grantCoins) {
+  if (editor) {
+    if (auto* framework = vorn::Vorn::GetSystem<vorn::FrameworkSystem>()) framework->SetIsEditor(true);
+  }
+  if (grantCoins) {
+    auto* object = engine::SceneObject::Create("CurrencyGrant");
+    engine::SceneManager::DontDestroyOnLoad(object);
+    object->AddComponent<vorn::CurrencyGrant>().Set("Coin", *grantCoins);
+  }
 }
 
 namespace {

@@ -30,6 +30,8 @@ struct Options {
   std::string screenshot;
   bool checkContent = false;
   bool dumpSave = false;
+  bool editor = false;
+  std::optional<double> grantCoins;
 };
 
 std::optional<engine::LogType> ParseLogLevel(const std::string& name) {
@@ -65,6 +67,9 @@ int main(int argc, char** argv) {
   cli.add_option("--screenshot", opt.screenshot, "Write a PNG of the last frame to FILE (with a window)");
   cli.add_flag("--check-content", opt.checkContent, "Validate the content, print every error, exit 1 if any");
   cli.add_flag("--dump-save", opt.dumpSave, "Print the save data of the data folder and exit");
+  cli.add_flag("--editor", opt.editor, "Behave as inside the authoring editor (simulated rewarded videos)");
+  cli.add_option("--grant-coins", opt.grantCoins, "Earn N coins, flying into the coin panel, once level 1 is ready")
+      ->check(CLI::NonNegativeNumber);
   try {
     cli.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
@@ -107,6 +112,7 @@ int main(int argc, char** argv) {
   });
 
   if (!beltrunner::BootGame()) return 1;
+  beltrunner::ApplyLaunchOptions(opt.editor, opt.grantCoins);
   // The application settings set the log filter at start-up; an explicit --log-level wins.
   if (cli.count("--log-level")) engine::EngineLog::SetFilterLogType(*ParseLogLevel(opt.logLevel));
 
