@@ -44,6 +44,7 @@ void LoadablesSystem::UnloadUnusedAssetsWithDelay() {
 engine::Task LoadablesSystem::UnloadTask() {
   co_await engine::EndOfFrame();
   if (auto* app = Vorn::GetSystem<AppSystem>()) app->UnloadUnusedAssets();
+  ++unloadCount;
   pendingUnload = {};
 }
 

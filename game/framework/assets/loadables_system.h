@@ -125,6 +125,8 @@ class LoadablesSystem final : public BaseSystem<LoadablesSystem> {
   }
   const AsyncOperationHandleHolder<engine::SceneObject>* SceneObjectHolder() const { return sceneObjectOperationHolder.get(); }
   bool IsUnloadPending() const { return pendingUnload.IsValid(); }
+  // Unloads of unreferenced assets run so far.
+  int UnloadCount() const { return unloadCount; }
 
  private:
   template <class T>
@@ -144,6 +146,7 @@ class LoadablesSystem final : public BaseSystem<LoadablesSystem> {
   std::unordered_map<std::type_index, std::unique_ptr<IAsyncOperationHandleHolder>> operationHolderDictionary;
   std::unique_ptr<AsyncOperationHandleHolder<engine::SceneObject>> sceneObjectOperationHolder;
   engine::TaskHandle pendingUnload;
+  int unloadCount = 0;
 };
 
 }  // namespace vorn
