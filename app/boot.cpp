@@ -1,22 +1,21 @@
 #include "app/boot.h"
 
 #include <cstdio>
+#include <filesystem>
+#include <system_error>
 #include <optional>
 #include <span>
 
 #include "engine/app/application.h"
-#include "engine/audio/audio_system.h"
 #include "engine/content/content_database.h"
+#include "engine/engine.h"
 #include "engine/io/atomic_file.h"
 #include "engine/io/base64.h"
+#include "engine/io/data_folder.h"
 #include "engine/io/prefs.h"
 #include "engine/serialize/serializer.h"
 #include "engine/core/scene_manager.h"
 #include "engine/log/log.h"
-#include "engine/physics/physics_world.h"
-#include "engine/render/render.h"
-#include "engine/tween/tween.h"
-#include "engine/ui/event_system.h"
 #include "game/audio/audio_content_types.h"
 #include "game/economy/currency_grant.h"
 #include "game/economy/economy_content_types.h"
@@ -24,30 +23,36 @@
 #include "game/framework/assets/assets_content_types.h"
 #include "game/publishing/framework_system.h"
 #include "game/publishing/publishing_content_types.h"
-#include "game/framework/app/app_system.h"
+#include "game/framework/framework_content_types.h"
+#include "game/gameplay/animation/animation_content_types.h"
+#include "game/gameplay/camera/camera_content_types.h"
+#include "game/gameplay/player/player_content_types.h"
+#include "game/haptics/haptics_content_types.h"
+#include "game/input/input_content_types.h"
+#include "game/save/save_content_types.h"
 #include "game/save/save_system.h"
+#include "game/ui/ui_content_types.h"
 
 namespace beltrunner {
 
+// Every folder that places classes in content registers them here, one line a folder
+// (its own <folder>_content_types.h).
 void RegisterContentTypes() {
   engine::RegisterEngineContentTypes();
-  vorn::RegisterAppContent();
+  vorn::RegisterFrameworkContentTypes();
+  vorn::RegisterSaveContentTypes();
   vorn::RegisterFlowContentTypes();
+  vorn::RegisterCameraContentTypes();
+  vorn::RegisterInputContentTypes();
+  vorn::RegisterHapticsContentTypes();
+  vorn::RegisterAnimationContentTypes();
+  vorn::RegisterPlayerContentTypes();
+  vorn::RegisterUiContentTypes();
   vorn::RegisterAssetsContentTypes();
   vorn::RegisterAudioContentTypes();
   vorn::RegisterEconomyContentTypes();
   vorn::RegisterPublishingContentTypes();
 }
-
-std::unique_ptr<engine::render::Platform> InstallEngine(engine::Application& app, bool headless) {
-  engine::tween::Install(app);
-  engine::ui::Install(app);
-  engine::physics::Install(app);
-  engine::audio::Install(app, headless);
-  return engine::render::Install(app, headless);
-}
-
-void ShutdownEngine() { engine::audio::Shutdown(); }
 
 bool BootGame() {
   if (engine::SceneManager::SceneCountInBuildSettings() == 0) {
@@ -57,7 +62,7 @@ bool BootGame() {
   return engine::SceneManager::LoadScene(0) != nullptr;
 }
 
-void ApplyLaunchOptions(bool editor, std::optional<double> grantCoins) {
+void ApplyLaunchOptions(bool editor, std::optional<uint32_t> grantCoins) {
   if (editor) {
     if (auto* framework = vorn::Vorn::GetSystem<vorn::FrameworkSystem>()) framework->SetIsEditor(true);
   }
@@ -109,48 +114,65 @@ std::string Describe(const engine::Value& v) {
   return "?";
 }
 
-// Either form may be in use; the file says which by parsing in exactly one.
+// Either form may be in use; the first byte says which.
 std::optional<std::pair<engine::ValueDict, std::string>> ReadEitherForm(std::span<const uint8_t> bytes,
                                                                           std::string& reasons) {
-  for (auto form : {engine::SerializeFormat::JSON, engine::SerializeFormat::Binary}) {
-    auto result = engine::Serializer::Read(bytes, form);
-    if (result.dict) return std::make_pair(std::move(*result.dict), std::string(form == engine::SerializeFormat::JSON ? "JSON" : "binary"));
-    reasons += fmt::format(" [{}: {}]", form == engine::SerializeFormat::JSON ? "JSON" : "binary", result.error);
+  auto result = engine::Serializer::ReadAnyForm(bytes, engine::SerializeFormat::JSON);
+  if (!result) {
+    reasons = " " + result.error;
+    return std::nullopt;
   }
-  return std::nullopt;
+  for (const auto& skipped : result.skipped)
+    std::fprintf(stderr, "beltrunner: the value of \"%s\" cannot be restored and is not shown: %s\n",
+                 skipped.key.c_str(), skipped.reason.c_str());
+  return std::make_pair(std::move(*result.dict), std::string(engine::FormatName(result.format)));
 }
 
 }  // namespace
 
+// Reads only: it creates no folder, moves no file and takes no lock, so it can look at the data
+// of a game that is running.
 int DumpSave() {
   // Saved class identities are stored by name: the names must be known to read them back.
   RegisterContentTypes();
-  const std::string path = vorn::SaveSystem::SaveFullPath();
+  const std::filesystem::path folder = engine::DataFolder::Locate();
+  const std::string path = (folder / vorn::SaveSystem::SaveFileNameWithExtention()).string();
   std::string fileReason = "no file";
   std::optional<std::pair<engine::ValueDict, std::string>> data;
   std::string source;
-  if (auto bytes = engine::AtomicFile::ReadFile(path, nullptr)) {
-    std::string reasons;
-    data = ReadEitherForm(*bytes, reasons);
-    if (data && data->first.empty()) {
-      data.reset();
-      reasons = " the dictionary is empty";
+  std::error_code ec;
+  if (std::filesystem::exists(std::filesystem::symlink_status(path, ec))) {
+    std::string error;
+    if (auto bytes = engine::AtomicFile::ReadFile(path, &error, engine::Serializer::kMaxInputBytes)) {
+      std::string reasons;
+      data = ReadEitherForm(*bytes, reasons);
+      if (data && data->first.empty()) {
+        data.reset();
+        reasons = " the dictionary is empty";
+      }
+      fileReason = "unreadable:" + reasons;
+      source = path;
+    } else {
+      fileReason = error;
     }
-    fileReason = "unreadable:" + reasons;
-    source = path;
   }
   std::string backupReason = "no backup";
   const std::string key = vorn::SaveSystem::SavePrefsBackupKey();
-  if (!data && engine::Prefs::HasKey(key)) {
+  const std::filesystem::path prefsFile = folder / engine::Prefs::kFileName;
+  if (!data && std::filesystem::exists(std::filesystem::symlink_status(prefsFile, ec))) {
     std::string error;
-    auto bytes = engine::Base64Decode(engine::Prefs::GetString(key), &error);
-    if (!bytes) {
-      backupReason = "not Base64: " + error;
+    if (auto text = engine::Prefs::ReadStringFromFile(prefsFile, key, &error)) {
+      auto bytes = engine::Base64Decode(*text, &error);
+      if (!bytes) {
+        backupReason = "not Base64: " + error;
+      } else {
+        std::string reasons;
+        data = ReadEitherForm(*bytes, reasons);
+        backupReason = "unreadable:" + reasons;
+        source = fmt::format("preferences backup \"{}\"", key);
+      }
     } else {
-      std::string reasons;
-      data = ReadEitherForm(*bytes, reasons);
-      backupReason = "unreadable:" + reasons;
-      source = fmt::format("preferences backup \"{}\"", key);
+      backupReason = error;
     }
   }
   if (!data) {
@@ -162,6 +184,16 @@ int DumpSave() {
   for (const auto& [k, v] : data->first)
     std::printf("%s\t%s\t%s\n", k.c_str(), std::string(engine::KindName(v.GetKind())).c_str(), Describe(v).c_str());
   return 0;
+}
+
+bool LastSaveStored() {
+  const auto* save = vorn::Vorn::FindSystem<vorn::SaveSystem>();
+  return save == nullptr || save->LastSaveStored();
+}
+
+bool BackgroundForExit(engine::Application& app) {
+  app.Pause(true);
+  return LastSaveStored();
 }
 
 }  // namespace beltrunner

@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets with clang and runs each one in turn.
-#   tools/fuzz.sh [seconds-per-target]      default 60
+#   tools/fuzz.sh [seconds-per-target] [target ...]   default 60 s, every target
 # Build in build-fuzz/, corpora in build-fuzz/corpus/<target>/ (seeded with valid dictionaries),
 # crashing inputs in build-fuzz/findings/. Exits non-zero when a target finds a fault.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 seconds=${1:-60}
+shift || true
 build_dir=build-fuzz
 
 # clang and its runtime libraries (libFuzzer, sanitizers); installed here only, not by deps.sh.
@@ -25,18 +26,52 @@ if ! fuzzer_runtime; then
 fi
 
 cmake -S . -B "$build_dir" -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DBELTRUNNER_TESTS=OFF -DBELTRUNNER_BENCH=OFF >/dev/null
+  -DBELTRUNNER_TESTS=OFF -DBELTRUNNER_BENCH=OFF -DBELTRUNNER_FUZZ=ON >/dev/null
 targets=()
-for src in fuzz/*.cpp; do
-  targets+=("fuzz_$(basename "$src" .cpp)")
-done
-cmake --build "$build_dir" -j "$(nproc)" --target "${targets[@]}" fuzz_make_seeds
+if [ $# -gt 0 ]; then
+  for name in "$@"; do targets+=("fuzz_$name"); done
+else
+  for src in fuzz/*.cpp; do
+    targets+=("fuzz_$(basename "$src" .cpp)")
+  done
+fi
+cmake --build "$build_dir" -j "${FUZZ_BUILD_JOBS:-$(nproc)}" --target "${targets[@]}" fuzz_make_seeds
 
 mkdir -p "$build_dir/findings"
 for t in "${targets[@]}"; do
   mkdir -p "$build_dir/corpus/$t"
 done
-"$build_dir/fuzz/fuzz_make_seeds" "$build_dir/corpus/fuzz_serialize_json" "$build_dir/corpus/fuzz_serialize_cbor"
+seeds="$build_dir/seeds"
+mkdir -p "$seeds/json" "$seeds/cbor"
+"$build_dir/fuzz/fuzz_make_seeds" "$seeds/json" "$seeds/cbor"
+cp -n "$seeds/json/"* "$build_dir/corpus/fuzz_serialize_json/" 2>/dev/null || true
+cp -n "$seeds/cbor/"* "$build_dir/corpus/fuzz_serialize_cbor/" 2>/dev/null || true
+# The save system's first byte picks the form (bit 0: binary) and the places (bit 1: file,
+# bit 2: backup, bit 3: backup not Base64).
+if [ -d "$build_dir/corpus/fuzz_save_system" ]; then
+  for f in "$seeds/json/"*; do
+    { printf '\x02'; cat "$f"; } >"$build_dir/corpus/fuzz_save_system/file-$(basename "$f")"
+    { printf '\x04'; cat "$f"; } >"$build_dir/corpus/fuzz_save_system/backup-$(basename "$f")"
+  done
+  for f in "$seeds/cbor/"*; do
+    { printf '\x03'; cat "$f"; } >"$build_dir/corpus/fuzz_save_system/file-$(basename "$f")"
+  done
+fi
+if [ -d "$build_dir/corpus/fuzz_prefs" ]; then
+  printf '{"BeltRunner_BACKUP":"e30=","Vorn.Audio.Music":1,"volume":0.5,"name":"x"}' \
+    >"$build_dir/corpus/fuzz_prefs/typical.json"
+fi
+# The content loader's first byte picks the file: 0 data asset, 1 template, 2 scene, 3 build list.
+if [ -d "$build_dir/corpus/fuzz_content_loader" ]; then
+  i=0
+  while IFS= read -r -d '' f; do
+    case "$f" in
+      *.asset) kind='\x00' ;; *.prefab) kind='\x01' ;; *.scene) kind='\x02' ;; *build.json) kind='\x03' ;; *) continue ;;
+    esac
+    { printf "$kind"; cat "$f"; } >"$build_dir/corpus/fuzz_content_loader/content-$i"
+    i=$((i + 1))
+  done < <(find content -type f -size -16k -print0)
+fi
 
 status=0
 for t in "${targets[@]}"; do

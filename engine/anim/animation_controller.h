@@ -155,7 +155,4 @@ class AnimationController : public Component {
   std::shared_ptr<AnimationControllerAsset> boundAsset_;
 };
 
-// Registers the animation classes with the content type registry.
-void RegisterAnimContentTypes();
-
 }  // namespace engine

@@ -3,7 +3,10 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <fstream>
 #include <thread>
+
+#include <unistd.h>
 
 namespace engine {
 
@@ -22,5 +25,14 @@ int SystemInfo::ProcessorCount() {
 }
 
 void SystemInfo::SetProcessorCountOverride(std::optional<int> count) { Override() = count; }
+
+std::optional<long long> SystemInfo::ResidentMemoryBytes() {
+  std::ifstream statm("/proc/self/statm");
+  long long sizePages = 0, residentPages = 0;
+  if (!(statm >> sizePages >> residentPages)) return std::nullopt;
+  long page = sysconf(_SC_PAGESIZE);
+  if (page <= 0) return std::nullopt;
+  return residentPages * page;
+}
 
 }  // namespace engine

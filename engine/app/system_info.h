@@ -10,6 +10,8 @@ class SystemInfo {
   static int ProcessorCount();
   // Replaces the device's count until cleared with nullopt.
   static void SetProcessorCountOverride(std::optional<int> count);
+  // The process's resident memory in bytes (Linux /proc/self/statm); nullopt where unknown.
+  static std::optional<long long> ResidentMemoryBytes();
 };
 
 }  // namespace engine

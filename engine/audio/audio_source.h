@@ -162,8 +162,4 @@ class AudioSource : public Component {
   bool hasLastPosition_ = false;
 };
 
-// Registers AudioSource, AudioListener, AudioMixerGroup, AudioRolloffMode and the curve records
-// with the content type registry.
-void RegisterAudioContentTypes();
-
 }  // namespace engine

@@ -145,7 +145,6 @@ ContentDatabase& ContentDatabase::Main() {
 bool ContentDatabase::HasMain() { return MainPtr() != nullptr; }
 
 bool ContentDatabase::Load(const std::filesystem::path& dir) {
-  RegisterEngineContentTypes();
   auto& m = MainPtr();
   delete m;
   m = new ContentDatabase(DefaultDir(dir));
@@ -761,7 +760,6 @@ void ContentDatabase::InstallIntoSceneManager() {
 }
 
 int RunContentCheck(const std::filesystem::path& contentDir) {
-  RegisterEngineContentTypes();
   ContentDatabase db(ContentDatabase::DefaultDir(contentDir));
   auto errors = db.Validate();
   for (auto& e : errors) std::fprintf(stderr, "%s\n", e.ToString().c_str());

@@ -70,7 +70,7 @@ class ContentDatabase {
   // The content folder: an explicit path, else $BELTRUNNER_CONTENT_DIR, else "content".
   static std::filesystem::path DefaultDir(const std::filesystem::path& explicitDir = {});
 
-  // Start-up: loads `dir` as the main database (registering engine content types first),
+  // Start-up: loads `dir` as the main database (content classes must be registered first),
   // validates the whole content, logs every error, feeds build.json to the SceneManager
   // and makes .scene files its builders. Returns false when there is any content error.
   static bool Load(const std::filesystem::path& dir);
@@ -148,13 +148,8 @@ class ContentDatabase {
   std::vector<std::string> buildingPrefabs_;     // template paths being built (include cycles)
 };
 
-// Registers the engine's own content classes (animation, pool, content). Each engine module with
-// authored components adds its registration call here; the game registers its classes itself.
-// Safe to call more than once.
-void RegisterEngineContentTypes();
-
 // `beltrunner --check-content`: validates the content folder, prints every error to stderr,
-// returns 1 if there is any, 0 otherwise.
+// returns 1 if there is any, 0 otherwise. Content classes must be registered first.
 int RunContentCheck(const std::filesystem::path& contentDir);
 
 }  // namespace engine

@@ -5,7 +5,8 @@
 //
 //   engine::ContentTypes::Component<BeltRig>("BeltRig")
 //       .Field("wayPoints", &BeltRig::wayPoints)   // std::vector<engine::Ref<engine::Transform>>
-//       .Field("speed", &BeltRig::speed);
+//       .Field("speed", &BeltRig::speed)
+//       .Property("alpha", &BeltRig::SetAlpha);      // through a setter
 //   engine::ContentTypes::Asset<SpeedData>("SpeedData").Field("forward", &SpeedData::forward);
 //   engine::ContentTypes::Struct<Waypoint>("Waypoint").Field("delay", &Waypoint::delay);
 //   engine::ContentTypes::Enum<Ease>("Ease", {{"Linear", Ease::Linear}, {"OutQuad", Ease::OutQuad}});
@@ -156,6 +157,10 @@ class ContentTypes {
     // A field written through a setter, for classes that keep their state private.
     template <class V>
     Builder& Property(std::string name, std::function<void(T&, const V&)> set);
+    // A field written through a setter of T (or of a base of T): .Property("alpha", &CanvasGroup::SetAlpha).
+    // The field's value type is the setter's parameter type.
+    template <class P, class C>
+    Builder& Property(std::string name, void (C::*set)(P));
 
    private:
     // Registering a field again replaces it, so registration can run more than once.
@@ -460,6 +465,14 @@ ContentTypes::Builder<T>& ContentTypes::Builder<T>::Property(std::string name, s
     return true;
   };
   return AddOrReplace(std::move(f));
+}
+
+template <class T>
+template <class P, class C>
+ContentTypes::Builder<T>& ContentTypes::Builder<T>::Property(std::string name, void (C::*set)(P)) {
+  static_assert(std::is_base_of_v<C, T>, "the setter must belong to the registered class or a base of it");
+  using V = std::remove_cvref_t<P>;
+  return Property<V>(std::move(name), std::function<void(T&, const V&)>([set](T& t, const V& v) { (t.*set)(v); }));
 }
 
 template <class T>

@@ -9,7 +9,7 @@
 namespace engine {
 
 Transform& Component::transform() const { return owner_->transform(); }
-const std::string& Component::name() const { return owner_->Name(); }
+const std::string& Component::Name() const { return owner_->Name(); }
 
 void Component::SetEnabled(bool enabled) { Lifecycle::SetComponentEnabled(*this, enabled); }
 

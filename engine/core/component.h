@@ -19,7 +19,7 @@ class Component : public Object {
 
   SceneObject& gameObject() const { return *owner_; }
   Transform& transform() const;
-  const std::string& name() const;
+  const std::string& Name() const;
 
   bool Enabled() const { return enabled_; }
   // Enabling or disabling runs the enable/disable hook at once when the object is active.

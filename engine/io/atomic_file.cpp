@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <optional>
 #include <system_error>
 
 #include <fmt/format.h>
@@ -33,8 +34,49 @@ bool WriteAll(int fd, const uint8_t* data, size_t size) {
 }
 }  // namespace
 
+namespace {
+constexpr std::string_view kTemporaryMark = ".tmp-";
+constexpr std::size_t kTemporarySuffix = 6;  // mkstemp's XXXXXX
+
+std::optional<std::string> KindOf(mode_t mode) {
+  if (S_ISREG(mode)) return std::nullopt;
+  if (S_ISDIR(mode)) return "a folder";
+  if (S_ISFIFO(mode)) return "a FIFO";
+  if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
+  if (S_ISSOCK(mode)) return "a socket";
+  return "not a regular file";
+}
+
+// ".<name>.tmp-XXXXXX", as Write names its temporaries.
+bool IsTemporaryName(const std::string& name) {
+  if (name.size() < 2 + kTemporaryMark.size() + kTemporarySuffix || name[0] != '.') return false;
+  const std::size_t mark = name.size() - kTemporarySuffix - kTemporaryMark.size();
+  return name.compare(mark, kTemporaryMark.size(), kTemporaryMark) == 0 && mark > 1;
+}
+}  // namespace
+
+std::optional<std::string> AtomicFile::NonRegularKind(const std::filesystem::path& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return std::nullopt;
+  return KindOf(st.st_mode);
+}
+
+int AtomicFile::RemoveStaleTemporaries(const std::filesystem::path& folder) {
+  int removed = 0;
+  std::error_code ec;
+  for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    std::error_code typeError;
+    if (!IsTemporaryName(name) || !it->is_regular_file(typeError)) continue;
+    if (::unlink(it->path().c_str()) == 0) ++removed;
+  }
+  return removed;
+}
+
 void AtomicFile::Write(const std::filesystem::path& path, std::span<const uint8_t> bytes) {
   if (path.filename().empty()) throw IoError(fmt::format("cannot write {}: not a file name", path.string()));
+  if (auto kind = NonRegularKind(path))
+    throw IoError(fmt::format("cannot write {}: it is {}, not a regular file", path.string(), *kind));
   std::filesystem::path folder = path.parent_path();
   if (folder.empty()) folder = ".";
 
@@ -88,19 +130,26 @@ bool AtomicFile::TryWrite(const std::filesystem::path& path, std::span<const uin
   }
 }
 
-std::optional<Bytes> AtomicFile::ReadFile(const std::filesystem::path& path, std::string* error) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    if (error) *error = fmt::format("cannot read {}: {}", path.string(), Reason(errno));
+std::optional<Bytes> AtomicFile::ReadFile(const std::filesystem::path& path, std::string* error, std::size_t maxBytes) {
+  auto fail = [&](const std::string& reason) -> std::optional<Bytes> {
+    if (error) *error = fmt::format("cannot read {}: {}", path.string(), reason);
     return std::nullopt;
+  };
+  // Look before opening: opening a FIFO for reading blocks until a writer comes, and opening a
+  // device can have effects of its own.
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return fail(Reason(errno));
+  if (auto kind = KindOf(st.st_mode)) return fail(fmt::format("it is {}, not a regular file", *kind));
+  if (static_cast<uint64_t>(st.st_size) > maxBytes)
+    return fail(fmt::format("its {} bytes exceed the limit of {} bytes", st.st_size, maxBytes));
+  // O_NONBLOCK: should a FIFO take the file's place after the look, the open still returns.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  if (fd < 0) return fail(Reason(errno));
+  if (::fstat(fd, &st) != 0 || KindOf(st.st_mode)) {
+    ::close(fd);
+    return fail("it is not a regular file");
   }
   Bytes out;
-  struct stat st {};
-  if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
-    ::close(fd);
-    if (error) *error = fmt::format("cannot read {}: is a folder", path.string());
-    return std::nullopt;
-  }
   if (st.st_size > 0) out.reserve(static_cast<size_t>(st.st_size));
   uint8_t buffer[1 << 16];
   for (;;) {
@@ -110,8 +159,11 @@ std::optional<Bytes> AtomicFile::ReadFile(const std::filesystem::path& path, std
       if (errno == EINTR) continue;
       const int err = errno;
       ::close(fd);
-      if (error) *error = fmt::format("cannot read {}: {}", path.string(), Reason(err));
-      return std::nullopt;
+      return fail(Reason(err));
+    }
+    if (out.size() + static_cast<size_t>(n) > maxBytes) {  // it grew while being read
+      ::close(fd);
+      return fail(fmt::format("it grew beyond the limit of {} bytes", maxBytes));
     }
     out.insert(out.end(), buffer, buffer + n);
   }
@@ -119,8 +171,9 @@ std::optional<Bytes> AtomicFile::ReadFile(const std::filesystem::path& path, std
   return out;
 }
 
-std::optional<std::string> AtomicFile::ReadText(const std::filesystem::path& path, std::string* error) {
-  auto bytes = ReadFile(path, error);
+std::optional<std::string> AtomicFile::ReadText(const std::filesystem::path& path, std::string* error,
+                                                std::size_t maxBytes) {
+  auto bytes = ReadFile(path, error, maxBytes);
   if (!bytes) return std::nullopt;
   return std::string(bytes->begin(), bytes->end());
 }

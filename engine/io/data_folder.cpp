@@ -41,19 +41,36 @@ std::filesystem::path PlatformPath(FolderState& s) {
   }
   return s.platformPath;
 }
+// SDL's per-user path as SDL_GetPrefPath("", product) forms it on Linux, computed without
+// SDL, which creates the folder when asked.
+std::filesystem::path PlatformPathWithoutCreating(FolderState& s) {
+  if (s.platformAsked) return s.platformPath;
+#ifdef __linux__
+  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg != nullptr && *xdg != '\0')
+    return std::filesystem::path(xdg) / BELTRUNNER_PRODUCT_NAME / "";
+  if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0')
+    return std::filesystem::path(home) / ".local" / "share" / BELTRUNNER_PRODUCT_NAME / "";
+#endif
+  return PlatformPath(s);
+}
+
+std::filesystem::path Chosen(FolderState& s, bool mayCreate) {
+  if (!s.override.empty()) return s.override;
+  if (const char* env = std::getenv(DataFolder::kEnvironmentVariable); env != nullptr && *env != '\0') return env;
+  return mayCreate ? PlatformPath(s) : PlatformPathWithoutCreating(s);
+}
 }  // namespace
+
+std::filesystem::path DataFolder::Locate() {
+  FolderState& s = State();
+  std::lock_guard lock(s.mutex);
+  return Chosen(s, false);
+}
 
 std::filesystem::path DataFolder::Path() {
   FolderState& s = State();
   std::lock_guard lock(s.mutex);
-  std::filesystem::path folder;
-  if (!s.override.empty()) {
-    folder = s.override;
-  } else if (const char* env = std::getenv(kEnvironmentVariable); env != nullptr && *env != '\0') {
-    folder = env;
-  } else {
-    folder = PlatformPath(s);
-  }
+  const std::filesystem::path folder = Chosen(s, true);
   if (folder != s.lastEnsured) {
     s.lastEnsured = folder;
     std::error_code ec;

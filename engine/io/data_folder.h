@@ -13,6 +13,8 @@ class DataFolder {
   // preference path for the product. Created (with parents) when missing; a folder that cannot be
   // created is logged as an error once and still returned, so the writes into it report the failure.
   static std::filesystem::path Path();
+  // The same folder, without creating it or anything else: for tools that only read.
+  static std::filesystem::path Locate();
 
   // An explicit folder (the command line's --data-dir); wins over the environment. Empty clears it.
   static void SetOverride(const std::filesystem::path& folder);

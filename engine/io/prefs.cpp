@@ -10,6 +10,7 @@
 #include <system_error>
 #include <variant>
 
+#include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
 #include "engine/io/atomic_file.h"
@@ -35,11 +36,17 @@ Store& TheStore() {
   return store;
 }
 
-std::map<std::string, Value, std::less<>> Parse(const std::string& text) {
+using ValueMap = std::map<std::string, Value, std::less<>>;
+
+// One key that holds what the store cannot hold (a bool, null, a list, an int beyond the int
+// range) is dropped with a warning naming it; the other keys stay. Only text that is not a JSON
+// object at all throws.
+ValueMap Parse(const std::string& text, const std::filesystem::path& path) {
   const nlohmann::json doc = nlohmann::json::parse(text);  // throws on malformed text
   if (!doc.is_object()) throw std::runtime_error("the top level is not a JSON object");
-  std::map<std::string, Value, std::less<>> values;
+  ValueMap values;
   for (const auto& [key, v] : doc.items()) {
+    std::string problem;
     if (v.is_string()) {
       values.emplace(key, v.get<std::string>());
     } else if (v.is_number_integer()) {
@@ -48,14 +55,21 @@ std::map<std::string, Value, std::less<>> Parse(const std::string& text) {
                             ? v.get<uint64_t>() <= static_cast<uint64_t>(std::numeric_limits<int>::max())
                             : (v.get<int64_t>() >= std::numeric_limits<int>::min() &&
                                v.get<int64_t>() <= std::numeric_limits<int>::max());
-      if (!fits) throw std::runtime_error("key \"" + key + "\" holds an integer outside the int range");
-      values.emplace(key, static_cast<int>(v.get<int64_t>()));
+      if (fits)
+        values.emplace(key, static_cast<int>(v.get<int64_t>()));
+      else
+        problem = "an integer outside the int range";
     } else if (v.is_number_float()) {
-      values.emplace(key, static_cast<float>(v.get<double>()));
+      const double d = v.get<double>();
+      if (std::isfinite(d) && std::fabs(d) <= std::numeric_limits<float>::max())
+        values.emplace(key, static_cast<float>(d));
+      else
+        problem = "a number outside the float range";
     } else {
-      throw std::runtime_error("key \"" + key + "\" holds JSON " + std::string(v.type_name()) +
-                               ", not a string, int or float");
+      problem = "JSON " + std::string(v.type_name()) + ", not a string, int or float";
     }
+    if (!problem.empty())
+      log::Warning("Preferences file {}: dropped key \"{}\", which holds {}", path.string(), key, problem);
   }
   return values;
 }
@@ -80,11 +94,19 @@ void LoadLocked(Store& s) {
 
   std::error_code ec;
   if (!std::filesystem::exists(s.path, ec) && !ec) return;  // first run: empty store
+  if (auto kind = AtomicFile::NonRegularKind(s.path)) {
+    // Never opened (a FIFO would block) and never moved: it is not ours to move.
+    s.saveBlocked = true;
+    log::Warning("Preferences file {} is {}, not a regular file; starting with empty preferences and leaving it "
+                 "untouched",
+                 s.path.string(), *kind);
+    return;
+  }
 
   std::string reason;
   if (auto text = AtomicFile::ReadText(s.path, &reason)) {
     try {
-      s.values = Parse(*text);
+      s.values = Parse(*text, s.path);
       return;
     } catch (const std::exception& e) {
       reason = e.what();
@@ -226,6 +248,26 @@ bool Prefs::Save() {
     return false;
   }
   return true;
+}
+
+std::optional<std::string> Prefs::ReadStringFromFile(const std::filesystem::path& file, std::string_view key,
+                                                     std::string* error) {
+  std::string reason;
+  std::optional<std::string> text = AtomicFile::ReadText(file, &reason);
+  if (!text) {
+    if (error) *error = reason;
+    return std::nullopt;
+  }
+  try {
+    const ValueMap values = Parse(*text, file);
+    const auto it = values.find(key);
+    if (it != values.end())
+      if (const std::string* v = std::get_if<std::string>(&it->second)) return *v;
+    if (error) *error = fmt::format("{} holds no text under \"{}\"", file.string(), key);
+  } catch (const std::exception& e) {
+    if (error) *error = fmt::format("{} cannot be read: {}", file.string(), e.what());
+  }
+  return std::nullopt;
 }
 
 void Prefs::Reload() {

@@ -3,11 +3,14 @@
 //
 // The store is loaded from the data folder on first use and written only by Save() (whole-file,
 // atomically). Each key holds one string, int or float; setting a key replaces its value and type,
-// and reading a key as another type gives the default. A preferences file that cannot be read or
-// parsed is logged as a warning and moved aside to "prefs.json.corrupt" (or ".corrupt.N" if that
-// name is taken), and the store starts empty; if it cannot be moved aside, Save() refuses to
-// overwrite it. Main thread use; calls are serialised by a lock anyway.
+// and reading a key as another type gives the default. A key whose value the store cannot hold (a
+// bool, null, a list, a number beyond the int or float range) is dropped with a warning naming it,
+// and the rest is kept. A preferences file that cannot be read or parsed is logged as a warning and
+// moved aside to "prefs.json.corrupt" (or ".corrupt.N" if that name is taken), and the store starts
+// empty; if it cannot be moved aside, or it is not a regular file (a FIFO, a device, a folder),
+// Save() refuses to overwrite it. Main thread use; calls are serialised by a lock anyway.
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -38,6 +41,11 @@ class Prefs {
   // Drops the in-memory store (unsaved changes included) and loads it again from the data folder
   // as it is now.
   static void Reload();
+  // The text under key in a preferences file, read without loading the store and without changing
+  // anything on disk (for tools that only read). nullopt with the reason in *error.
+  static std::optional<std::string> ReadStringFromFile(const std::filesystem::path& file, std::string_view key,
+                                                       std::string* error = nullptr);
+
   // The file the store was loaded from (loads it if needed).
   static std::filesystem::path FilePath();
 };

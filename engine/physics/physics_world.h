@@ -132,8 +132,6 @@ namespace physics {
 // Creates the world (if needed) and steps it in the application's FixedStep phase.
 // The world steps at most once per fixed step however often this is called.
 void Install(Application& app);
-// Registers RigidBody and the colliders with their authored fields in the content type registry.
-void RegisterContentTypes();
 }  // namespace physics
 
 }  // namespace engine

@@ -25,23 +25,23 @@ struct Ray {
 class Camera final : public Component {
  public:
   // Perspective (the default) or orthographic.
-  bool orthographic() const { return orthographic_; }
+  bool Orthographic() const { return orthographic_; }
   void SetOrthographic(bool v) { orthographic_ = v; }
   // Vertical field of view in degrees (perspective), clamped to 0.01..179.
-  float fieldOfView() const { return fieldOfView_; }
+  float FieldOfView() const { return fieldOfView_; }
   void SetFieldOfView(float degrees);
   // Half the view's height in world units (orthographic); at least 1e-4.
-  float orthographicSize() const { return orthographicSize_; }
+  float OrthographicSize() const { return orthographicSize_; }
   void SetOrthographicSize(float size);
   // Clip planes in world units in front of the camera; near > 0 and far > near are kept.
-  float nearClipPlane() const { return near_; }
-  float farClipPlane() const { return far_; }
+  float NearClipPlane() const { return near_; }
+  float FarClipPlane() const { return far_; }
   void SetNearClipPlane(float d);
   void SetFarClipPlane(float d);
   // Cameras draw in ascending depth; the lowest one clears the screen with its colour.
-  float depth() const { return depth_; }
+  float Depth() const { return depth_; }
   void SetDepth(float d) { depth_ = d; }
-  const Color& backgroundColor() const { return background_; }
+  const Color& BackgroundColor() const { return background_; }
   void SetBackgroundColor(const Color& c) { background_ = c; }
 
   // Screen width / height (the camera covers the whole screen).

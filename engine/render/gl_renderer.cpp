@@ -311,7 +311,7 @@ void GlRenderer::DrawFrame(int width, int height, const UiDrawList& ui) {
   height = std::max(1, height);
   glViewport(0, 0, width, height);
   Camera* cam = Camera::Main();
-  Color bg = cam ? cam->backgroundColor() : Color(0, 0, 0, 1);
+  Color bg = cam ? cam->BackgroundColor() : Color(0, 0, 0, 1);
   glClearColor(bg.r, bg.g, bg.b, 1.0f);
   glClearDepth(1.0);
   glDepthMask(GL_TRUE);
@@ -344,7 +344,7 @@ void GlRenderer::DrawFrame(int width, int height, const UiDrawList& ui) {
       glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(view * model)));
       glUniformMatrix4fv(m.uMvp, 1, GL_FALSE, &mvp[0][0]);
       glUniformMatrix3fv(m.uNormalMatrix, 1, GL_FALSE, &normalMatrix[0][0]);
-      const Color& c = r->color();
+      const Color& c = r->Color();
       glUniform4f(m.uColor, c.r, c.g, c.b, c.a);
       glBindVertexArray(g.vao);
       glDrawElements(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr);

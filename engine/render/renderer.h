@@ -17,8 +17,8 @@ class Renderer : public Component {
   // The mesh to draw this frame, in the object's local space; nullptr draws nothing.
   virtual const Mesh* CurrentMesh() = 0;
   // Surface colour, lit by the scene's directional light and ambient term.
-  const Color& color() const { return color_; }
-  void SetColor(const Color& c) { color_ = c; }
+  const engine::Color& Color() const { return color_; }
+  void SetColor(const engine::Color& c) { color_ = c; }
 
   // Drawn this frame: enabled and on an active object.
   bool IsVisible() const { return IsActiveAndEnabled(); }
@@ -31,7 +31,7 @@ class Renderer : public Component {
   void OnDisable() final;
 
  private:
-  Color color_{1, 1, 1, 1};
+  engine::Color color_{1, 1, 1, 1};
 };
 
 // The scene's light: one directional light plus an ambient term (Lambert shading).

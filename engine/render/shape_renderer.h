@@ -14,8 +14,8 @@ namespace engine {
 class ShapeRenderer final : public Renderer {
  public:
   ShapeRenderer() = default;
-  explicit ShapeRenderer(PrimitiveType shape, Color color = Color(1, 1, 1, 1)) : shape_(shape) { SetColor(color); }
-  PrimitiveType shape() const { return shape_; }
+  explicit ShapeRenderer(PrimitiveType shape, engine::Color color = engine::Color(1, 1, 1, 1)) : shape_(shape) { SetColor(color); }
+  PrimitiveType Shape() const { return shape_; }
   void SetShape(PrimitiveType shape) { shape_ = shape; }
   const Mesh* CurrentMesh() override;
 
@@ -28,7 +28,7 @@ class BlendShapeMeshRenderer final : public Renderer {
   BlendShapeMeshRenderer() = default;
   // The mesh is shared, never changed by the renderer.
   explicit BlendShapeMeshRenderer(std::shared_ptr<const Mesh> mesh) { SetSharedMesh(std::move(mesh)); }
-  const std::shared_ptr<const Mesh>& sharedMesh() const { return mesh_; }
+  const std::shared_ptr<const Mesh>& SharedMesh() const { return mesh_; }
   // An invalid mesh (see Mesh::IsValid) is refused with an error in the log.
   void SetSharedMesh(std::shared_ptr<const Mesh> mesh);
   // The blend-shape weights this renderer reads now (0..100 each, one per mesh shape).

@@ -121,6 +121,7 @@ class EnvelopeReader {
 
   bool Done() const { return done_; }
   ValueDict TakeResult() { return std::move(result_); }
+  std::vector<SkippedValue> TakeSkipped() { return std::move(skipped_); }
   const std::string& ParseError() const { return parseError_; }
 
   // Scalars.
@@ -142,13 +143,18 @@ class EnvelopeReader {
     Frame& f = stack_.back();
     if (f.kind == Kind::Types) {
       auto id = TypeRegistry::FindByName(v);
-      if (!id) Fail("unknown type name \"" + v + "\"");
+      if (!id) {
+        if (!IsValidUtf8(v)) Fail("type name is not valid UTF-8");
+        Unrestorable("unknown type name \"" + v + "\"");
+        return true;
+      }
       f.types.push_back(std::move(*id));
       return true;
     }
     if (f.kind == Kind::RecordBody) {
       if (f.key == "type") {
-        if (!IsValidUtf8(v) || !RecordRegistry::IsRegistered(v)) Fail("unknown record type \"" + v + "\"");
+        if (!IsValidUtf8(v)) Fail("record type is not valid UTF-8");
+        if (!RecordRegistry::IsRegistered(v)) Unrestorable("unknown record type \"" + v + "\"");
         f.recordType = std::move(v);
         f.hasType = true;
         return true;
@@ -233,7 +239,8 @@ class EnvelopeReader {
       case Kind::RecordBody: {
         if (!f.hasType || !f.hasFields) Fail("a record needs exactly the members \"type\" and \"fields\"");
         Record record(std::move(f.recordType), std::move(f.fields));
-        if (auto problem = RecordRegistry::Check(record)) Fail(*problem);
+        if (skipReason_.empty())
+          if (auto problem = RecordRegistry::Check(record)) Unrestorable(*problem);
         return Deliver(Value(std::move(record)));
       }
       default: return false;
@@ -390,12 +397,24 @@ class EnvelopeReader {
     return Deliver(Value(static_cast<std::int32_t>(magnitudeOrValue)));
   }
 
+  // The top-level value being read cannot be restored: it is read to its end and then left out.
+  void Unrestorable(const std::string& reason) {
+    if (skipReason_.empty()) skipReason_ = reason + " at " + Where();
+  }
+
   // Hands a finished value to the frame that holds it.
   bool Deliver(Value&& v) {
     Frame& f = stack_.back();
     switch (f.kind) {
       case Kind::Envelope: f.value = std::move(v); return true;
       case Kind::Dict:
+        if (&f == &stack_.front() && !skipReason_.empty()) {
+          skipped_.push_back({std::move(f.key), std::move(skipReason_)});
+          skipReason_.clear();
+          f.key.clear();
+          f.hasKey = false;
+          return true;
+        }
         f.dict.emplace_hint(f.dict.end(), std::move(f.key), std::move(v));
         f.key.clear();
         f.hasKey = false;
@@ -426,6 +445,8 @@ class EnvelopeReader {
 
   std::size_t inputSize_;
   std::vector<Frame> stack_;
+  std::string skipReason_;              // set while reading a top-level value that is left out
+  std::vector<SkippedValue> skipped_;
   int envelopes_ = 0;  // envelopes open on the stack: the value depth
   ValueDict result_;
   bool done_ = false;
@@ -446,9 +467,36 @@ std::vector<std::uint8_t> Serializer::Write(const ValueDict& dict, SerializeForm
   if (format != SerializeFormat::Binary && format != SerializeFormat::JSON)
     throw SerializeError("unknown serialize format " + std::to_string(static_cast<int>(format)));
   const json doc = EncodeFields(dict, 1, nullptr, false);
-  if (format == SerializeFormat::Binary) return json::to_cbor(doc);
-  const std::string text = doc.dump(2);
-  return std::vector<std::uint8_t>(text.begin(), text.end());
+  std::vector<std::uint8_t> out;
+  if (format == SerializeFormat::Binary) {
+    out = json::to_cbor(doc);
+  } else {
+    const std::string text = doc.dump(2);
+    out.assign(text.begin(), text.end());
+  }
+  if (out.size() > kMaxInputBytes)
+    throw SerializeError(std::string(FormatName(format)) + " data of " + std::to_string(out.size()) +
+                         " bytes would exceed the limit of " + std::to_string(kMaxInputBytes) + " bytes");
+  return out;
+}
+
+std::optional<SerializeFormat> Serializer::DetectFormat(std::span<const std::uint8_t> bytes) noexcept {
+  for (const std::uint8_t b : bytes) {
+    if (b == ' ' || b == '\t' || b == '\n' || b == '\r') continue;
+    if (b == '{') return SerializeFormat::JSON;
+    if ((b >= 0xA0 && b <= 0xBB) || b == 0xBF) return SerializeFormat::Binary;  // CBOR major type 5
+    return std::nullopt;
+  }
+  return std::nullopt;
+}
+
+ReadResult Serializer::ReadAnyForm(std::span<const std::uint8_t> bytes, SerializeFormat preferred) noexcept {
+  ReadResult result = Read(bytes, preferred);
+  if (result) return result;
+  const std::optional<SerializeFormat> actual = DetectFormat(bytes);
+  if (!actual || *actual == preferred) return result;
+  ReadResult other = Read(bytes, *actual);
+  return other ? other : result;
 }
 
 ReadResult Serializer::Read(std::span<const std::uint8_t> bytes, SerializeFormat format) noexcept {
@@ -482,6 +530,8 @@ ReadResult Serializer::Read(std::span<const std::uint8_t> bytes, SerializeFormat
       return result;
     }
     result.dict = reader.TakeResult();
+    result.skipped = reader.TakeSkipped();
+    result.format = format;
   } catch (const SerializeError& e) {
     result.error = std::string(form) + " data: " + e.what();
   } catch (const std::bad_alloc&) {

@@ -22,9 +22,11 @@
 // dictionaries give equal bytes. A file of one form is not readable as the other.
 //
 // Reading refuses, with a message naming the place: malformed or truncated bytes, a top level
-// that is not an object, unknown or misused tags, ints outside 32 bits, invalid UTF-8, unknown
-// record types or record fields that do not convert, unknown type names, values nested deeper
-// than kMaxDepth, declared lengths larger than the input, and inputs above kMaxInputBytes.
+// that is not an object, unknown or misused tags, ints outside 32 bits, invalid UTF-8, values
+// nested deeper than kMaxDepth, declared lengths larger than the input, and inputs above
+// kMaxInputBytes. A well-formed top-level value that names an unknown type or record type, or a
+// record whose fields do not convert, is left out (ReadResult::skipped) and the rest is read.
+// Writing refuses output above kMaxInputBytes, so nothing is ever written that cannot be read.
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -39,9 +41,19 @@ namespace engine {
 
 enum class SerializeFormat { Binary = 0, JSON = 1 };
 
+// A top-level value that is well formed but cannot be restored in this build (a class name or a
+// record type that is not registered, e.g. one renamed in a later version; a record whose fields
+// do not convert). Reading leaves it out and goes on with the other keys.
+struct SkippedValue {
+  std::string key;
+  std::string reason;
+};
+
 struct ReadResult {
-  std::optional<ValueDict> dict;  // set on success
-  std::string error;              // empty on success
+  std::optional<ValueDict> dict;       // set on success
+  std::string error;                   // empty on success
+  std::vector<SkippedValue> skipped;   // values left out of dict, in file order
+  SerializeFormat format = SerializeFormat::JSON;  // the form the bytes were read in
 
   bool Ok() const { return dict.has_value(); }
   explicit operator bool() const { return Ok(); }
@@ -56,13 +68,21 @@ class Serializer {
 
   // Encodes the whole dictionary. Refuses (throws SerializeError) what Read would refuse, so a
   // written file always reads back: invalid UTF-8, unregistered record types or type stack
-  // entries, nesting deeper than kMaxDepth, an unknown format.
+  // entries, nesting deeper than kMaxDepth, an encoding larger than kMaxInputBytes, an unknown
+  // format.
   static std::vector<std::uint8_t> Write(const ValueDict& dict, SerializeFormat format);
 
   // Decodes bytes written by Write in the same form. Never throws; on failure the result holds
   // no dictionary and a message.
   static ReadResult Read(std::span<const std::uint8_t> bytes, SerializeFormat format) noexcept;
   static ReadResult Read(std::string_view bytes, SerializeFormat format) noexcept;
+
+  // The form the bytes are in, told by their first byte (after JSON white space): "{" is JSON, a
+  // CBOR map head is binary. nullopt for anything else.
+  static std::optional<SerializeFormat> DetectFormat(std::span<const std::uint8_t> bytes) noexcept;
+  // Read in `preferred`; when that fails and the bytes are in the other form, in that one
+  // (ReadResult::format says which). On failure, the error of the preferred form.
+  static ReadResult ReadAnyForm(std::span<const std::uint8_t> bytes, SerializeFormat preferred) noexcept;
 };
 
 std::string_view FormatName(SerializeFormat format);

@@ -32,9 +32,9 @@ void Canvas::OnEnable() {
 
 void Canvas::OnDisable() { std::erase(Registry(), this); }
 
-LayoutRect* Canvas::rect() const { return GetComponent<LayoutRect>(); }
+LayoutRect* Canvas::Rect() const { return GetComponent<LayoutRect>(); }
 
-Camera* Canvas::worldCamera() const { return dynamic_cast<Camera*>(worldCamera_.Get()); }
+Camera* Canvas::WorldCamera() const { return dynamic_cast<Camera*>(worldCamera_.Get()); }
 void Canvas::SetWorldCamera(Camera* camera) { worldCamera_ = static_cast<Component*>(camera); }
 
 bool Canvas::IsRootCanvas() const {
@@ -52,23 +52,23 @@ Canvas* Canvas::RootCanvas() {
 
 Camera* Canvas::CameraForView() {
   Canvas* root = RootCanvas();
-  if (root->renderMode_ == RenderMode::ScreenSpaceCamera) return root->worldCamera();
-  if (root->renderMode_ == RenderMode::WorldSpace) {
-    if (Camera* c = root->worldCamera()) return c;
+  if (root->renderMode_ == engine::RenderMode::ScreenSpaceCamera) return root->WorldCamera();
+  if (root->renderMode_ == engine::RenderMode::WorldSpace) {
+    if (Camera* c = root->WorldCamera()) return c;
     return Camera::Main();
   }
   return nullptr;
 }
 
-RenderMode Canvas::EffectiveMode() {
+engine::RenderMode Canvas::EffectiveMode() {
   Canvas* root = RootCanvas();
-  if (root->renderMode_ == RenderMode::ScreenSpaceCamera && !root->worldCamera()) return RenderMode::ScreenSpaceOverlay;
+  if (root->renderMode_ == engine::RenderMode::ScreenSpaceCamera && !root->WorldCamera()) return engine::RenderMode::ScreenSpaceOverlay;
   return root->renderMode_;
 }
 
 float Canvas::ScaleFactor() const {
   const Canvas* root = const_cast<Canvas*>(this)->RootCanvas();
-  if (root->renderMode_ == RenderMode::WorldSpace) return 1.0f;
+  if (root->renderMode_ == engine::RenderMode::WorldSpace) return 1.0f;
   float w = static_cast<float>(std::max(1, Screen::Width()));
   float h = static_cast<float>(std::max(1, Screen::Height()));
   float lw = std::log2(w / kReferenceResolution.x);
@@ -87,8 +87,8 @@ void Canvas::PlaceRoot(LayoutRect& rect) {
   Vec3 pos(w * 0.5f, h * 0.5f, 0.0f);
   Quat rot = QuatIdentity;
   Vec3 scale(s);
-  if (EffectiveMode() == RenderMode::ScreenSpaceCamera) {
-    Camera* cam = worldCamera();
+  if (EffectiveMode() == engine::RenderMode::ScreenSpaceCamera) {
+    Camera* cam = WorldCamera();
     float d = planeDistance_;
     Vec3 left = cam->ScreenToWorldPoint(Vec3(0.0f, h * 0.5f, d));
     Vec3 right = cam->ScreenToWorldPoint(Vec3(w, h * 0.5f, d));
@@ -103,8 +103,8 @@ void Canvas::PlaceRoot(LayoutRect& rect) {
 }
 
 bool Canvas::WorldToScreen(const Vec3& world, Vec3* screen) {
-  RenderMode mode = EffectiveMode();
-  if (mode == RenderMode::ScreenSpaceOverlay) {
+  engine::RenderMode mode = EffectiveMode();
+  if (mode == engine::RenderMode::ScreenSpaceOverlay) {
     *screen = Vec3(world.x, world.y, 0.0f);
     return true;
   }
@@ -116,8 +116,8 @@ bool Canvas::WorldToScreen(const Vec3& world, Vec3* screen) {
 }
 
 bool Canvas::ScreenToWorld(Vec2 screen, Vec3* world) {
-  RenderMode mode = EffectiveMode();
-  if (mode == RenderMode::ScreenSpaceOverlay) {
+  engine::RenderMode mode = EffectiveMode();
+  if (mode == engine::RenderMode::ScreenSpaceOverlay) {
     *world = Vec3(screen.x, screen.y, 0.0f);
     return true;
   }

@@ -38,18 +38,18 @@ class Canvas final : public Component {
  public:
   static constexpr Vec2 kReferenceResolution{1080.0f, 1920.0f};
 
-  RenderMode renderMode() const { return renderMode_; }
-  void SetRenderMode(RenderMode mode) { renderMode_ = mode; }
+  engine::RenderMode RenderMode() const { return renderMode_; }
+  void SetRenderMode(engine::RenderMode mode) { renderMode_ = mode; }
   // The camera of ScreenSpaceCamera and WorldSpace canvases.
-  Camera* worldCamera() const;
+  Camera* WorldCamera() const;
   void SetWorldCamera(Camera* camera);
-  float planeDistance() const { return planeDistance_; }
+  float PlaneDistance() const { return planeDistance_; }
   void SetPlaneDistance(float d) { planeDistance_ = d; }
-  int sortingOrder() const { return sortingOrder_; }
+  int SortingOrder() const { return sortingOrder_; }
   void SetSortingOrder(int order) { sortingOrder_ = order; }
-  bool overrideSorting() const { return overrideSorting_; }
+  bool OverrideSorting() const { return overrideSorting_; }
   void SetOverrideSorting(bool v) { overrideSorting_ = v; }
-  float matchWidthOrHeight() const { return match_; }
+  float MatchWidthOrHeight() const { return match_; }
   void SetMatchWidthOrHeight(float m) { match_ = Clamp01(m); }
 
   // Screen pixels per canvas unit of this canvas's root (1 for world-space canvases).
@@ -57,13 +57,13 @@ class Canvas final : public Component {
   bool IsRootCanvas() const;
   Canvas* RootCanvas();
   // The mode actually used: a nested canvas uses its root's; camera mode without a camera is an overlay.
-  RenderMode EffectiveMode();
+  engine::RenderMode EffectiveMode();
   // World point of this tree -> screen pixels (x, y) and depth in front of the camera (z;
   // 0 for overlays). nullopt-like: returns false when no camera can see the canvas.
   bool WorldToScreen(const Vec3& world, Vec3* screen);
   // Screen pixels -> world point on the canvas plane; false when it cannot be seen.
   bool ScreenToWorld(Vec2 screen, Vec3* world);
-  LayoutRect* rect() const;
+  LayoutRect* Rect() const;
 
   // Enabled canvases in the order they were enabled (for the draw and pointer passes).
   static const std::vector<Canvas*>& All();
@@ -79,7 +79,7 @@ class Canvas final : public Component {
   void PlaceRoot(LayoutRect& rect);
   Camera* CameraForView();
 
-  RenderMode renderMode_ = RenderMode::ScreenSpaceOverlay;
+  engine::RenderMode renderMode_ = engine::RenderMode::ScreenSpaceOverlay;
   Ref<Component> worldCamera_;  // a Camera
   float planeDistance_ = 100.0f;
   int sortingOrder_ = 0;

@@ -11,10 +11,10 @@ GroupState ComputeGroupState(const Transform& start) {
     bool stop = false;
     for (CanvasGroup* g : t->gameObject().GetComponents<CanvasGroup>()) {
       if (!g->Enabled()) continue;
-      s.alpha *= g->alpha();
-      s.interactable = s.interactable && g->interactable();
-      s.blocksRaycasts = s.blocksRaycasts && g->blocksRaycasts();
-      stop = stop || g->ignoreParentGroups();
+      s.alpha *= g->Alpha();
+      s.interactable = s.interactable && g->Interactable();
+      s.blocksRaycasts = s.blocksRaycasts && g->BlocksRaycasts();
+      stop = stop || g->IgnoreParentGroups();
     }
     if (stop) break;
   }

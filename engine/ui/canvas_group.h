@@ -10,15 +10,15 @@ class Transform;
 
 class CanvasGroup final : public Component {
  public:
-  float alpha() const { return alpha_; }
+  float Alpha() const { return alpha_; }
   void SetAlpha(float a) { alpha_ = a < 0 ? 0 : (a > 1 ? 1 : a); }
   // Whether buttons, toggles and sliders under the group react.
-  bool interactable() const { return interactable_; }
+  bool Interactable() const { return interactable_; }
   void SetInteractable(bool v) { interactable_ = v; }
   // Whether elements under the group catch touches at all (false lets touches through).
-  bool blocksRaycasts() const { return blocksRaycasts_; }
+  bool BlocksRaycasts() const { return blocksRaycasts_; }
   void SetBlocksRaycasts(bool v) { blocksRaycasts_ = v; }
-  bool ignoreParentGroups() const { return ignoreParentGroups_; }
+  bool IgnoreParentGroups() const { return ignoreParentGroups_; }
   void SetIgnoreParentGroups(bool v) { ignoreParentGroups_ = v; }
 
  private:

@@ -41,12 +41,12 @@ RouterState& R() {
 GroupState Combine(GroupState s, const SceneObject& obj) {
   auto groups = obj.GetComponents<CanvasGroup>();
   for (CanvasGroup* g : groups)
-    if (g->Enabled() && g->ignoreParentGroups()) s = GroupState{};
+    if (g->Enabled() && g->IgnoreParentGroups()) s = GroupState{};
   for (CanvasGroup* g : groups) {
     if (!g->Enabled()) continue;
-    s.alpha *= g->alpha();
-    s.interactable = s.interactable && g->interactable();
-    s.blocksRaycasts = s.blocksRaycasts && g->blocksRaycasts();
+    s.alpha *= g->Alpha();
+    s.interactable = s.interactable && g->Interactable();
+    s.blocksRaycasts = s.blocksRaycasts && g->BlocksRaycasts();
   }
   return s;
 }
@@ -56,7 +56,7 @@ void Traverse(Transform& t, GroupState state, Canvas& batch, std::vector<UiDrawI
   if (!obj.ActiveInHierarchy()) return;
   if (auto* c = obj.GetComponent<Canvas>(); c && c != &batch) {
     if (!c->Enabled()) return;            // a switched-off nested canvas hides its tree
-    if (c->overrideSorting()) return;     // drawn as its own batch
+    if (c->OverrideSorting()) return;     // drawn as its own batch
   }
   state = Combine(state, obj);
   for (Graphic* g : obj.GetComponents<Graphic>()) {
@@ -178,8 +178,8 @@ std::vector<Graphic*> EventSystem::RaycastAll(Vec2 screen) {
   std::vector<Graphic*> hits;
   auto items = ui::CollectDrawItems();
   for (auto it = items.rbegin(); it != items.rend(); ++it) {
-    if (!it->graphic->raycastTarget() || !it->blocksRaycasts) continue;
-    if (it->graphic->rect()->ContainsScreenPoint(screen)) hits.push_back(it->graphic);
+    if (!it->graphic->RaycastTarget() || !it->blocksRaycasts) continue;
+    if (it->graphic->Rect()->ContainsScreenPoint(screen)) hits.push_back(it->graphic);
   }
   return hits;
 }
@@ -189,9 +189,9 @@ namespace ui {
 std::vector<UiDrawItem> CollectDrawItems() {
   std::vector<Canvas*> batches;
   for (Canvas* c : Canvas::All())
-    if (c->IsActiveAndEnabled() && (c->IsRootCanvas() || c->overrideSorting())) batches.push_back(c);
+    if (c->IsActiveAndEnabled() && (c->IsRootCanvas() || c->OverrideSorting())) batches.push_back(c);
   auto key = [](Canvas* c) {
-    return std::make_tuple(c->EffectiveMode() == RenderMode::ScreenSpaceOverlay ? 1 : 0, c->sortingOrder(),
+    return std::make_tuple(c->EffectiveMode() == RenderMode::ScreenSpaceOverlay ? 1 : 0, c->SortingOrder(),
                            c->EnableSeq());
   };
   std::stable_sort(batches.begin(), batches.end(), [&](Canvas* a, Canvas* b) { return key(a) < key(b); });
@@ -208,7 +208,7 @@ void BuildDrawList(UiDrawList& out) {
   out.Clear();
   for (const UiDrawItem& item : CollectDrawItems()) {
     if (item.groupAlpha <= 0.0f) continue;
-    UiDrawContext ctx(*item.canvas, *item.graphic->rect(), item.groupAlpha, out);
+    UiDrawContext ctx(*item.canvas, *item.graphic->Rect(), item.groupAlpha, out);
     Guarded("interface drawing", [&] { item.graphic->Populate(ctx); });
   }
 }

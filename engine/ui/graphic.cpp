@@ -43,8 +43,8 @@ bool UiDrawContext::AddQuad(const LayoutRectF& r, Vec2 uvMin, Vec2 uvMax, Color 
   return true;
 }
 
-Canvas* Graphic::canvas() const {
-  LayoutRect* r = rect();
+Canvas* Graphic::Canvas() const {
+  LayoutRect* r = Rect();
   return r ? r->GetCanvas() : nullptr;
 }
 
@@ -94,7 +94,7 @@ void Image::SetSprite(std::string contentPath) {
 }
 
 void Image::Populate(UiDrawContext& ctx) {
-  LayoutRectF r = ctx.rect().Rect();
+  LayoutRectF r = ctx.Rect().Rect();
   TextureRef tex;
   bool hasPicture = !sprite_.empty() && spriteSize_.x > 0;
   if (hasPicture) tex.path = sprite_;

@@ -17,11 +17,11 @@ class Canvas;
 // What a Graphic needs to emit quads: local rectangle space -> screen pixels.
 class UiDrawContext {
  public:
-  UiDrawContext(Canvas& canvas, LayoutRect& rect, float groupAlpha, UiDrawList& out)
+  UiDrawContext(engine::Canvas& canvas, LayoutRect& rect, float groupAlpha, UiDrawList& out)
       : canvas_(canvas), rect_(rect), groupAlpha_(groupAlpha), out_(out) {}
-  Canvas& canvas() const { return canvas_; }
-  LayoutRect& rect() const { return rect_; }
-  float groupAlpha() const { return groupAlpha_; }
+  engine::Canvas& Canvas() const { return canvas_; }
+  LayoutRect& Rect() const { return rect_; }
+  float GroupAlpha() const { return groupAlpha_; }
   // Screen pixels per local unit along x (for sizing glyph atlases).
   float PixelsPerUnit() const;
   // Adds a quad covering a local rectangle; colour alpha is multiplied by the group alpha.
@@ -30,7 +30,7 @@ class UiDrawContext {
                bool alphaOnly = false);
 
  private:
-  Canvas& canvas_;
+  engine::Canvas& canvas_;
   LayoutRect& rect_;
   float groupAlpha_;
   UiDrawList& out_;
@@ -38,16 +38,16 @@ class UiDrawContext {
 
 class Graphic : public Component {
  public:
-  const Color& color() const { return color_; }
-  void SetColor(const Color& c) { color_ = c; }
-  float alpha() const { return color_.a; }
+  const engine::Color& Color() const { return color_; }
+  void SetColor(const engine::Color& c) { color_ = c; }
+  float Alpha() const { return color_.a; }
   void SetAlpha(float a) { color_.a = a; }
   // Whether the element catches touches (over its rectangle as seen on screen).
-  bool raycastTarget() const { return raycastTarget_; }
+  bool RaycastTarget() const { return raycastTarget_; }
   void SetRaycastTarget(bool v) { raycastTarget_ = v; }
 
-  LayoutRect* rect() const { return GetComponent<LayoutRect>(); }
-  Canvas* canvas() const;
+  LayoutRect* Rect() const { return GetComponent<LayoutRect>(); }
+  engine::Canvas* Canvas() const;
 
   // Emits this element's quads. The caller skips elements whose final alpha is zero.
   virtual void Populate(UiDrawContext& ctx) = 0;
@@ -55,19 +55,19 @@ class Graphic : public Component {
   void OnCreate() override;
 
  protected:
-  Color color_{1, 1, 1, 1};
+  engine::Color color_{1, 1, 1, 1};
   bool raycastTarget_ = true;
 };
 
 // A coloured rectangle, optionally showing a PNG picture from content ("images/hand.png").
 class Image final : public Graphic {
  public:
-  const std::string& sprite() const { return sprite_; }
+  const std::string& Sprite() const { return sprite_; }
   // Empty path: a plain colour rectangle. A missing or unreadable file is logged once and
   // drawn as a plain rectangle.
   void SetSprite(std::string contentPath);
   // Fits the picture inside the rectangle keeping its width:height (centred).
-  bool preserveAspect() const { return preserveAspect_; }
+  bool PreserveAspect() const { return preserveAspect_; }
   void SetPreserveAspect(bool v) { preserveAspect_ = v; }
   // Picture size in pixels (0, 0 when none or unreadable).
   Vec2 SpriteSize() const { return spriteSize_; }

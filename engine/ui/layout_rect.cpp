@@ -32,7 +32,7 @@ void LayoutRect::Sync() {
 
 void LayoutRect::SyncSelf(LayoutRect* parent) {
   if (auto* c = gameObject().GetComponent<Canvas>(); c && c->Enabled() && c->IsRootCanvas() &&
-                                                    c->renderMode() != RenderMode::WorldSpace) {
+                                                    c->RenderMode() != RenderMode::WorldSpace) {
     c->PlaceRoot(*this);
     anchored_ = transform().LocalPosition();
     lastLocal_ = anchored_;

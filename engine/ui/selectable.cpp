@@ -39,13 +39,13 @@ void Toggle::SetIsOnWithoutNotify(bool on) {
   UpdateGraphic();
 }
 
-void Toggle::SetGraphic(Graphic* g) {
+void Toggle::SetGraphic(engine::Graphic* g) {
   graphic_ = g;
   UpdateGraphic();
 }
 
 void Toggle::UpdateGraphic() {
-  if (Graphic* g = graphic_.Get()) g->SetEnabled(isOn_);
+  if (engine::Graphic* g = graphic_.Get()) g->SetEnabled(isOn_);
 }
 
 void Toggle::OnPointerClick(const PointerEventData&) {
@@ -78,7 +78,7 @@ void Slider::Set(float v, bool notify) {
   if (changed && notify) onValueChanged.Emit(value_);
 }
 
-float Slider::normalizedValue() const { return max_ == min_ ? 0.0f : InverseLerp(min_, max_, value_); }
+float Slider::NormalizedValue() const { return max_ == min_ ? 0.0f : InverseLerp(min_, max_, value_); }
 void Slider::SetNormalizedValue(float t) { SetValue(LerpUnclamped(min_, max_, Clamp01(t))); }
 
 void Slider::SetDirection(SliderDirection d) {
@@ -95,7 +95,7 @@ void Slider::SetHandleRect(LayoutRect* r) {
 }
 
 void Slider::UpdateVisuals() {
-  float t = normalizedValue();
+  float t = NormalizedValue();
   bool vertical = direction_ == SliderDirection::BottomToTop || direction_ == SliderDirection::TopToBottom;
   bool reversed = direction_ == SliderDirection::RightToLeft || direction_ == SliderDirection::TopToBottom;
   int axis = vertical ? 1 : 0;

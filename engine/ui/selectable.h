@@ -13,7 +13,7 @@ namespace engine {
 
 class Selectable : public Component {
  public:
-  bool interactable() const { return interactable_; }
+  bool Interactable() const { return interactable_; }
   void SetInteractable(bool v) { interactable_ = v; }
   // Its own flag, every CanvasGroup above allowing interaction, and active and enabled.
   bool IsInteractable() const;
@@ -35,13 +35,13 @@ class Button final : public Selectable, public IPointerClickHandler {
 
 class Toggle final : public Selectable, public IPointerClickHandler {
  public:
-  bool isOn() const { return isOn_; }
+  bool IsOn() const { return isOn_; }
   // Changes the value and, if it changed, tells the listeners.
   void SetIsOn(bool on);
   void SetIsOnWithoutNotify(bool on);
   // The mark shown while on (enabled while on, disabled while off); may be empty.
-  void SetGraphic(Graphic* g);
-  Graphic* graphic() const { return graphic_.Get(); }
+  void SetGraphic(engine::Graphic* g);
+  engine::Graphic* Graphic() const { return graphic_.Get(); }
 
   Signal<bool> onValueChanged;
   void OnPointerClick(const PointerEventData& e) override;
@@ -49,7 +49,7 @@ class Toggle final : public Selectable, public IPointerClickHandler {
  private:
   void UpdateGraphic();
   bool isOn_ = true;
-  Ref<Graphic> graphic_;
+  Ref<engine::Graphic> graphic_;
 };
 
 enum class SliderDirection { LeftToRight, RightToLeft, BottomToTop, TopToBottom };
@@ -58,24 +58,24 @@ enum class SliderDirection { LeftToRight, RightToLeft, BottomToTop, TopToBottom 
 // an optional handle; pressing or dragging along the slider sets the value when interactable.
 class Slider final : public Selectable, public IPointerDownHandler, public IDragHandler {
  public:
-  float minValue() const { return min_; }
-  float maxValue() const { return max_; }
+  float MinValue() const { return min_; }
+  float MaxValue() const { return max_; }
   void SetMinValue(float v);
   void SetMaxValue(float v);
-  bool wholeNumbers() const { return wholeNumbers_; }
+  bool WholeNumbers() const { return wholeNumbers_; }
   void SetWholeNumbers(bool v);
-  float value() const { return value_; }
+  float Value() const { return value_; }
   // Clamped to [min, max] (rounded with wholeNumbers); listeners hear changes.
   void SetValue(float v);
   void SetValueWithoutNotify(float v);
-  float normalizedValue() const;
+  float NormalizedValue() const;
   void SetNormalizedValue(float t);
-  SliderDirection direction() const { return direction_; }
+  SliderDirection Direction() const { return direction_; }
   void SetDirection(SliderDirection d);
   void SetFillRect(LayoutRect* r);
   void SetHandleRect(LayoutRect* r);
-  LayoutRect* fillRect() const { return fill_.Get(); }
-  LayoutRect* handleRect() const { return handle_.Get(); }
+  LayoutRect* FillRect() const { return fill_.Get(); }
+  LayoutRect* HandleRect() const { return handle_.Get(); }
 
   Signal<float> onValueChanged;
   void OnPointerDown(const PointerEventData& e) override;

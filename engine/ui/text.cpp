@@ -59,8 +59,8 @@ Font* Text::LoadedFont() {
 
 TextMetrics Text::Layout(std::vector<Placed>* out) {
   TextMetrics m;
-  Font* font = LoadedFont();
-  LayoutRect* r = rect();
+  engine::Font* font = LoadedFont();
+  LayoutRect* r = Rect();
   if (!font || !r) return m;
   const LayoutRectF box = r->Rect();
   const float size = fontSize_;
@@ -130,7 +130,7 @@ void Text::Populate(UiDrawContext& ctx) {
   std::vector<Placed> placed;
   Layout(&placed);
   if (placed.empty()) return;
-  Font* font = LoadedFont();
+  engine::Font* font = LoadedFont();
   const GlyphAtlas& atlas = font->Atlas(static_cast<int>(std::lround(fontSize_ * ctx.PixelsPerUnit())));
   TextureRef tex;
   tex.memoryId = atlas.textureId;

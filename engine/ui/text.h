@@ -28,22 +28,22 @@ class Text final : public Graphic {
 
   Text() { raycastTarget_ = false; }
 
-  const std::string& text() const { return text_; }
+  const std::string& GetText() const { return text_; }
   void SetText(std::string s) { text_ = std::move(s); }
-  const std::string& font() const { return fontPath_; }
+  const std::string& Font() const { return fontPath_; }
   void SetFont(std::string contentPath);
-  float fontSize() const { return fontSize_; }
+  float FontSize() const { return fontSize_; }
   void SetFontSize(float s) { fontSize_ = s > 0 ? s : 0; }
   // Extra space after each character but the last, in hundredths of an em.
-  float characterSpacing() const { return characterSpacing_; }
+  float CharacterSpacing() const { return characterSpacing_; }
   void SetCharacterSpacing(float s) { characterSpacing_ = s; }
-  HorizontalAlignment horizontalAlignment() const { return hAlign_; }
-  VerticalAlignment verticalAlignment() const { return vAlign_; }
-  void SetAlignment(HorizontalAlignment h, VerticalAlignment v) {
+  engine::HorizontalAlignment HorizontalAlignment() const { return hAlign_; }
+  engine::VerticalAlignment VerticalAlignment() const { return vAlign_; }
+  void SetAlignment(engine::HorizontalAlignment h, engine::VerticalAlignment v) {
     hAlign_ = h;
     vAlign_ = v;
   }
-  bool wordWrap() const { return wordWrap_; }
+  bool WordWrap() const { return wordWrap_; }
   void SetWordWrap(bool v) { wordWrap_ = v; }
 
   // Size of the laid-out text (with word wrap: within the current rectangle's width).
@@ -58,18 +58,18 @@ class Text final : public Graphic {
     uint32_t codepoint;
     Vec2 pen;  // layout units, local to the rectangle
   };
-  Font* LoadedFont();
+  engine::Font* LoadedFont();
   // Places every character; returns the metrics.
   TextMetrics Layout(std::vector<Placed>* out);
 
   std::string text_;
   std::string fontPath_ = kDefaultFont;
-  std::shared_ptr<Font> font_;
+  std::shared_ptr<engine::Font> font_;
   bool fontTried_ = false;
   float fontSize_ = 36.0f;
   float characterSpacing_ = 0.0f;
-  HorizontalAlignment hAlign_ = HorizontalAlignment::Left;
-  VerticalAlignment vAlign_ = VerticalAlignment::Top;
+  engine::HorizontalAlignment hAlign_ = engine::HorizontalAlignment::Left;
+  engine::VerticalAlignment vAlign_ = engine::VerticalAlignment::Top;
   bool wordWrap_ = false;
 };
 

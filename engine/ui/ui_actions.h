@@ -38,7 +38,4 @@ class UiActions {
   static void Clear();
 };
 
-// Registers the interface components and their authored fields with the content type registry.
-void RegisterUiContentTypes();
-
 }  // namespace engine

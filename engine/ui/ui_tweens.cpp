@@ -30,16 +30,16 @@ Tween Make(C* c, T end, float duration, Get get, Set set) {
 }  // namespace
 
 Tween DOFade(CanvasGroup* g, float end, float duration) {
-  return Make(g, end, duration, [](CanvasGroup& x) { return x.alpha(); },
+  return Make(g, end, duration, [](CanvasGroup& x) { return x.Alpha(); },
               [](CanvasGroup& x, float v) { x.SetAlpha(v); });
 }
 
 Tween DOFade(Graphic* g, float end, float duration) {
-  return Make(g, end, duration, [](Graphic& x) { return x.alpha(); }, [](Graphic& x, float v) { x.SetAlpha(v); });
+  return Make(g, end, duration, [](Graphic& x) { return x.Alpha(); }, [](Graphic& x, float v) { x.SetAlpha(v); });
 }
 
 Tween DOColor(Graphic* g, Color end, float duration) {
-  return Make(g, end, duration, [](Graphic& x) { return x.color(); },
+  return Make(g, end, duration, [](Graphic& x) { return x.Color(); },
               [](Graphic& x, Color v) { x.SetColor(v); });
 }
 
@@ -69,11 +69,11 @@ Tween DOSizeDelta(LayoutRect* r, Vec2 end, float duration) {
 }
 
 Tween DOValue(Slider* s, float end, float duration) {
-  return Make(s, end, duration, [](Slider& x) { return x.value(); }, [](Slider& x, float v) { x.SetValue(v); });
+  return Make(s, end, duration, [](Slider& x) { return x.Value(); }, [](Slider& x, float v) { x.SetValue(v); });
 }
 
 Tween DOCharacterSpacing(Text* t, float end, float duration) {
-  return Make(t, end, duration, [](Text& x) { return x.characterSpacing(); },
+  return Make(t, end, duration, [](Text& x) { return x.CharacterSpacing(); },
               [](Text& x, float v) { x.SetCharacterSpacing(v); });
 }
 

@@ -12,7 +12,6 @@ namespace vorn {
 
 void RegisterAudioContentTypes() {
   using engine::ContentTypes;
-  engine::RegisterAudioContentTypes();
   ContentTypes::Enum<MusicType>("MusicType", {{"None", MusicType::None}, {"Music1", MusicType::Music1}});
   ContentTypes::Enum<SoundType>("SoundType", {{"None", SoundType::None},
                                               {"ButtonClick", SoundType::ButtonClick},

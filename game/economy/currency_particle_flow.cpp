@@ -68,7 +68,7 @@ engine::Task CurrencyParticleFlow::DestroyAfterTime(std::shared_ptr<CurrencyPart
   // Appear.
   if (auto* parentTransform = parent.Get()) {
     auto* canvas = parentTransform->gameObject().GetComponentInParent<engine::Canvas>(true);
-    if (canvas) planeDistance = canvas->planeDistance();
+    if (canvas) planeDistance = canvas->PlaneDistance();
     engine::Vec2 size{100.0f, 100.0f};
     if (auto* target = to.Get()) size = {target->Rect().width, target->Rect().height};
     for (int i = 0; i < flow->count; ++i) {

@@ -5,19 +5,12 @@
 #include <vector>
 
 #include "engine/content/content_types.h"
-#include "engine/log/log.h"
-#include "engine/serialize/serializer.h"
 #include "game/flow/flow_types.h"
 #include "game/flow/game_state_system.h"
 #include "game/flow/level_system.h"
 #include "game/flow/levels/level_controllers.h"
 #include "game/flow/levels/level_data.h"
 #include "game/flow/states/game_states.h"
-#include "game/framework/app/app_settings.h"
-#include "game/framework/app/app_system.h"
-#include "game/framework/app/time_scale_system.h"
-#include "game/framework/services/vorn.h"
-#include "game/save/save_system.h"
 
 namespace vorn {
 
@@ -25,13 +18,7 @@ namespace {
 
 template <class S>
 void RegisterState(const char* name) {
-  engine::ContentTypes::Asset<S>(name).template Property<float>(
-      "delayForNextState", [](S& s, const float& seconds) { s.SetDelayForNextState(seconds); });
-}
-
-template <class T>
-bool Registered() {
-  return engine::ContentTypes::Find(std::type_index(typeid(T))) != nullptr;
+  engine::ContentTypes::Asset<S>(name).template Property("delayForNextState", &S::SetDelayForNextState);
 }
 
 }  // namespace
@@ -61,15 +48,6 @@ void RegisterFlowContentTypes() {
   ContentTypes::Component<LevelSystem>("LevelSystem").Field("allLeves", &LevelSystem::allLeves);
   ContentTypes::Component<DefaultLevelController>("DefaultLevelController");
   ContentTypes::Component<BonusLevelController>("BonusLevelController");
-
-  RegisterStartupContentTypes();
-}
-
-void RegisterStartupContentTypes() {
-  using engine::ContentTypes;
-  if (!Registered<Vorn>()) ContentTypes::Component<Vorn>("Vorn");
-  // The settings, save and time-scale classes belong to their own module.
-  if (!Registered<AppSystem>()) RegisterAppContent();
 }
 
 }  // namespace vorn

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <stdexcept>
+#include <system_error>
 
 #include "engine/io/atomic_file.h"
 #include "engine/io/base64.h"
@@ -64,6 +65,9 @@ std::vector<ISavable*> SaveSystem::Savables() {
   return out;
 }
 
+ISaveStore* SaveStore() { return Vorn::GetSystem<SaveSystem>(); }
+ISaveStore* FindSaveStore() { return Vorn::FindSystem<SaveSystem>(); }
+
 void SaveSystem::SaveDefaultsOf(ISavable* source, const std::string& typeName) {
   if (!source) {
     engine::log::Warning("Saving defaults error: {} is null.", save_detail::Upper(typeName));
@@ -90,8 +94,17 @@ void SaveSystem::LoadOf(ISavable* target, const std::string& typeName) {
     engine::log::Warning("Loading error: Save data is empty, nothing to load.");
     return;
   }
-  for (SavedFieldBase* field : target->SavedFields())
-    if (const engine::Value* stored = Find(field->Key())) field->FromValue(*stored);
+  // A value of another type (a hand-edited file, a field whose type changed) costs that one field
+  // its saved value, not the whole load: the field keeps its default.
+  for (SavedFieldBase* field : target->SavedFields()) {
+    const engine::Value* stored = Find(field->Key());
+    if (!stored) continue;
+    try {
+      field->FromValue(*stored);
+    } catch (const engine::SerializeError& e) {
+      engine::log::Warning("Loading error: {}; the field keeps its default", e.what());
+    }
+  }
   target->PostLoad();
 }
 
@@ -130,6 +143,39 @@ engine::SerializeFormat SaveSystem::ConfiguredFormat() {
   return engine::SerializeFormat::JSON;
 }
 
+namespace {
+
+// Decodes save bytes, in the configured form or, when the data was written in the other one
+// (the setting changed), in that one; the next write uses the configured form again.
+std::optional<SaveData> Decode(std::span<const uint8_t> bytes, engine::SerializeFormat format, std::string& error) {
+  engine::ReadResult result = engine::Serializer::ReadAnyForm(bytes, format);
+  if (!result) {
+    error = result.error;
+    return std::nullopt;
+  }
+  if (result.format != format)
+    engine::log::Warning("Save data is in the {} form; read it so, and it is written in the {} form from now on",
+                         engine::FormatName(result.format), engine::FormatName(format));
+  for (const engine::SkippedValue& skipped : result.skipped)
+    engine::log::Warning("Reading error: the value of \"{}\" cannot be restored and is skipped: {}", skipped.key,
+                         skipped.reason);
+  return std::move(result.dict);
+}
+
+// The first free name of path + ".corrupt", ".corrupt.1", ...
+std::filesystem::path AsideName(const std::filesystem::path& path) {
+  std::filesystem::path aside = path;
+  aside += ".corrupt";
+  std::error_code ec;
+  for (int n = 1; std::filesystem::exists(std::filesystem::symlink_status(aside, ec)); ++n) {
+    aside = path;
+    aside += ".corrupt." + std::to_string(n);
+  }
+  return aside;
+}
+
+}  // namespace
+
 void SaveSystem::Read() {
   // Obtaining the format may initialise AppSystem on the spot, and its defaults make it read the
   // save data itself (nested); that read is complete, so doing it again would only repeat it.
@@ -137,16 +183,28 @@ void SaveSystem::Read() {
   const engine::SerializeFormat format = ConfiguredFormat();
   if (readCount != readsBefore && saveData) return;
 
+  // What is in memory stays there when nothing on disk can replace it (a resume read that finds
+  // the file and the backup broken must not hand the next save an empty dictionary).
+  std::optional<SaveData> inMemory = std::move(saveData);
   saveData.emplace();
   const std::string path = SaveFullPath();
+  bool fileUnreadable = false;
   try {
+    if (auto kind = engine::AtomicFile::NonRegularKind(path)) {
+      // Never opened: reading a FIFO or a device could block the game for ever.
+      fileUnreadable = true;
+      throw std::runtime_error(path + " is " + *kind + ", not a regular file");
+    }
     if (engine::AtomicFile::Exists(path)) {
+      fileUnreadable = true;
       std::string error;
-      std::optional<engine::Bytes> bytes = engine::AtomicFile::ReadFile(path, &error);
+      std::optional<engine::Bytes> bytes =
+          engine::AtomicFile::ReadFile(path, &error, engine::Serializer::kMaxInputBytes);
       if (!bytes) throw std::runtime_error(error);
-      engine::ReadResult result = engine::Serializer::Read(*bytes, format);
-      if (!result) throw engine::SerializeError(result.error);
-      saveData = std::move(*result.dict);
+      std::optional<SaveData> decoded = Decode(*bytes, format, error);
+      if (!decoded) throw engine::SerializeError(error);
+      fileUnreadable = false;
+      saveData = std::move(*decoded);
       engine::log::Info("Loading from local...");
     }
   } catch (const std::exception& e) {
@@ -158,25 +216,43 @@ void SaveSystem::Read() {
     // A backup that cannot be decoded or read leaves the dictionary empty: a first run follows.
     std::string error;
     std::optional<std::vector<uint8_t>> bytes = engine::Base64Decode(engine::Prefs::GetString(key), &error);
-    if (!bytes) {
+    std::optional<SaveData> decoded;
+    if (bytes) decoded = Decode(*bytes, format, error);
+    if (!decoded) {
       engine::log::Warning("Backup reading error: {}", error);
-    } else if (engine::ReadResult result = engine::Serializer::Read(*bytes, format); !result) {
-      engine::log::Warning("Backup reading error: {}", result.error);
     } else {
-      saveData = std::move(*result.dict);
+      saveData = std::move(*decoded);
       engine::log::Warning("Reading save data from Keyshelf...");
     }
   }
 
   if (!saveData || saveData->empty()) {
-    isFirstRun = true;
-    saveData.emplace();
-    engine::log::Info("First run...");
+    // Neither the file nor the backup helps: keep the unreadable file's bytes before any write
+    // replaces them.
+    if (fileUnreadable && !engine::AtomicFile::NonRegularKind(path)) KeepUnreadableFile(path);
+    if (inMemory && !inMemory->empty()) {
+      saveData = std::move(inMemory);
+      engine::log::Warning("Reading error: no save data could be read; keeping the save data in memory");
+    } else {
+      isFirstRun = true;
+      saveData.emplace();
+      engine::log::Info("First run...");
+    }
   }
   ++readCount;
 }
 
-void SaveSystem::Write() {
+void SaveSystem::KeepUnreadableFile(const std::string& path) {
+  const std::filesystem::path aside = AsideName(path);
+  std::error_code ec;
+  std::filesystem::rename(path, aside, ec);
+  if (ec)
+    engine::log::Error("The unreadable save file {} could not be kept as {}: {}", path, aside.string(), ec.message());
+  else
+    engine::log::Warning("Kept the unreadable save file as {}", aside.string());
+}
+
+bool SaveSystem::Write() {
   // Never replace stored data with nothing: a dictionary that was never read is read first.
   if (!saveData) Read();
   const engine::SerializeFormat format = ConfiguredFormat();
@@ -186,16 +262,19 @@ void SaveSystem::Write() {
   } catch (const std::exception& e) {
     // Nothing is written: the file and the backup keep the last data that could be serialised.
     engine::log::Error("Serializing error: {}", e.what());
-    return;
+    return false;
   }
   const std::string path = SaveFullPath();
+  bool written = false;
   try {
     engine::AtomicFile::Write(path, bytes);
+    written = true;
     engine::log::Info("Saving data to local...");
   } catch (const std::exception& e) {
     engine::log::Warning("Writing error: {}", e.what());
   }
   engine::Prefs::SetString(SavePrefsBackupKey(), engine::Base64Encode(bytes));
+  return written;
 }
 
 void SaveSystem::DeleteSave() {
@@ -242,8 +321,10 @@ engine::Task SaveSystem::HibritSaveRoutine() {
 
 void SaveSystem::WriteAndFlush() {
   SaveAll();
-  Write();
-  engine::Prefs::Save();
+  const bool fileWritten = Write();
+  const bool backupStored = engine::Prefs::Save();
+  lastSaveStored = fileWritten || backupStored;
+  if (!lastSaveStored) engine::log::Error("Nothing could be saved: neither the save file nor its backup was written.");
 }
 
 void SaveSystem::OnPause(bool pauseStatus) {

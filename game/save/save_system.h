@@ -2,7 +2,7 @@
 // SaveSystem: the one save dictionary of the game, its file "Save.dat" in the data folder and its
 // Base64 backup in the preferences under "<product name>_BACKUP".
 //
-// Services mark their saved fields with SavedAs (game/save/saved_as.h); during initialisation the
+// Services mark their saved fields with SavedAs (game/framework/services/saved_as.h); during initialisation the
 // save system records each field's default, then loads the saved value into it. The dictionary is
 // written whole (file, then backup) when the application goes to the background and every 90 s of
 // game time, and read back and loaded into every known object when it returns.
@@ -23,7 +23,7 @@
 #include "engine/tasks/task.h"
 #include "game/framework/services/base_system.h"
 #include "game/framework/services/string_extentions.h"
-#include "game/save/saved_as.h"
+#include "game/framework/services/saved_as.h"
 
 namespace vorn {
 
@@ -41,11 +41,13 @@ template <class U>
 struct IsSmartPointer<std::shared_ptr<U>> : std::true_type {};
 template <class U, class D>
 struct IsSmartPointer<std::unique_ptr<U, D>> : std::true_type {};
-// Values that can be absent: pointers (other than C strings), optionals, smart pointers.
+template <class T>
+inline constexpr bool kCString =
+    std::is_pointer_v<T> && std::is_same_v<std::remove_cv_t<std::remove_pointer_t<T>>, char>;
+// Values that can be absent: pointers (C strings included), optionals, smart pointers.
 template <class T>
 inline constexpr bool kNullable =
-    (std::is_pointer_v<T> && !std::is_same_v<std::remove_cv_t<std::remove_pointer_t<T>>, char>) ||
-    IsOptional<T>::value || IsSmartPointer<T>::value || std::is_null_pointer_v<T>;
+    std::is_pointer_v<T> || IsOptional<T>::value || IsSmartPointer<T>::value || std::is_null_pointer_v<T>;
 
 template <class T>
 engine::Value ToSaved(const T& v) {
@@ -57,7 +59,7 @@ engine::Value ToSaved(const T& v) {
 std::string Upper(std::string s);
 }  // namespace save_detail
 
-class SaveSystem final : public BaseSystem<SaveSystem> {
+class SaveSystem final : public BaseSystem<SaveSystem>, public ISaveStore {
  public:
   // Seconds of game time between periodic saves.
   static constexpr int HIBRIT_SAVE_DURATION = 90;
@@ -78,7 +80,10 @@ class SaveSystem final : public BaseSystem<SaveSystem> {
         engine::log::Warning("Value is null");
         return;
       }
-      if constexpr (!std::is_null_pointer_v<T>) StoreValue(key, save_detail::ToSaved(*value));
+      if constexpr (save_detail::kCString<T>)
+        StoreValue(key, engine::Value(std::string_view(value)));
+      else if constexpr (!std::is_null_pointer_v<T>)
+        StoreValue(key, save_detail::ToSaved(*value));
     } else {
       StoreValue(key, save_detail::ToSaved(value));
     }
@@ -120,7 +125,7 @@ class SaveSystem final : public BaseSystem<SaveSystem> {
     SaveDefaultsOf(AsSavable(source), FullTypeName<T>());
   }
   // Copies saved values into the object's saved fields, then calls its PostLoad. Skipped on a
-  // first run. A value of the wrong type throws engine::SerializeError (fields before it are set).
+  // first run. A value of the wrong type is logged and that field keeps its value.
   template <class T>
   void Load(T* target) {
     LoadOf(AsSavable(target), FullTypeName<T>());
@@ -135,11 +140,15 @@ class SaveSystem final : public BaseSystem<SaveSystem> {
 
   // Load on every known object, in the order of first contact.
   void LoadAll();
-  // Replaces the dictionary with the file's, else the backup's; neither gives a first run.
+  // Replaces the dictionary with the file's, else the backup's; neither gives a first run, unless
+  // the dictionary already held data, which is then kept. Either source may be in either form.
+  // Values that cannot be restored are skipped with a warning; an unreadable file that the backup
+  // cannot replace either is kept as "Save.dat.corrupt" before anything overwrites it.
   void Read();
   // Writes the whole dictionary to the file (atomic replace) and then to the backup. Does not
-  // flush the preferences.
-  void Write();
+  // flush the preferences. True when the file was written. Data that would exceed the read limit
+  // is refused (logged): the file and the backup keep the previous data.
+  bool Write();
 
   static bool HasSave();
   static bool HasBackup();
@@ -159,6 +168,9 @@ class SaveSystem final : public BaseSystem<SaveSystem> {
   // Absent until the first Read.
   const std::optional<SaveData>& GetSaveData() const { return saveData; }
   bool IsPeriodicSaveRunning() const;
+  // Whether the last save (periodic or at a pause) reached storage: the file or the flushed
+  // backup. True before the first save.
+  bool LastSaveStored() const { return lastSaveStored; }
   // Objects saved, loaded or given defaults so far that still exist, in order of first contact.
   static std::vector<ISavable*> Savables();
 
@@ -180,9 +192,9 @@ class SaveSystem final : public BaseSystem<SaveSystem> {
   }
 
   void SaveAll();
-  void SaveDefaultsOf(ISavable* source, const std::string& typeName);
-  void LoadOf(ISavable* target, const std::string& typeName);
-  void SaveOf(ISavable* source, const std::string& typeName);
+  void SaveDefaultsOf(ISavable* source, const std::string& typeName) override;
+  void LoadOf(ISavable* target, const std::string& typeName) override;
+  void SaveOf(ISavable* source, const std::string& typeName) override;
   void StoreValue(const std::string& key, engine::Value value);
   const engine::Value* Find(const std::string& key) const;
   static void AddSavable(ISavable* object);
@@ -190,6 +202,7 @@ class SaveSystem final : public BaseSystem<SaveSystem> {
   void StartHibritSave();
   engine::Task HibritSaveRoutine();
   void WriteAndFlush();
+  static void KeepUnreadableFile(const std::string& path);
 
   // Destroyed objects stay in the list, skipped: their entry's token has expired.
   static inline std::vector<SavableEntry> savables;
@@ -198,6 +211,7 @@ class SaveSystem final : public BaseSystem<SaveSystem> {
   bool hibritSave = true;
   engine::TaskHandle hibritSaveCoroutine;
   unsigned readCount = 0;
+  bool lastSaveStored = true;
 };
 
 }  // namespace vorn

@@ -14,7 +14,6 @@
 #include "engine/time/time.h"
 #include "engine/tween/tween.h"
 #include "game/framework/app/time_scale_system.h"
-#include "game/save/save_system.h"
 
 namespace vorn {
 
@@ -83,31 +82,6 @@ engine::Task AppSystem::CleanMemory() {
 // The content database drops, within this call, every asset that only it still holds.
 void AppSystem::UnloadUnusedAssets() {
   if (engine::ContentDatabase::HasMain()) engine::ContentDatabase::Main().UnloadUnusedAssets();
-}
-
-void RegisterAppContent() {
-  using engine::ContentTypes;
-  ContentTypes::Enum<AppQuality>("AppQuality",
-                                 {{"Low", AppQuality::Low}, {"Medium", AppQuality::Medium}, {"High", AppQuality::High}});
-  ContentTypes::Enum<engine::SerializeFormat>(
-      "SerializeFormat", {{"Binary", engine::SerializeFormat::Binary}, {"JSON", engine::SerializeFormat::JSON}});
-  ContentTypes::Enum<engine::LogType>("LogType", {{"Error", engine::LogType::Error},
-                                                  {"Assert", engine::LogType::Assert},
-                                                  {"Warning", engine::LogType::Warning},
-                                                  {"Log", engine::LogType::Log},
-                                                  {"Exception", engine::LogType::Exception}});
-  // The asset's fields are stored without side effects: the log filter is applied by AppSystem.
-  ContentTypes::Asset<AppSettings>("AppSettings")
-      .Property<AppQuality>("qualityLevel", [](AppSettings& a, const AppQuality& v) { a.SetQualityLevel(v); })
-      .Property<engine::SerializeFormat>("saveFormat",
-                                         [](AppSettings& a, const engine::SerializeFormat& v) { a.SetSaveFormat(v); })
-      .Property<engine::LogType>("peltaLogType",
-                                 [](AppSettings& a, const engine::LogType& v) { a.StorePeltaLogType(v); });
-  ContentTypes::Component<AppSystem>("AppSystem")
-      .Property<std::shared_ptr<AppSettings>>(
-          "appSettings", [](AppSystem& s, const std::shared_ptr<AppSettings>& v) { s.SetAppSettings(v); });
-  ContentTypes::Component<TimeScaleSystem>("TimeScaleSystem");
-  ContentTypes::Component<SaveSystem>("SaveSystem");
 }
 
 }  // namespace vorn

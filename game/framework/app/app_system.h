@@ -55,8 +55,4 @@ class AppSystem final : public BaseSystem<AppSystem> {
   std::shared_ptr<AppSettings> appSettings;
 };
 
-// Registers AppSettings (with the AppQuality, SerializeFormat and LogType enums), AppSystem,
-// TimeScaleSystem and SaveSystem for content files. Call once at start-up, before content loads.
-void RegisterAppContent();
-
 }  // namespace vorn

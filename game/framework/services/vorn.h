@@ -28,10 +28,28 @@ class Vorn final : public SingletonScriptlet<Vorn> {
   template <typename T>
   static T* GetSystem();
 
-  // Removes the entry for T, whichever instance it holds.
+  // Removes the entry for T when it holds `service` (or an instance already gone). A second copy
+  // of a service was never registered, so its removal must not unregister the live first copy.
   template <typename T>
-  static void RemoveService(engine::Component* /*service*/) {
-    Systems().erase(std::type_index(typeid(T)));
+  static void RemoveService(engine::Component* service) {
+    auto it = Systems().find(std::type_index(typeid(T)));
+    if (it == Systems().end()) return;
+    engine::Component* held = it->second.Get();
+    if (held == nullptr || held == service) Systems().erase(it);
+  }
+
+  // The registered instance, or nullptr; never creates one. For disable and destruction hooks.
+  template <typename T>
+  static T* FindSystem() {
+    auto it = Systems().find(std::type_index(typeid(T)));
+    return it == Systems().end() ? nullptr : dynamic_cast<T*>(it->second.Get());
+  }
+
+  // Whether `service` is the instance registered for T.
+  template <typename T>
+  static bool IsRegisteredInstance(const engine::Component* service) {
+    auto it = Systems().find(std::type_index(typeid(T)));
+    return it != Systems().end() && it->second.Get() == service;
   }
 
   template <typename T>

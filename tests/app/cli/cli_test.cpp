@@ -56,3 +56,45 @@ TEST(Cli, CheckContentPassesOnTheProjectAndFailsOnABrokenCopy) {
   EXPECT_TRUE(start.Logged("not starting")) << start.output;
   fs::remove_all(root);
 }
+
+// Numbers are plain decimal digits and names are not empty; anything else is one short line
+// naming the option, and exit status 2.
+struct BadCommandLine {
+  const char* name;
+  const char* args;
+  const char* option;
+};
+
+void PrintTo(const BadCommandLine& c, std::ostream* os) { *os << c.name; }
+
+class CommandLineRefused : public ::testing::TestWithParam<BadCommandLine> {};
+
+TEST_P(CommandLineRefused, WithOneShortLineNamingTheOption) {
+  auto run = RunBeltrunner(std::string("--headless ") + GetParam().args);
+  EXPECT_EQ(run.exitCode, 2) << run.output;
+  EXPECT_EQ(run.CountOf("\n"), 1) << "one line: " << run.output;
+  EXPECT_TRUE(run.Logged(GetParam().option)) << run.output;
+  EXPECT_LT(run.output.size(), 120u) << run.output;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CommandLineRefused,
+    ::testing::Values(BadCommandLine{"FramesWord", "--frames abc", "--frames"},
+                      BadCommandLine{"FramesHex", "--frames 0x10", "--frames"},
+                      BadCommandLine{"FramesNegative", "--frames -1", "--frames"},
+                      BadCommandLine{"FramesExponent", "--frames 1e3", "--frames"},
+                      BadCommandLine{"FramesSpace", "--frames ' 5'", "--frames"},
+                      BadCommandLine{"FramesTooLarge", "--frames 99999999999", "--frames"},
+                      BadCommandLine{"SeedHex", "--seed 0x1F", "--seed"},
+                      BadCommandLine{"SeedTooLarge", "--seed 4294967296", "--seed"},
+                      BadCommandLine{"DataDirEmpty", "--data-dir ''", "--data-dir"},
+                      BadCommandLine{"ContentEmpty", "--content ''", "--content"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Cli, PlainNumbersAreTakenAsWritten) {
+  auto dir = fs::temp_directory_path() / ("beltrunner-cli-numbers-" + std::to_string(getpid()));
+  auto run = RunBeltrunner("--headless --frames 010 --seed 4294967295 --data-dir " + Quote(dir.string()));
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_TRUE(run.Logged("Ran 10 frames")) << "010 is ten, not octal eight: " << run.output;
+  fs::remove_all(dir);
+}

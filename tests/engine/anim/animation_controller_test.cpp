@@ -5,6 +5,7 @@
 #include "engine/anim/blend_shapes.h"
 #include "engine/app/application.h"
 #include "engine/content/content_database.h"
+#include "engine/engine.h"
 #include "engine/core/transform.h"
 #include "engine/log/log.h"
 #include "engine/time/time.h"

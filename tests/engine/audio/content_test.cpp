@@ -8,6 +8,7 @@
 
 #include "engine/app/application.h"
 #include "engine/audio/audio_clip.h"
+#include "engine/audio/audio_content_types.h"
 #include "engine/audio/audio_listener.h"
 #include "engine/audio/audio_mixer_group.h"
 #include "engine/audio/audio_source.h"
@@ -23,6 +24,7 @@ namespace {
 
 TEST(AudioContent, AuthoredSourceListenerAndGroups) {
   Application app;
+  RegisterAudioContentTypes();
   audio::Install(app, true);
   audio_test::TempContent content("authored");
   ASSERT_TRUE(audio_test::WriteSineFile(content.Path("sounds/tone.wav"), SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1.0,
@@ -75,6 +77,7 @@ TEST(AudioContent, AuthoredSourceListenerAndGroups) {
 }
 
 TEST(AudioContent, BrokenAudioFieldsAreContentErrors) {
+  RegisterAudioContentTypes();
   audio_test::TempContent content("broken");
   content.Write("build.json", R"({"scenes": []})");
   content.Write("sounds/noise.ogg", "this is not an ogg file");

@@ -6,6 +6,7 @@
 
 #include "engine/app/application.h"
 #include "engine/content/content_database.h"
+#include "engine/engine.h"
 #include "tests/engine/content/content_test_util.h"
 
 namespace engine {
@@ -41,6 +42,7 @@ void CopyEngineContent(const std::filesystem::path& to) {
 
 TEST(ContentCheck, EngineContentOfTheProjectIsValid) {
   Application app;
+  RegisterEngineContentTypes();
   test::TempContent copy;
   CopyEngineContent(copy.Dir());
   testing::internal::CaptureStderr();
@@ -52,6 +54,7 @@ TEST(ContentCheck, EngineContentOfTheProjectIsValid) {
 
 TEST(ContentCheck, BrokenFixtureReportsEveryErrorAndFails) {
   Application app;
+  RegisterEngineContentTypes();
   testing::internal::CaptureStderr();
   int code = RunContentCheck(kSource / "tests/engine/content/fixtures/broken");
   std::string err = testing::internal::GetCapturedStderr();
@@ -76,6 +79,7 @@ TEST(ContentCheck, BrokenFixtureReportsEveryErrorAndFails) {
 
 TEST(ContentCheck, BrokenCopyOfTheProjectContentFails) {
   Application app;
+  RegisterEngineContentTypes();
   test::TempContent copy;
   CopyEngineContent(copy.Dir());
   copy.Write("anim/Victim.asset", "{ \"type\": \"AnimationControllerAsset\", \"states\": 3 }");

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <optional>
 #include <random>
 #include <set>
 #include <string>
@@ -96,6 +97,61 @@ TEST(AtomicFile, ReadExistsDelete) {
   EXPECT_FALSE(AtomicFile::Delete(folder, &error));  // never removes a folder
   EXPECT_FALSE(error.empty());
   EXPECT_TRUE(std::filesystem::is_directory(folder));
+}
+
+// What stands where a file should be but is not a regular file: reading never opens it for a
+// blocking read (a FIFO would wait for a writer for ever), and writing never replaces it.
+TEST(AtomicFile, SpecialFilesAreRefusedWithoutBlocking) {
+  TempDir dir;
+  const struct {
+    const char* name;
+    void (*make)(const std::filesystem::path&);
+    const char* kind;
+  } cases[] = {
+      {"FIFO", [](const std::filesystem::path& p) { ASSERT_EQ(0, ::mkfifo(p.c_str(), 0644)); }, "a FIFO"},
+      {"folder", [](const std::filesystem::path& p) { std::filesystem::create_directory(p); }, "a folder"},
+      {"device", [](const std::filesystem::path& p) { std::filesystem::create_symlink("/dev/zero", p); }, "a device"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto path = dir / (std::string("special-") + c.name);
+    c.make(path);
+    EXPECT_EQ(AtomicFile::NonRegularKind(path), std::optional<std::string>(c.kind));
+    std::string error;
+    EXPECT_FALSE(AtomicFile::ReadFile(path, &error).has_value());
+    EXPECT_NE(error.find(std::string(c.kind) + ", not a regular file"), std::string::npos) << error;
+    EXPECT_THROW(AtomicFile::Write(path, std::string_view("x")), IoError);
+    EXPECT_EQ(AtomicFile::NonRegularKind(path), std::optional<std::string>(c.kind)) << "left in place";
+  }
+  EXPECT_EQ(0, CountTemporaries(dir.Path()));
+}
+
+// The size is checked before reading: a huge file costs no memory.
+TEST(AtomicFile, FileAboveTheLimitIsRefusedBeforeReading) {
+  TempDir dir;
+  const auto path = dir / "Save.dat";
+  AtomicFile::Write(path, std::string_view("12345"));
+  std::filesystem::resize_file(path, std::uintmax_t{4} << 30);  // sparse: no disk space used
+  std::string error;
+  EXPECT_FALSE(AtomicFile::ReadFile(path, &error, std::size_t{64} << 20).has_value());
+  EXPECT_NE(error.find("4294967296 bytes exceed the limit of 67108864 bytes"), std::string::npos) << error;
+  std::filesystem::resize_file(path, 5);
+  EXPECT_EQ(AtomicFile::ReadText(path, nullptr, 5).value_or("<refused>"), "12345") << "the limit itself is fine";
+  EXPECT_FALSE(AtomicFile::ReadText(path, nullptr, 4).has_value());
+}
+
+TEST(AtomicFile, RemoveStaleTemporariesTakesOnlyWritersTemporaries) {
+  TempDir dir;
+  const char* stale[] = {".Save.dat.tmp-a1B2c3", ".prefs.json.tmp-XyZ789"};
+  const char* kept[] = {"Save.dat", "prefs.json", "Save.dat.tmp-a1B2c3", ".tmp-a1B2c3", ".Save.dat.tmp-abc",
+                        "notes.tmp-123456"};
+  for (const char* name : stale) AtomicFile::Write(dir / name, std::string_view("x"));
+  for (const char* name : kept) AtomicFile::Write(dir / name, std::string_view("x"));
+  std::filesystem::create_directory(dir / ".folder.tmp-123456");
+  EXPECT_EQ(2, AtomicFile::RemoveStaleTemporaries(dir.Path()));
+  for (const char* name : stale) EXPECT_FALSE(std::filesystem::exists(dir / name)) << name;
+  for (const char* name : kept) EXPECT_TRUE(std::filesystem::exists(dir / name)) << name;
+  EXPECT_TRUE(std::filesystem::is_directory(dir / ".folder.tmp-123456"));
 }
 
 // Version v of the file: a header naming v and the length, then bytes derived from v. Lengths vary

@@ -2,7 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdlib>
+#include <string>
+
+#include "engine/io/atomic_file.h"
+#include "engine/io/data_folder_lock.h"
+#include "engine/log/log.h"
 
 #include "tests/engine/io/temp_dir.h"
 
@@ -50,6 +57,45 @@ TEST(DataFolder, MissingFolderIsCreatedWithParents) {
   DataFolder::Path();
   EXPECT_TRUE(std::filesystem::is_directory(deep));
   DataFolder::ClearOverride();
+}
+
+// Tools that only read find the folder without making it.
+TEST(DataFolder, LocateCreatesNothing) {
+  TempDir dir;
+  ::setenv("XDG_DATA_HOME", (dir / "xdg").c_str(), 1);
+  EXPECT_EQ(Clean(dir / "xdg" / BELTRUNNER_PRODUCT_NAME), Clean(DataFolder::Locate()));
+  DataFolder::SetOverride(dir / "cli" / "deep");
+  EXPECT_EQ(dir / "cli" / "deep", DataFolder::Locate());
+  EXPECT_FALSE(std::filesystem::exists(dir / "xdg"));
+  EXPECT_FALSE(std::filesystem::exists(dir / "cli"));
+  EXPECT_EQ(DataFolder::Locate(), DataFolder::Path()) << "the folder the game uses";
+  DataFolder::ClearOverride();
+  EXPECT_EQ(Clean(DataFolder::Locate()), Clean(DataFolder::Path())) << "SDL's path, computed the same way";
+  ::unsetenv("XDG_DATA_HOME");
+}
+
+TEST(DataFolderLock, SecondHolderIsRefusedNamingTheFolderUntilTheFirstEnds) {
+  TempDir dir;
+  std::string error;
+  auto first = DataFolderLock::Acquire(dir.Path(), &error);
+  ASSERT_NE(first, nullptr) << error;
+  EXPECT_EQ(DataFolderLock::Acquire(dir.Path(), &error), nullptr);
+  EXPECT_EQ(error, "the data folder " + dir.Path().string() + " is in use by another instance of the game (process " +
+                       std::to_string(::getpid()) + ")");
+  first.reset();
+  EXPECT_NE(DataFolderLock::Acquire(dir.Path(), &error), nullptr) << "released with its holder";
+}
+
+TEST(DataFolderLock, TakingTheLockRemovesTemporariesOfKilledRuns) {
+  TempDir dir;
+  AtomicFile::Write(dir / ".Save.dat.tmp-Ab12Cd", std::string_view("half a save"));
+  AtomicFile::Write(dir / "Save.dat", std::string_view("save"));
+  LogCapture log;
+  auto lock = DataFolderLock::Acquire(dir.Path(), nullptr);
+  ASSERT_NE(lock, nullptr);
+  EXPECT_FALSE(std::filesystem::exists(dir / ".Save.dat.tmp-Ab12Cd"));
+  EXPECT_TRUE(std::filesystem::exists(dir / "Save.dat"));
+  EXPECT_EQ(1, log.Count("Removed 1 temporary file(s) left in"));
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "engine/io/prefs.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -112,11 +113,6 @@ TEST_F(PrefsTest, UnreadableFileIsKeptAsideAndTheStoreStartsEmpty) {
       "{\"a\": 1",                 // cut short
       "",                          // empty
       "[1, 2]",                    // not an object
-      "{\"a\": true}",             // unsupported type
-      "{\"a\": null}",
-      "{\"a\": {\"b\": 1}}",
-      "{\"a\": 4294967296}",       // beyond int
-      "{\"a\": -2147483649}",
       "\xff\xfe{}",                // not UTF-8 JSON
   };
   for (const std::string& content : broken) {
@@ -145,6 +141,68 @@ TEST_F(PrefsTest, SavingAfterCorruptionNeverOverwritesTheKeptCopies) {
   EXPECT_EQ("first broken", AtomicFile::ReadText(Aside()).value());
   EXPECT_EQ("second broken", AtomicFile::ReadText(dir_ / "prefs.json.corrupt.1").value());
   EXPECT_FALSE(Prefs::HasKey("fresh"));
+}
+
+// One value the store cannot hold costs that key only: the backup and every other key stay.
+TEST_F(PrefsTest, OddValueDropsOnlyItsKey) {
+  const struct {
+    const char* name;
+    const char* value;
+  } cases[] = {
+      {"bool", "true"},           {"null", "null"},          {"object", R"({"b": 1})"},
+      {"list", "[1]"},            {"above int", "4294967296"}, {"below int", "-2147483649"},
+      {"above float", "1e39"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove(Aside());
+    AtomicFile::Write(File(), std::string(R"({"BeltRunner_BACKUP": "AAAA", "odd": )") + c.value + R"(, "n": 3})");
+    LogCapture log;
+    Prefs::Reload();
+    EXPECT_FALSE(Prefs::HasKey("odd"));
+    EXPECT_EQ("AAAA", Prefs::GetString("BeltRunner_BACKUP"));
+    EXPECT_EQ(3, Prefs::GetInt("n"));
+    EXPECT_EQ(1, log.CountOfType(LogType::Warning));
+    EXPECT_EQ(1, log.Count("\"odd\"")) << "the warning names the key";
+    EXPECT_FALSE(AtomicFile::Exists(Aside())) << "the file is not corrupt";
+  }
+}
+
+// A FIFO, a folder or a device where the file should be: never opened for reading (a FIFO would
+// block for ever), never moved, never overwritten.
+TEST_F(PrefsTest, SpecialFileInPlaceOfThePreferencesIsLeftAlone) {
+  const struct {
+    const char* name;
+    void (*make)(const std::filesystem::path&);
+  } cases[] = {
+      {"FIFO", [](const std::filesystem::path& p) { ASSERT_EQ(0, ::mkfifo(p.c_str(), 0644)); }},
+      {"folder", [](const std::filesystem::path& p) { std::filesystem::create_directory(p); }},
+      {"device", [](const std::filesystem::path& p) { std::filesystem::create_symlink("/dev/zero", p); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove_all(File());
+    c.make(File());
+    LogCapture log;
+    Prefs::Reload();
+    EXPECT_EQ(1, log.Count("not a regular file"));
+    Prefs::SetInt("a", 1);
+    EXPECT_FALSE(Prefs::Save());
+    EXPECT_FALSE(AtomicFile::Exists(Aside()));
+    EXPECT_FALSE(AtomicFile::Exists(File())) << "still the special file";
+  }
+}
+
+TEST_F(PrefsTest, ReadStringFromFileChangesNothing) {
+  AtomicFile::Write(File(), std::string_view(R"({"k": "v", "odd": true})"));
+  EXPECT_EQ("v", Prefs::ReadStringFromFile(File(), "k").value_or("<none>"));
+  std::string error;
+  EXPECT_FALSE(Prefs::ReadStringFromFile(File(), "missing", &error));
+  EXPECT_NE(error.find("missing"), std::string::npos) << error;
+  AtomicFile::Write(File(), std::string_view("{broken"));
+  EXPECT_FALSE(Prefs::ReadStringFromFile(File(), "k", &error));
+  EXPECT_EQ("{broken", AtomicFile::ReadText(File()).value_or("<moved>")) << "an unreadable file is not moved";
+  EXPECT_FALSE(AtomicFile::Exists(Aside()));
 }
 
 TEST_F(PrefsTest, ValidFileWithOtherKeysLoads) {

@@ -2,6 +2,7 @@
 // value is reported with its file, object and field.
 #include "engine/content/content_database.h"
 #include "engine/log/log.h"
+#include "engine/physics/physics_content_types.h"
 #include "tests/engine/content/content_test_util.h"
 #include "tests/engine/physics/physics_fixture.h"
 
@@ -11,7 +12,7 @@ using namespace physics_test;
 namespace {
 
 TEST_F(PhysicsTest, TemplateFieldsReachBodyAndColliders) {
-  physics::RegisterContentTypes();
+  RegisterPhysicsContentTypes();
   test::TempContent content;
   content.Write("prefabs/Victim.prefab", R"({
     "name": "Victim",
@@ -54,7 +55,7 @@ TEST_F(PhysicsTest, TemplateFieldsReachBodyAndColliders) {
 }
 
 TEST_F(PhysicsTest, BadPhysicsFieldIsReportedWithItsPlace) {
-  physics::RegisterContentTypes();
+  RegisterPhysicsContentTypes();
   test::TempContent content;
   content.Write("prefabs/Bad.prefab", R"({
     "name": "Bad",

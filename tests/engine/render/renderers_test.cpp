@@ -9,6 +9,7 @@
 #include "engine/core/scene_object.h"
 #include "engine/log/log.h"
 #include "engine/render/mesh.h"
+#include "engine/platform/platform.h"
 #include "engine/render/render.h"
 #include "engine/render/shape_renderer.h"
 
@@ -99,7 +100,7 @@ TEST(BlendShapeRendererTest, RefusesAMalformedMesh) {
   bad.blendShapes.push_back({"Broken", {Vec3(0)}, {}});
   auto& r = SceneObject::Create("Obj")->AddComponent<BlendShapeMeshRenderer>();
   r.SetSharedMesh(std::make_shared<const Mesh>(bad));
-  EXPECT_EQ(r.sharedMesh(), nullptr);
+  EXPECT_EQ(r.SharedMesh(), nullptr);
   EXPECT_EQ(r.CurrentMesh(), nullptr);
   EXPECT_TRUE(logs.Contains(LogType::Error, "Mesh refused by the blend-shape renderer: blend shape \"Broken\" has 1 deltas for 24 vertices"));
 }
@@ -129,7 +130,7 @@ TEST(RendererTest, VisibleWhileEnabledOnAnActiveObject) {
 TEST(NullRendererTest, DrawsNothingAndReportsAScreenshotItCannotTake) {
   Application app;
   LogCapture logs;
-  auto platform = render::Install(app, /*headless=*/true);
+  auto platform = platform::Install(app, /*headless=*/true);
   ASSERT_TRUE(platform);
   EXPECT_FALSE(platform->HasWindow());
   std::string file = ::testing::TempDir() + "null_shot.png";

@@ -7,11 +7,12 @@
 #include <fstream>
 
 #include "engine/app/application.h"
-#include "engine/app/sdl_platform.h"
+#include "engine/platform/sdl_platform.h"
 #include "engine/core/scene_object.h"
 #include "engine/log/log.h"
 #include "engine/render/camera.h"
-#include "engine/render/demo_scene.h"
+#include "tests/support/demo_scene.h"
+#include "engine/platform/platform.h"
 #include "engine/render/render.h"
 #include "engine/render/screen.h"
 #include "engine/ui/event_system.h"
@@ -83,7 +84,7 @@ TEST(RenderWindowTest, DemoSceneScreenshotShowsShapesImageAndText) {
   ui::Install(app);
   render::Options options;
   options.vsync = false;
-  auto platform = render::Install(app, options);
+  auto platform = platform::Install(app, options);
   ASSERT_TRUE(platform) << "window or OpenGL 3.3 context could not be made";
   ASSERT_EQ(Screen::Width(), 540);
   ASSERT_EQ(Screen::Height(), 960);
@@ -98,7 +99,7 @@ TEST(RenderWindowTest, DemoSceneScreenshotShowsShapesImageAndText) {
   Picture pic = Load(shot);
   ASSERT_EQ(pic.w, 540);
   ASSERT_EQ(pic.h, 960);
-  const Color sky = demo.camera->backgroundColor();
+  const Color sky = demo.camera->BackgroundColor();
 
   // Not blank: much of the frame is something other than the sky.
   int notSky = 0;
@@ -123,7 +124,7 @@ TEST(RenderWindowTest, DemoSceneScreenshotShowsShapesImageAndText) {
   EXPECT_GT(Similarity(gc, Color(1, 1, 1, 1)), 0.99f) << gc.r << " " << gc.g << " " << gc.b;
 
   // The picture's four quadrants land the right way up.
-  auto corners = demo.picture->rect()->GetScreenCorners();
+  auto corners = demo.picture->Rect()->GetScreenCorners();
   Vec2 lo = glm::min(corners[0], corners[2]), hi = glm::max(corners[0], corners[2]);
   const Vec2 at[4] = {{0.25f, 0.75f}, {0.75f, 0.75f}, {0.25f, 0.25f}, {0.75f, 0.25f}};
   for (int q = 0; q < 4; ++q) {
@@ -133,7 +134,7 @@ TEST(RenderWindowTest, DemoSceneScreenshotShowsShapesImageAndText) {
   }
 
   // The title: light glyph pixels on the dark panel, neither empty nor a solid block.
-  auto tc = demo.title->rect()->GetScreenCorners();
+  auto tc = demo.title->Rect()->GetScreenCorners();
   Vec2 tlo = glm::min(tc[0], tc[2]), thi = glm::max(tc[0], tc[2]);
   int light = 0, total = 0;
   for (float y = tlo.y + 1; y < thi.y - 1; y += 1)
@@ -172,7 +173,7 @@ TEST(RenderWindowTest, WindowEventsReachTheApplication) {
   Application app;
   render::Options options;
   options.vsync = false;
-  auto base = render::Install(app, options);
+  auto base = platform::Install(app, options);
   ASSERT_TRUE(base);
   auto* platform = static_cast<SdlPlatform*>(base.get());
   SceneObject::Create("Recorder")->AddComponent<Recorder>();

@@ -247,18 +247,8 @@ TEST(SerializerJsonTest, RejectedInputsGiveAClearError) {
       {"double holding a word", R"({"k": {"double": "lots"}})", "\"double\" holds a string"},
       {"list holding an object", R"({"k": {"list": {}}})", "\"list\" holds an object"},
       {"bad list element", R"({"k": {"list": [{"int": 1}, {"bool": 0}]}})", "\"bool\" holds an integer, expected true or false at \"k\"[1]"},
-      {"unknown record", R"({"k": {"record": {"type": "No.Such", "fields": {}}}})", "unknown record type \"No.Such\""},
       {"record without fields", R"({"k": {"record": {"type": "Vorn.Score.SavedScores"}}})",
        "exactly the members \"type\" and \"fields\""},
-      {"record with a missing field",
-       R"({"k": {"record": {"type": "Vorn.Score.SavedScores", "fields": {"BestScore": {"double": 1}}}}})",
-       "missing field \"FinalScore\""},
-      {"record field of the wrong type",
-       R"({"k": {"record": {"type": "Vorn.Score.SavedScores", "fields":
-          {"BestScore": {"string": "x"}, "FinalScore": {"double": 1}}}}})",
-       "field \"BestScore\": expected double, found string"},
-      {"unknown type name", R"({"k": {"types": ["Vorn.Flow.InitialState", "Vorn.Flow.NoSuchState"]}})",
-       "unknown type name \"Vorn.Flow.NoSuchState\" at \"k\"[1]"},
       {"type name not a string", R"({"k": {"types": [3]}})", "type name holds an integer"},
       {"too deep in values", DeepJson(Serializer::kMaxDepth + 1), "nesting deeper than 32 levels"},
       {"deep brackets at the top", Repeat("[", 100000), "the top level is an array"},
@@ -309,9 +299,6 @@ TEST(SerializerBinaryTest, RejectedInputsGiveAClearError) {
        "key is not valid UTF-8"},
       {"wrong tag", Cbor(json::object({{"k", json::object({{"int", 1.5}})}})), "\"int\" holds a float"},
       {"int out of range", Cbor(json::object({{"k", json::object({{"int", 1ull << 40}})}})), "32-bit range"},
-      {"unknown record", Cbor(json::parse(R"({"k": {"record": {"type": "No.Such", "fields": {}}}})")),
-       "unknown record type"},
-      {"unknown type name", Cbor(json::parse(R"({"k": {"types": ["Nope"]}})")), "unknown type name \"Nope\""},
       {"too deep", Cbor(json::parse(DeepJson(Serializer::kMaxDepth + 1))), "nesting deeper than 32 levels"},
       {"deep arrays at the top", std::string(100000, '\x81'), "nesting deeper than 97 levels"},
       {"array in a list", Cbor(json::parse(R"({"k": {"list": []}})")).substr(0, 9) + "\x81\x81\x01",
@@ -332,6 +319,92 @@ TEST(SerializerBinaryTest, RejectedInputsGiveAClearError) {
     EXPECT_THAT(r.error, HasSubstr(c.error));
     EXPECT_THAT(r.error, ::testing::StartsWith("binary data"));
   }
+}
+
+// A value this build cannot restore (a class renamed in a later version, a record whose fields
+// changed) costs only that value: the others are read, and the skipped one is named.
+struct SkipCase {
+  const char* name;
+  const char* value;  // JSON of the value under "k"
+  const char* reason;
+};
+
+class SerializerSkipTest : public SerializerTest {};
+
+TEST_P(SerializerSkipTest, UnrestorableValuesAreLeftOutAndTheRestIsRead) {
+  const SkipCase cases[] = {
+      {"unknown record type", R"({"record": {"type": "No.Such", "fields": {}}})", "unknown record type \"No.Such\""},
+      {"record with a missing field",
+       R"({"record": {"type": "Vorn.Score.SavedScores", "fields": {"BestScore": {"double": 1}}}})",
+       "missing field \"FinalScore\""},
+      {"record field of the wrong type",
+       R"({"record": {"type": "Vorn.Score.SavedScores", "fields":
+          {"BestScore": {"string": "x"}, "FinalScore": {"double": 1}}}})",
+       "field \"BestScore\": expected double, found string"},
+      {"unknown type name", R"({"types": ["Vorn.Flow.InitialState", "Vorn.Flow.NoSuchState"]})",
+       "unknown type name \"Vorn.Flow.NoSuchState\" at \"k\"[1]"},
+      {"unknown record deep in a list", R"({"list": [{"int": 1}, {"record": {"type": "Old.Thing", "fields": {}}}]})",
+       "unknown record type \"Old.Thing\""},
+  };
+  for (const SkipCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string doc =
+        std::string(R"({"a": {"int": 4242}, "k": )") + c.value + R"(, "z": {"types": ["Vorn.Flow.InitialState"]}})";
+    std::vector<std::uint8_t> bytes;
+    if (GetParam() == SerializeFormat::JSON)
+      bytes.assign(doc.begin(), doc.end());
+    else
+      bytes = nlohmann::json::to_cbor(nlohmann::json::parse(doc));
+    ReadResult r = Serializer::Read(Bytes(bytes), GetParam());
+    ASSERT_TRUE(r.Ok()) << r.error;
+    EXPECT_EQ(r.dict->size(), 2u);
+    EXPECT_EQ(r.dict->at("a"), Value(4242));
+    EXPECT_TRUE(r.dict->count("z"));
+    ASSERT_EQ(r.skipped.size(), 1u);
+    EXPECT_EQ(r.skipped[0].key, "k");
+    EXPECT_THAT(r.skipped[0].reason, HasSubstr(c.reason));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(BothForms, SerializerSkipTest,
+                         ::testing::Values(SerializeFormat::Binary, SerializeFormat::JSON),
+                         [](const auto& info) { return std::string(FormatName(info.param)); });
+
+// One limit both ways: what would be too large to read back is never written.
+TEST(SerializerLimitTest, WritingRefusesDataAboveTheReadLimit) {
+  // Line breaks take one byte in the binary form and two ("\n") in JSON text.
+  const ValueDict dict = {{"k", Value(std::string(Serializer::kMaxInputBytes / 2 + 16, '\n'))}};
+  const auto bytes = Serializer::Write(dict, SerializeFormat::Binary);
+  EXPECT_TRUE(Serializer::Read(Bytes(bytes), SerializeFormat::Binary).Ok());
+  try {
+    (void)Serializer::Write(dict, SerializeFormat::JSON);
+    FAIL() << "expected a SerializeError";
+  } catch (const SerializeError& e) {
+    EXPECT_THAT(e.what(), HasSubstr("would exceed the limit of 67108864 bytes"));
+  }
+}
+
+// The first byte tells the forms apart, so data written under the other setting still reads.
+TEST(SerializerFormTest, EitherFormIsReadWhateverIsPreferred) {
+  RegisterTestTypes();
+  const ValueDict dict = {{"Vorn.Game.GamesWon", Value(4242)}, {"s", ToValue(SavedScores{1, 2})}};
+  for (SerializeFormat written : {SerializeFormat::JSON, SerializeFormat::Binary}) {
+    const auto bytes = Serializer::Write(dict, written);
+    EXPECT_EQ(Serializer::DetectFormat(Bytes(bytes)), written);
+    for (SerializeFormat preferred : {SerializeFormat::JSON, SerializeFormat::Binary}) {
+      SCOPED_TRACE(std::string(FormatName(written)) + " read preferring " + std::string(FormatName(preferred)));
+      ReadResult r = Serializer::ReadAnyForm(Bytes(bytes), preferred);
+      ASSERT_TRUE(r.Ok()) << r.error;
+      EXPECT_EQ(*r.dict, dict);
+      EXPECT_EQ(r.format, written);
+    }
+  }
+  const std::string garbage = "garbage";
+  ReadResult r = Serializer::ReadAnyForm(
+      std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(garbage.data()), garbage.size()),
+      SerializeFormat::Binary);
+  EXPECT_FALSE(r.Ok());
+  EXPECT_THAT(r.error, ::testing::StartsWith("binary data")) << "the preferred form's error";
 }
 
 TEST(SerializerBinaryTest, FuzzFindingsAreRefusedCleanly) {

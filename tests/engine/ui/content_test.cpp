@@ -10,6 +10,7 @@
 #include "engine/ui/selectable.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_actions.h"
+#include "engine/ui/ui_content_types.h"
 #include "tests/engine/content/content_test_util.h"
 
 using namespace engine;
@@ -58,7 +59,7 @@ TEST(UiContent, AuthoredWindowLoadsLaysOutDrawsAndClicksItsBoundOperation) {
   ASSERT_NE(window, nullptr);
   for (auto& e : errors) ADD_FAILURE() << e.ToString();
 
-  EXPECT_EQ(window->GetComponent<Canvas>()->sortingOrder(), 3);
+  EXPECT_EQ(window->GetComponent<Canvas>()->SortingOrder(), 3);
   LayoutRect* play = window->transform().Find("Panel/Play")->gameObject().GetComponent<LayoutRect>();
   auto corners = play->GetWorldCorners();
   EXPECT_NEAR(corners[0].x, 390, 1e-3f);

@@ -67,11 +67,11 @@ TEST(LayoutRect, OtherAspectRatiosMatchWidthAndHeightHalfway) {
   Canvas& canvas = MakeCanvas();
   float s = std::sqrt(2400.0f / 1920.0f);
   EXPECT_NEAR(canvas.ScaleFactor(), s, 1e-5f);
-  LayoutRectF r = canvas.rect()->Rect();
+  LayoutRectF r = canvas.Rect()->Rect();
   EXPECT_NEAR(r.width, 1080.0f / s, 1e-2f);
   EXPECT_NEAR(r.height, 2400.0f / s, 1e-2f);
   canvas.SetMatchWidthOrHeight(0.0f);  // match width: always 1080 units wide
-  EXPECT_NEAR(canvas.rect()->Rect().width, 1080.0f, 1e-2f);
+  EXPECT_NEAR(canvas.Rect()->Rect().width, 1080.0f, 1e-2f);
 }
 
 TEST(LayoutRect, MovingTheTransformMovesTheAnchoredPositionAndResizeKeepsIt) {

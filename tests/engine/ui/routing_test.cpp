@@ -206,9 +206,9 @@ TEST(Toggle, ClickFlipsAndNotifiesSetWithoutNotifyDoesNot) {
   t.SetGraphic(&markImage);
   std::vector<bool> heard;
   t.onValueChanged.Add([&](bool v) { heard.push_back(v); });
-  EXPECT_TRUE(t.isOn());
+  EXPECT_TRUE(t.IsOn());
   s.Run({Down(kCentre), Up(kCentre)});
-  EXPECT_FALSE(t.isOn());
+  EXPECT_FALSE(t.IsOn());
   EXPECT_FALSE(markImage.Enabled());
   t.SetIsOnWithoutNotify(true);
   EXPECT_TRUE(markImage.Enabled());
@@ -217,7 +217,7 @@ TEST(Toggle, ClickFlipsAndNotifiesSetWithoutNotifyDoesNot) {
   EXPECT_EQ(heard, (std::vector<bool>{false, false}));
   t.SetInteractable(false);
   s.Run({Down(kCentre), Up(kCentre)});
-  EXPECT_FALSE(t.isOn());
+  EXPECT_FALSE(t.IsOn());
 }
 
 TEST(Slider, ValueClampsMovesTheFillAndFollowsThePointer) {
@@ -230,21 +230,21 @@ TEST(Slider, ValueClampsMovesTheFillAndFollowsThePointer) {
   sl.SetValue(0.25f);
   EXPECT_EQ(fill.AnchorMax(), Vec2(0.25f, 1));
   sl.SetValue(3.0f);
-  EXPECT_FLOAT_EQ(sl.value(), 1.0f);
+  EXPECT_FLOAT_EQ(sl.Value(), 1.0f);
   sl.SetValueWithoutNotify(0.5f);
   EXPECT_EQ(heard, (std::vector<float>{0.25f, 1.0f}));
   EXPECT_FLOAT_EQ(fill.GetWorldCorners()[2].x, 540.0f);
   // Front spans x 440..640: pressing at 490 is a quarter along.
   s.Run({Down({490, 960})});
-  EXPECT_FLOAT_EQ(sl.value(), 0.25f);
+  EXPECT_FLOAT_EQ(sl.Value(), 0.25f);
   s.Run({Move({590, 960}), Up({590, 960})});
-  EXPECT_FLOAT_EQ(sl.value(), 0.75f);
+  EXPECT_FLOAT_EQ(sl.Value(), 0.75f);
   sl.SetMinValue(0);
   sl.SetMaxValue(10);
   sl.SetWholeNumbers(true);
   sl.SetValue(4.4f);
-  EXPECT_FLOAT_EQ(sl.value(), 4.0f);
-  EXPECT_FLOAT_EQ(sl.normalizedValue(), 0.4f);
+  EXPECT_FLOAT_EQ(sl.Value(), 4.0f);
+  EXPECT_FLOAT_EQ(sl.NormalizedValue(), 0.4f);
 }
 
 }  // namespace

@@ -25,14 +25,14 @@ TEST(UiTweens, FadeColourAndAnchoredPositionRunOverTheirDuration) {
   DOAnchorPos(&r, Vec2(0, 0), 0.5f).SetEase(Ease::Linear);
   DOSizeDelta(&r, Vec2(300, 100), 0.5f).SetEase(Ease::Linear);
   app.RunFrames(15);  // 0.25 s
-  EXPECT_NEAR(g.alpha(), 0.5f, 0.02f);
-  EXPECT_NEAR(img.color().r, 0.5f, 0.02f);
-  EXPECT_NEAR(img.color().a, 0.75f, 0.02f);
+  EXPECT_NEAR(g.Alpha(), 0.5f, 0.02f);
+  EXPECT_NEAR(img.Color().r, 0.5f, 0.02f);
+  EXPECT_NEAR(img.Color().a, 0.75f, 0.02f);
   EXPECT_NEAR(r.AnchoredPosition().y, -125.0f, 5.0f);
   EXPECT_FLOAT_EQ(r.AnchoredPosition3D().z, 7.0f);  // depth kept
   app.RunFrames(16);
-  EXPECT_FLOAT_EQ(g.alpha(), 0.0f);
-  EXPECT_EQ(img.color(), Color(0, 1, 0, 0.5f));
+  EXPECT_FLOAT_EQ(g.Alpha(), 0.0f);
+  EXPECT_EQ(img.Color(), Color(0, 1, 0, 0.5f));
   EXPECT_EQ(r.AnchoredPosition(), Vec2(0, 0));
   EXPECT_EQ(r.SizeDelta(), Vec2(300, 100));
   EXPECT_EQ(Tweens::Count(), 0);

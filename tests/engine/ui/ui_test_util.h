@@ -50,7 +50,7 @@ class Recorder : public Component,
   void OnEndDrag(const PointerEventData& e) override { Add("EndDrag", e.delta); }
 
  private:
-  void Add(const char* kind, Vec2 v) { log_->push_back(fmt::format("{}:{}({},{})", name(), kind, v.x, v.y)); }
+  void Add(const char* kind, Vec2 v) { log_->push_back(fmt::format("{}:{}({},{})", Name(), kind, v.x, v.y)); }
   std::vector<std::string>* log_;
 };
 

@@ -21,6 +21,8 @@
 #include "engine/time/time.h"
 #include "game/framework/app/app_system.h"
 #include "game/framework/app/time_scale_system.h"
+#include "game/framework/framework_content_types.h"
+#include "game/save/save_content_types.h"
 #include "game/framework/services/vorn.h"
 
 namespace apptest {
@@ -88,7 +90,8 @@ TEST_F(AppTest, InitializeAppliesTheSettings) {
 }
 
 TEST_F(AppTest, SettingsAssetLoadsFromContent) {
-  vorn::RegisterAppContent();
+  vorn::RegisterFrameworkContentTypes();
+  vorn::RegisterSaveContentTypes();
   const auto content = dir_ / "content";
   std::filesystem::create_directories(content / "data");
   engine::AtomicFile::Write(content / "build.json", std::string_view(R"({"scenes": []})"));

@@ -8,6 +8,7 @@
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/audio_system.h"
 #include "engine/content/content_database.h"
+#include "engine/engine.h"
 #include "engine/core/scene_manager.h"
 #include "game/audio/audio_content_types.h"
 #include "game/audio/music_system.h"
@@ -16,6 +17,8 @@
 #include "game/economy/economy_content_types.h"
 #include "game/flow/flow_content_types.h"
 #include "game/framework/assets/assets_content_types.h"
+#include "game/framework/framework_content_types.h"
+#include "game/save/save_content_types.h"
 #include "game/publishing/publishing_content_types.h"
 #include "tests/support/service_test.h"
 
@@ -33,6 +36,8 @@ class StartupAudioTest : public ::testing::Test {
     engine::EngineLog::SetStderrEnabled(false);
     engine::audio::Install(app, true);
     engine::RegisterEngineContentTypes();
+    vorn::RegisterFrameworkContentTypes();
+    vorn::RegisterSaveContentTypes();
     vorn::RegisterFlowContentTypes();
     vorn::RegisterAssetsContentTypes();
     vorn::RegisterAudioContentTypes();

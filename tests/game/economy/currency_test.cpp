@@ -183,15 +183,15 @@ TEST_F(CurrencyTest, SystemFindsCurrenciesByExactKey) {
 
 TEST_F(CurrencyTest, PanelShowsTheStoredAmountAndCountsAChangeOverOneSecond) {
   auto panel = PlacePanel("Panel");
-  EXPECT_EQ(panel.text->text(), "10");
+  EXPECT_EQ(panel.text->GetText(), "10");
   EXPECT_EQ(panel.handler->ShownCurrency(), 10.0);
   coin->AddCurrency(60, false);
   EXPECT_TRUE(panel.handler->IsCounting());
   RunSeconds(0.5);
-  EXPECT_EQ(panel.text->text(), "40") << "halfway through a linear count";
+  EXPECT_EQ(panel.text->GetText(), "40") << "halfway through a linear count";
   EXPECT_EQ(panel.handler->ShownCurrency(), 10.0) << "advanced only when the count ends";
   RunSeconds(0.5);
-  EXPECT_EQ(panel.text->text(), "70");
+  EXPECT_EQ(panel.text->GetText(), "70");
   app.RunFrame();
   EXPECT_FALSE(panel.handler->IsCounting());
   EXPECT_EQ(panel.handler->ShownCurrency(), 70.0);
@@ -204,15 +204,15 @@ TEST_F(CurrencyTest, ASecondChangeWhileCountingJumpsToTheFirstEndThenCountsAFull
   coin->AddCurrency(100, false);
   EXPECT_EQ(panel.handler->ShownCurrency(), 110.0);
   RunSeconds(0.5);
-  EXPECT_NEAR(std::stod(panel.text->text()), 160.0, 2.0) << "counting from 110 for a full second";
+  EXPECT_NEAR(std::stod(panel.text->GetText()), 160.0, 2.0) << "counting from 110 for a full second";
   RunSeconds(0.5);
-  EXPECT_EQ(panel.text->text(), "210");
+  EXPECT_EQ(panel.text->GetText(), "210");
 }
 
 TEST_F(CurrencyTest, InstantChangesAndChangesWhileInactiveShowAtOnce) {
   auto panel = PlacePanel("Panel");
   coin->AddCurrency(5, true);
-  EXPECT_EQ(panel.text->text(), "15");
+  EXPECT_EQ(panel.text->GetText(), "15");
   EXPECT_FALSE(panel.handler->IsCounting());
   canvas->SetActive(false);
   coin->OnVisibleCurrencyUpdate().Emit(7, false);  // a subscriber still attached while inactive
@@ -239,14 +239,14 @@ TEST_F(CurrencyTest, FlowEarnedAmountShowsOnlyAfterTheIconsArriveThenCounts) {
   coin->AddCurrency(90, engine::Vec2{0, 0}, [&] { ++done; });
   EXPECT_EQ(IconCount(), 10);
   RunSeconds(0.6);
-  EXPECT_EQ(panel.text->text(), "10");
+  EXPECT_EQ(panel.text->GetText(), "10");
   EXPECT_EQ(done, 0);
   RunSeconds(0.2);
   EXPECT_EQ(done, 1);
   EXPECT_EQ(IconCount(), 0);
   EXPECT_TRUE(panel.handler->IsCounting());
   RunSeconds(1.1);
-  EXPECT_EQ(panel.text->text(), "100");
+  EXPECT_EQ(panel.text->GetText(), "100");
 }
 
 TEST_F(CurrencyTest, StoppingEverySchedulerTaskMidFlightDestroysTheIcons) {
@@ -270,7 +270,7 @@ TEST_F(CurrencyTest, APanelDestroyedMidFlightIsNotTouchedAndTheOtherPanelsStillC
   EXPECT_EQ(IconCount(), 0);
   EXPECT_TRUE(stays.handler->IsCounting());
   RunSeconds(1.1);
-  EXPECT_EQ(stays.text->text(), "100");
+  EXPECT_EQ(stays.text->GetText(), "100");
 }
 
 TEST_F(CurrencyTest, EveryActivePanelAnswersEnoughAndSpendsForItsCurrency) {
@@ -302,7 +302,7 @@ TEST_F(CurrencyTest, GrantEarnsWithTheFlowOnceTheFirstLevelIsReady) {
   EXPECT_EQ(coin->Currency(), 1234.0);
   EXPECT_EQ(IconCount(), 10);
   RunSeconds(2.0);
-  EXPECT_EQ(panel.text->text(), "1.23k");
+  EXPECT_EQ(panel.text->GetText(), "1.23k");
 }
 
 }  // namespace

@@ -7,7 +7,14 @@
 #include "engine/content/content_database.h"
 #include "engine/core/scene_manager.h"
 #include "flow_fixture.h"
+#include "engine/engine.h"
+#include "game/audio/audio_content_types.h"
+#include "game/economy/economy_content_types.h"
 #include "game/flow/flow_content_types.h"
+#include "game/framework/assets/assets_content_types.h"
+#include "game/publishing/publishing_content_types.h"
+#include "game/framework/framework_content_types.h"
+#include "game/save/save_content_types.h"
 #include "tests/engine/content/content_test_util.h"
 
 namespace flowtest {
@@ -28,11 +35,22 @@ int IndexOf(const engine::LogCapture& log, std::string_view message) {
   return -1;
 }
 
+// The classes the start-up scene and the levels name, as the executable registers them.
+void RegisterGameContentTypes() {
+  engine::RegisterEngineContentTypes();
+  vorn::RegisterFrameworkContentTypes();
+  vorn::RegisterSaveContentTypes();
+  vorn::RegisterFlowContentTypes();
+  vorn::RegisterAssetsContentTypes();
+  vorn::RegisterAudioContentTypes();
+  vorn::RegisterEconomyContentTypes();
+  vorn::RegisterPublishingContentTypes();
+}
+
 class BootTest : public FlowTest {};
 
 TEST_F(BootTest, ProjectContentIsValidWithTheGameClasses) {
-  vorn::RegisterFlowContentTypes();
-  engine::RegisterEngineContentTypes();
+  RegisterGameContentTypes();
   engine::ContentDatabase db(kContent);
   EXPECT_EQ(Messages(db.Validate()), std::vector<std::string>{});
   auto scenes = db.ReadBuildScenes();
@@ -42,7 +60,7 @@ TEST_F(BootTest, ProjectContentIsValidWithTheGameClasses) {
 
 TEST_F(BootTest, StartupSceneBootsTheServicesAndTheInitialState) {
   EventLog events;
-  vorn::RegisterFlowContentTypes();
+  RegisterGameContentTypes();
   ASSERT_TRUE(engine::ContentDatabase::Load(kContent));
   ASSERT_NE(engine::SceneManager::LoadScene(0), nullptr);
 
@@ -105,8 +123,7 @@ struct BrokenLevelCase {
 };
 
 TEST_F(BootTest, BrokenLevelContentIsRefusedWithFileAndField) {
-  vorn::RegisterFlowContentTypes();
-  engine::RegisterEngineContentTypes();
+  RegisterGameContentTypes();
   const BrokenLevelCase cases[] = {
       {"one entry", "levels/All.asset", R"({"type": "AllLevels", "Levels": ["levels/A.asset"]})",
        "content/levels/All.asset: AllLevels.Levels: the level list must hold at least two entries (entry 0 is never "

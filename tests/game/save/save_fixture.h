@@ -21,6 +21,11 @@
 #include "game/framework/services/vorn.h"
 #include "game/save/save_system.h"
 
+namespace engine {
+// Test names and listings show the form, not its bytes.
+inline void PrintTo(SerializeFormat format, std::ostream* os) { *os << FormatName(format); }
+}  // namespace engine
+
 namespace savetest {
 
 using engine::SerializeFormat;

@@ -250,6 +250,11 @@ TEST_P(SaveTest, SetAndGetRules) {
   save->Set("Vorn.Test.Count", std::optional<int>());
   EXPECT_EQ(log.Count("Value is null"), 2);
   EXPECT_EQ(save->Get<int>("Vorn.Test.Count", 0), 3) << "the key keeps its value";
+  save->Set("Vorn.Test.Label", "text");
+  const char* noText = nullptr;
+  save->Set("Vorn.Test.Label", noText);
+  EXPECT_EQ(log.Count("Value is null"), 3) << "an absent C string is an absent value";
+  EXPECT_EQ(save->Get<std::string>("Vorn.Test.Label", ""), "text");
   const int four = 4;
   save->Set("Vorn.Test.Count", &four);
   EXPECT_EQ(save->Get<int>("Vorn.Test.Count", 0), 4);
@@ -260,21 +265,6 @@ TEST_P(SaveTest, SetAndGetRules) {
   EXPECT_THROW(save->Get<bool>("Vorn.Test.Count", false), engine::SerializeError);
   save->SetDefault("Vorn.Test.Count", 99);
   EXPECT_EQ(save->Get<int>("Vorn.Test.Count", 0), 4) << "SetDefault never overwrites";
-}
-
-TEST_P(SaveTest, LoadedValueOfAnotherTypeReachesTheCaller) {
-  ValueDict stored = Stored();
-  stored["Vorn.Test.Count"] = Value(true);
-  PutFile(stored);
-  SaveSystem* save = Boot();
-  CounterSystem local;  // not a component in a scene: loaded by hand
-  try {
-    save->Load(&local);
-    FAIL() << "expected a SerializeError";
-  } catch (const engine::SerializeError& e) {
-    EXPECT_NE(std::string(e.what()).find("Vorn.Test.Count"), std::string::npos) << e.what();
-  }
-  EXPECT_EQ(local.postLoads, 0);
 }
 
 TEST_P(SaveTest, AbsentObjectsAreWarnedWithTheirClassName) {

@@ -159,9 +159,24 @@ TEST_F(ServicesTest, SecondServiceOfAClassIsLoggedAndLeftUnregistered) {
   EXPECT_TRUE(Events().empty()) << "no defaults, no load, no Initialize";
   EXPECT_EQ(Vorn::GetSystem<RecordingSystem>(), first);
 
-  // Its teardown removes the entry for the class, which belongs to the first instance.
+  // Destroying the unregistered copy leaves the first one registered and its saved value alone.
+  first->value = 12;
+  first->Save();
+  Events().clear();
   engine::DestroyImmediate(&second.gameObject());
-  EXPECT_FALSE(Vorn::IsRegistered<RecordingSystem>());
+  EXPECT_EQ(Vorn::GetSystem<RecordingSystem>(), first);
+  EXPECT_TRUE(Events().empty()) << "the copy never initialised, so it neither de-initialises nor saves";
+  EXPECT_EQ(Vorn::GetSystem<vorn::SaveSystem>()->Get<int>("Vorn.Test.Value", 0), 12);
+}
+
+TEST_F(ServicesTest, DestroyingTheSaveServiceMakesNoNewOne) {
+  BootApp();
+  Vorn::Instance();
+  vorn::SaveSystem* save = Vorn::GetSystem<vorn::SaveSystem>();
+  ASSERT_NE(save, nullptr);
+  engine::DestroyImmediate(&save->gameObject());
+  EXPECT_FALSE(Vorn::IsRegistered<vorn::SaveSystem>());
+  EXPECT_EQ(engine::FindObjectOfType<vorn::SaveSystem>(), nullptr) << "no save service was built during the teardown";
 }
 
 TEST_F(ServicesTest, SecondRegistryDestroysItselfAndInstanceAfterDestructionIsNull) {

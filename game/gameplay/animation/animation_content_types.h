@@ -1,0 +1,8 @@
+#pragma once
+
+namespace vorn {
+
+// PlayerDefaultAnimationController and VictimAnimationController.
+void RegisterAnimationContentTypes();
+
+}  // namespace vorn

@@ -1,0 +1,8 @@
+#pragma once
+
+namespace vorn {
+
+// CameraSystem, PlayerCameraInfo and PlayerCameraController.
+void RegisterCameraContentTypes();
+
+}  // namespace vorn

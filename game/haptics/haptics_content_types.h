@@ -1,0 +1,8 @@
+#pragma once
+
+namespace vorn {
+
+// VibrationSystem (with desktopHapticsSupported) and HapticManager.
+void RegisterHapticsContentTypes();
+
+}  // namespace vorn

@@ -1,0 +1,8 @@
+#pragma once
+
+namespace vorn {
+
+// InputSystem and InputCanvas.
+void RegisterInputContentTypes();
+
+}  // namespace vorn
