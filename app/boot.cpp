@@ -29,6 +29,7 @@
 #include "game/gameplay/player/player_content_types.h"
 #include "game/haptics/haptics_content_types.h"
 #include "game/input/input_content_types.h"
+#include "game/pools/pools_content_types.h"
 #include "game/save/save_content_types.h"
 #include "game/save/save_system.h"
 #include "game/ui/ui_content_types.h"
@@ -48,6 +49,7 @@ void RegisterContentTypes() {
   vorn::RegisterAnimationContentTypes();
   vorn::RegisterPlayerContentTypes();
   vorn::RegisterUiContentTypes();
+  vorn::RegisterPoolsContentTypes();
   vorn::RegisterAssetsContentTypes();
   vorn::RegisterAudioContentTypes();
   vorn::RegisterEconomyContentTypes();

@@ -11,15 +11,22 @@
 #include "engine/engine.h"
 #include "engine/core/scene_manager.h"
 #include "game/audio/audio_content_types.h"
-#include "game/audio/music_system.h"
-#include "game/audio/sound_system.h"
-#include "game/economy/currency_system.h"
 #include "game/economy/economy_content_types.h"
 #include "game/flow/flow_content_types.h"
 #include "game/framework/assets/assets_content_types.h"
 #include "game/framework/framework_content_types.h"
-#include "game/save/save_content_types.h"
+#include "game/gameplay/animation/animation_content_types.h"
+#include "game/gameplay/camera/camera_content_types.h"
+#include "game/gameplay/player/player_content_types.h"
+#include "game/haptics/haptics_content_types.h"
+#include "game/input/input_content_types.h"
+#include "game/pools/pools_content_types.h"
 #include "game/publishing/publishing_content_types.h"
+#include "game/save/save_content_types.h"
+#include "game/ui/ui_content_types.h"
+#include "game/audio/music_system.h"
+#include "game/audio/sound_system.h"
+#include "game/economy/currency_system.h"
 #include "tests/support/service_test.h"
 
 namespace {
@@ -35,10 +42,18 @@ class StartupAudioTest : public ::testing::Test {
     engine::DataFolder::SetOverride(dir_);
     engine::EngineLog::SetStderrEnabled(false);
     engine::audio::Install(app, true);
+    // Every class the start-up scene names, as the executable registers them.
     engine::RegisterEngineContentTypes();
     vorn::RegisterFrameworkContentTypes();
     vorn::RegisterSaveContentTypes();
     vorn::RegisterFlowContentTypes();
+    vorn::RegisterCameraContentTypes();
+    vorn::RegisterInputContentTypes();
+    vorn::RegisterHapticsContentTypes();
+    vorn::RegisterAnimationContentTypes();
+    vorn::RegisterPlayerContentTypes();
+    vorn::RegisterUiContentTypes();
+    vorn::RegisterPoolsContentTypes();
     vorn::RegisterAssetsContentTypes();
     vorn::RegisterAudioContentTypes();
     vorn::RegisterEconomyContentTypes();

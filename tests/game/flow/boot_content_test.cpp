@@ -11,6 +11,7 @@
 #include "game/audio/audio_content_types.h"
 #include "game/economy/economy_content_types.h"
 #include "game/flow/flow_content_types.h"
+#include "game/pools/pools_content_types.h"
 #include "game/framework/assets/assets_content_types.h"
 #include "game/publishing/publishing_content_types.h"
 #include "game/framework/framework_content_types.h"
@@ -41,6 +42,7 @@ void RegisterGameContentTypes() {
   vorn::RegisterFrameworkContentTypes();
   vorn::RegisterSaveContentTypes();
   vorn::RegisterFlowContentTypes();
+  vorn::RegisterPoolsContentTypes();
   vorn::RegisterAssetsContentTypes();
   vorn::RegisterAudioContentTypes();
   vorn::RegisterEconomyContentTypes();
