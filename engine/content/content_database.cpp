@@ -591,6 +591,20 @@ void ContentDatabase::ReadPending(Build& b) {
     }
     p.cls->ReadFields(target, fields, rc, {"type", "enabled"});
   }
+  // Whole-component checks, once each, when every field of the copy has its final value; an error
+  // is placed where the component was last overridden (the file that gave it those values).
+  std::set<Component*> checked;
+  for (auto it = b.pending.rbegin(); it != b.pending.rend(); ++it) {
+    auto& p = *it;
+    if (!p.cls->check || !checked.insert(p.component).second) continue;
+    void* target = p.cls->componentObject(p.component);
+    if (!target) continue;
+    ReadContext::Hooks hooks = BaseHooks();
+    hooks.findObject = p.find;
+    ReadContext rc(p.file, b.errors, std::move(hooks));
+    rc.SetObjectPath(p.objectPath);
+    p.cls->check(target, rc);
+  }
 }
 
 SceneObject* ContentDatabase::InstantiateInto(const Prefab& prefab, const Placement& placement,

@@ -16,8 +16,11 @@
 #include "game/framework/assets/assets_content_types.h"
 #include "game/framework/framework_content_types.h"
 #include "game/gameplay/animation/animation_content_types.h"
+#include "game/gameplay/belts/belts_content_types.h"
 #include "game/gameplay/camera/camera_content_types.h"
+#include "game/gameplay/level_objects/level_objects_content_types.h"
 #include "game/gameplay/player/player_content_types.h"
+#include "game/gameplay/victims/victims_content_types.h"
 #include "game/haptics/haptics_content_types.h"
 #include "game/input/input_content_types.h"
 #include "game/pools/pools_content_types.h"
@@ -54,6 +57,9 @@ class StartupAudioTest : public ::testing::Test {
     vorn::RegisterPlayerContentTypes();
     vorn::RegisterUiContentTypes();
     vorn::RegisterPoolsContentTypes();
+    vorn::RegisterBeltsContentTypes();
+    vorn::RegisterVictimsContentTypes();
+    vorn::RegisterLevelObjectsContentTypes();
     vorn::RegisterAssetsContentTypes();
     vorn::RegisterAudioContentTypes();
     vorn::RegisterEconomyContentTypes();

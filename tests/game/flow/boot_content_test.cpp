@@ -15,6 +15,10 @@
 #include "game/framework/assets/assets_content_types.h"
 #include "game/publishing/publishing_content_types.h"
 #include "game/framework/framework_content_types.h"
+#include "game/gameplay/animation/animation_content_types.h"
+#include "game/gameplay/belts/belts_content_types.h"
+#include "game/gameplay/level_objects/level_objects_content_types.h"
+#include "game/gameplay/victims/victims_content_types.h"
 #include "game/save/save_content_types.h"
 #include "tests/engine/content/content_test_util.h"
 
@@ -43,6 +47,10 @@ void RegisterGameContentTypes() {
   vorn::RegisterSaveContentTypes();
   vorn::RegisterFlowContentTypes();
   vorn::RegisterPoolsContentTypes();
+  vorn::RegisterAnimationContentTypes();
+  vorn::RegisterBeltsContentTypes();
+  vorn::RegisterVictimsContentTypes();
+  vorn::RegisterLevelObjectsContentTypes();
   vorn::RegisterAssetsContentTypes();
   vorn::RegisterAudioContentTypes();
   vorn::RegisterEconomyContentTypes();
