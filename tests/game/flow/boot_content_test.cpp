@@ -12,6 +12,7 @@
 #include "game/economy/economy_content_types.h"
 #include "game/flow/flow_content_types.h"
 #include "game/pools/pools_content_types.h"
+#include "game/ui/ui_content_types.h"
 #include "game/framework/assets/assets_content_types.h"
 #include "game/publishing/publishing_content_types.h"
 #include "game/framework/framework_content_types.h"
@@ -51,6 +52,7 @@ void RegisterGameContentTypes() {
   vorn::RegisterBeltsContentTypes();
   vorn::RegisterVictimsContentTypes();
   vorn::RegisterLevelObjectsContentTypes();
+  vorn::RegisterUiContentTypes();
   vorn::RegisterAssetsContentTypes();
   vorn::RegisterAudioContentTypes();
   vorn::RegisterEconomyContentTypes();
