@@ -19,10 +19,14 @@
 #include "game/flow/flow_content_types.h"
 #include "game/framework/framework_content_types.h"
 #include "game/gameplay/animation/animation_content_types.h"
+#include "game/gameplay/belts/belts_content_types.h"
 #include "game/gameplay/camera/camera_content_types.h"
+#include "game/gameplay/level_objects/level_objects_content_types.h"
 #include "game/gameplay/player/player_content_types.h"
+#include "game/gameplay/victims/victims_content_types.h"
 #include "game/haptics/haptics_content_types.h"
 #include "game/input/input_content_types.h"
+#include "game/pools/pools_content_types.h"
 #include "game/save/save_content_types.h"
 #include "game/save/save_system.h"
 #include "game/ui/ui_content_types.h"
@@ -42,6 +46,10 @@ void RegisterContentTypes() {
   vorn::RegisterAnimationContentTypes();
   vorn::RegisterPlayerContentTypes();
   vorn::RegisterUiContentTypes();
+  vorn::RegisterPoolsContentTypes();
+  vorn::RegisterBeltsContentTypes();
+  vorn::RegisterVictimsContentTypes();
+  vorn::RegisterLevelObjectsContentTypes();
 }
 
 bool BootGame() {

@@ -9,9 +9,10 @@
 #include <filesystem>
 
 #include "engine/app/application.h"
-#include "engine/app/sdl_platform.h"
-#include "engine/render/demo_scene.h"
+#include "engine/platform/sdl_platform.h"
+#include "tests/support/demo_scene.h"
 #include "engine/render/gl_renderer.h"
+#include "engine/platform/platform.h"
 #include "engine/render/render.h"
 #include "engine/ui/event_system.h"
 
@@ -52,7 +53,7 @@ void BM_DemoSceneFrameWindowed(benchmark::State& state) {
   engine::ui::Install(app);
   engine::render::Options options;
   options.vsync = false;
-  auto platform = engine::render::Install(app, options);
+  auto platform = engine::platform::Install(app, options);
   if (!platform) {
     state.SkipWithError("window or OpenGL 3.3 context could not be made");
     return;
@@ -72,7 +73,7 @@ void BM_DemoSceneFrameHeadless(benchmark::State& state) {
   std::string picture = PrepareContent();
   engine::Application app;
   engine::ui::Install(app);
-  auto platform = engine::render::Install(app, /*headless=*/true);
+  auto platform = engine::platform::Install(app, /*headless=*/true);
   engine::BuildDemoScene(picture);
   app.RunFrames(10);
   for (auto _ : state) app.RunFrame();

@@ -8,6 +8,7 @@
 #include "engine/audio/audio_system.h"
 #include "engine/physics/physics_content_types.h"
 #include "engine/physics/physics_world.h"
+#include "engine/platform/platform.h"
 #include "engine/render/render.h"
 #include "engine/render/render_content_types.h"
 #include "engine/tween/tween.h"
@@ -29,7 +30,7 @@ std::unique_ptr<render::Platform> InstallEngine(Application& app, bool headless)
   ui::Install(app);
   physics::Install(app);
   audio::Install(app, headless);
-  return render::Install(app, headless);
+  return platform::Install(app, headless);
 }
 
 void ShutdownEngine() { audio::Shutdown(); }

@@ -5,7 +5,7 @@
 //
 // Frame contract. The interface module fills the frame's list, engine::ui::FrameDrawList()
 // (engine/ui/event_system.h), in its Render-phase hook. The window renderer
-// (engine::render::Install) draws the main camera's view and then that list in the
+// (engine::platform::Install) draws the main camera's view and then that list in the
 // EndFrame phase, after every Render-phase hook whatever the order modules were installed
 // in, and clears the list once drawn. Headless runs draw nothing and leave the list as filled.
 #include <array>

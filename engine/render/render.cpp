@@ -9,8 +9,6 @@
 #include <stb_image_write.h>
 #pragma GCC diagnostic pop
 
-#include "engine/app/application.h"
-#include "engine/app/sdl_platform.h"
 #include "engine/io/atomic_file.h"
 #include "engine/log/log.h"
 
@@ -28,25 +26,7 @@ ScreenshotState& Shot() {
   return *s;
 }
 
-// Headless: nothing drawn, no GL.
-class NullPlatform final : public Platform {
- public:
-  bool HasWindow() const override { return false; }
-  int64_t FramesDrawn() const override { return 0; }
-};
-
 }  // namespace
-
-std::unique_ptr<Platform> Install(Application& app, bool headless) {
-  Options o;
-  o.headless = headless;
-  return Install(app, o);
-}
-
-std::unique_ptr<Platform> Install(Application& app, const Options& options) {
-  if (options.headless) return std::make_unique<NullPlatform>();
-  return SdlPlatform::Create(app, options);
-}
 
 void RequestScreenshot(const std::string& path) {
   ScreenshotState& s = Shot();

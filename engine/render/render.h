@@ -1,27 +1,14 @@
 #pragma once
-// Rendering entry points for the executable and tests.
+// What the frame is drawn on (a Platform, made by engine::platform::Install in
+// engine/platform/platform.h), its options, and screenshots of drawn frames.
 //
-//   engine::Application app;
-//   auto platform = engine::render::Install(app, headless);   // after engine::ui::Install
-//   if (!platform) return 1;                                   // window or GL failed (logged)
 //   if (!shot.empty()) engine::render::RequestScreenshot(shot);
 //   ... run frames ...
 //   if (!shot.empty() && !engine::render::WriteScreenshot()) return 1;
-//   // destroy platform before app (stack order does it)
-//
-// With a window (SDL2 + OpenGL 3.3 core): the BeginFrame phase polls SDL events
-// (mouse and touch become PointerInput events; resizes set the Screen; minimise pauses,
-// restore resumes; closing pauses then quits), and the EndFrame phase draws the main
-// camera's view and the interface list (engine/render/draw_list.h) and presents.
-// Headless: the null renderer, which draws nothing and makes no GL calls.
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
-
-namespace engine {
-class Application;
-}
 
 namespace engine::render {
 
@@ -42,11 +29,6 @@ class Platform {
   // Frames drawn and presented so far (0 for the null renderer).
   virtual int64_t FramesDrawn() const = 0;
 };
-
-// Installs the window platform (or the null renderer when headless) into app. Returns
-// nullptr, with an error in the log, when the window or its OpenGL context cannot be made.
-std::unique_ptr<Platform> Install(Application& app, bool headless);
-std::unique_ptr<Platform> Install(Application& app, const Options& options);
 
 // The blend-shape meshes content can name.
 enum class ProceduralMesh { Trousers };

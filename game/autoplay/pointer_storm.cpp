@@ -127,7 +127,8 @@ void PointerStorm::OnLevelLoaded(const LevelLoadedEvent&) {
 void PointerStorm::OnLevelUnloaded(const LevelUnloadedEvent&) {
   ++counts_.levelsUnloaded;
   if (!levelLoaded_) {
-    ++counts_.overlappingLoads;
+    // Every load announces an unload first, the first load of a run too (nothing was loaded yet).
+    if (counts_.levelsLoaded > 0 || counts_.levelsUnloaded > 1) ++counts_.overlappingLoads;
     return;
   }
   CloseLevel();

@@ -14,6 +14,7 @@
 #include "game/flow/level_system.h"
 #include "game/flow/levels/level_controllers.h"
 #include "game/flow/levels/level_data.h"
+#include "game/flow/scenes/scene_system.h"
 #include "game/flow/states/game_states.h"
 
 namespace vorn {
@@ -78,6 +79,11 @@ void RegisterFlowContentTypes() {
   ContentTypes::Component<LevelSystem>("LevelSystem").Field("allLeves", &LevelSystem::allLeves);
   ContentTypes::Component<DefaultLevelController>("DefaultLevelController");
   ContentTypes::Component<BonusLevelController>("BonusLevelController");
+
+  ContentTypes::Struct<SceneReference>("SceneReference").Field("scenePath", &SceneReference::scenePath);
+  ContentTypes::Component<SceneSystem>("SceneSystem")
+      .Field("permanentScenes", &SceneSystem::permanentScenes)
+      .Field("gameScenes", &SceneSystem::gameScenes);
 }
 
 }  // namespace vorn

@@ -4,6 +4,7 @@
 #include "game/flow/level_system.h"
 #include "game/flow/levels/level_controllers.h"
 #include "game/flow/levels/level_data.h"
+#include "game/flow/scenes/scene_system.h"
 #include "game/flow/states/game_states.h"
 
 namespace vorn {
@@ -22,6 +23,7 @@ void RegisterFlowTypeNames() {
   TypeRegistry::Register<GameFailedState>("Vorn.Flow.GameFailedState");
   TypeRegistry::Register<GameStateSystem>("Vorn.Flow.GameStateSystem");
   TypeRegistry::Register<LevelSystem>("Vorn.Flow.LevelSystem");
+  TypeRegistry::Register<SceneSystem>("Vorn.Flow.SceneSystem");
   TypeRegistry::Register<ILevel>("Vorn.Flow.ILevel");
   TypeRegistry::Register<ILevelController>("Vorn.Flow.ILevelController");
   TypeRegistry::Register<ILevelSystem>("Vorn.Flow.ILevelSystem");

@@ -21,7 +21,7 @@
 #include "game/flow/states/game_states.h"
 #include "game/framework/events/events.h"
 #include "game/framework/services/base_system.h"
-#include "game/save/saved_as.h"
+#include "game/framework/services/saved_as.h"
 
 namespace vorn {
 

@@ -16,7 +16,7 @@
 #include "game/flow/levels/level_interfaces.h"
 #include "game/framework/events/events.h"
 #include "game/framework/services/base_system.h"
-#include "game/save/saved_as.h"
+#include "game/framework/services/saved_as.h"
 
 namespace vorn {
 

@@ -8,7 +8,7 @@
 #include "game/framework/events/events.h"
 #include "game/framework/services/base_system.h"
 #include "game/haptics/haptics_backend.h"
-#include "game/save/saved_as.h"
+#include "game/framework/services/saved_as.h"
 
 namespace vorn {
 

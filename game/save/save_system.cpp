@@ -65,6 +65,9 @@ std::vector<ISavable*> SaveSystem::Savables() {
   return out;
 }
 
+ISaveStore* SaveStore() { return Vorn::GetSystem<SaveSystem>(); }
+ISaveStore* FindSaveStore() { return Vorn::FindSystem<SaveSystem>(); }
+
 void SaveSystem::SaveDefaultsOf(ISavable* source, const std::string& typeName) {
   if (!source) {
     engine::log::Warning("Saving defaults error: {} is null.", save_detail::Upper(typeName));

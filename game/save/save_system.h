@@ -2,7 +2,7 @@
 // SaveSystem: the one save dictionary of the game, its file "Save.dat" in the data folder and its
 // Base64 backup in the preferences under "<product name>_BACKUP".
 //
-// Services mark their saved fields with SavedAs (game/save/saved_as.h); during initialisation the
+// Services mark their saved fields with SavedAs (game/framework/services/saved_as.h); during initialisation the
 // save system records each field's default, then loads the saved value into it. The dictionary is
 // written whole (file, then backup) when the application goes to the background and every 90 s of
 // game time, and read back and loaded into every known object when it returns.
@@ -23,7 +23,7 @@
 #include "engine/tasks/task.h"
 #include "game/framework/services/base_system.h"
 #include "game/framework/services/string_extentions.h"
-#include "game/save/saved_as.h"
+#include "game/framework/services/saved_as.h"
 
 namespace vorn {
 
@@ -59,7 +59,7 @@ engine::Value ToSaved(const T& v) {
 std::string Upper(std::string s);
 }  // namespace save_detail
 
-class SaveSystem final : public BaseSystem<SaveSystem> {
+class SaveSystem final : public BaseSystem<SaveSystem>, public ISaveStore {
  public:
   // Seconds of game time between periodic saves.
   static constexpr int HIBRIT_SAVE_DURATION = 90;
@@ -192,9 +192,9 @@ class SaveSystem final : public BaseSystem<SaveSystem> {
   }
 
   void SaveAll();
-  void SaveDefaultsOf(ISavable* source, const std::string& typeName);
-  void LoadOf(ISavable* target, const std::string& typeName);
-  void SaveOf(ISavable* source, const std::string& typeName);
+  void SaveDefaultsOf(ISavable* source, const std::string& typeName) override;
+  void LoadOf(ISavable* target, const std::string& typeName) override;
+  void SaveOf(ISavable* source, const std::string& typeName) override;
   void StoreValue(const std::string& key, engine::Value value);
   const engine::Value* Find(const std::string& key) const;
   static void AddSavable(ISavable* object);

@@ -30,6 +30,8 @@ class ILevelController {
   virtual void LoadLevel(ILevel* iLevel, ILevelController* iPreviousLevelController) = 0;
   virtual engine::Task LoadLevelAssetsAndConfiguration() = 0;
   virtual engine::Task UnLoadLevelAssetsAndConfiguration() = 0;
+  // True while a load started by LoadLevel is running.
+  virtual bool IsLoading() const { return false; }
 };
 
 class ILevelSystem {

@@ -14,7 +14,6 @@
 #include "engine/time/time.h"
 #include "engine/tween/tween.h"
 #include "game/framework/app/time_scale_system.h"
-#include "game/save/save_system.h"
 
 namespace vorn {
 

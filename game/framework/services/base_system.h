@@ -6,20 +6,10 @@
 //             DeInitialize, Save into the existing save service.
 #include "engine/core/component.h"
 #include "game/framework/services/interfaces.h"
+#include "game/framework/services/save_store.h"
 #include "game/framework/services/vorn.h"
 
 namespace vorn {
-
-class SaveSystem;
-
-namespace detail {
-// Names SaveSystem through T so its members are looked up when a service is instantiated,
-// by which time save_system.h (included at the end of this header) has defined it.
-template <typename T>
-struct SaveSystemFor {
-  using type = SaveSystem;
-};
-}  // namespace detail
 
 template <typename T>
 class BaseSystem : public engine::Component, public ISystem, public ISavable {
@@ -30,8 +20,7 @@ class BaseSystem : public engine::Component, public ISystem, public ISavable {
     isInitialized = true;
     Vorn::AddSystem<T>(this);
     SetDefaults();
-    if (auto* save = Vorn::GetSystem<typename detail::SaveSystemFor<T>::type>())
-      save->template SaveDefaults<T>(static_cast<T*>(this));
+    if (ISaveStore* save = SaveStore()) save->SaveDefaultsOf(this, FullTypeName<T>());
     Load();
     Initialize();
   }
@@ -39,14 +28,12 @@ class BaseSystem : public engine::Component, public ISystem, public ISavable {
   void Initialize() override {}
   void DeInitialize() override {}
   void Load() final {
-    if (auto* save = Vorn::GetSystem<typename detail::SaveSystemFor<T>::type>())
-      save->template Load<T>(static_cast<T*>(this));
+    if (ISaveStore* save = SaveStore()) save->LoadOf(this, FullTypeName<T>());
   }
   void PostLoad() override {}
   void PreSave() override {}
   void Save() final {
-    if (auto* save = Vorn::GetSystem<typename detail::SaveSystemFor<T>::type>())
-      save->template Save<T>(static_cast<T*>(this));
+    if (ISaveStore* save = SaveStore()) save->SaveOf(this, FullTypeName<T>());
   }
   virtual void SetDefaults() {}
 
@@ -64,8 +51,7 @@ class BaseSystem : public engine::Component, public ISystem, public ISavable {
     if (!Vorn::IsRegisteredInstance<T>(this)) return;
     Vorn::RemoveService<T>(this);
     DeInitialize();
-    if (auto* save = Vorn::FindSystem<typename detail::SaveSystemFor<T>::type>())
-      save->template Save<T>(static_cast<T*>(this));
+    if (ISaveStore* save = FindSaveStore()) save->SaveOf(this, FullTypeName<T>());
   }
 
  private:
@@ -73,5 +59,3 @@ class BaseSystem : public engine::Component, public ISystem, public ISavable {
 };
 
 }  // namespace vorn
-
-#include "game/save/save_system.h"

@@ -1,5 +1,5 @@
 #pragma once
-#include "game/save/saved_as.h"
+#include "game/framework/services/saved_as.h"
 
 namespace vorn {
 

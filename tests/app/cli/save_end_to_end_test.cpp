@@ -70,7 +70,8 @@ TEST_P(SaveEndToEnd, FirstRunWritesFileAndBackupWithEveryKey) {
   EXPECT_EQ(dict["Vorn.Level.CurrentLevelNumber"].As<int32_t>(), 1);
   auto history = dict["Vorn.Game.History"].As<engine::TypeStack>();
   ASSERT_EQ(history.Count(), 1u);
-  EXPECT_EQ(history.Peek().Name(), "Vorn.Flow.GameInitialState");
+  // The run starts in the main menu, then the first level loads and the game waits in the ready state.
+  EXPECT_EQ(history.Peek().Name(), "Vorn.Flow.GameReadyState");
 }
 
 TEST_P(SaveEndToEnd, LaterRunsLoadFromTheFile) {
@@ -145,7 +146,7 @@ TEST_P(SaveEndToEnd, DumpSavePrintsTheDictionaryOrTheReason) {
   auto dump = RunBeltrunner("--dump-save --data-dir " + Quote(data_.string()));
   EXPECT_EQ(dump.exitCode, 0) << dump.output;
   EXPECT_TRUE(dump.Logged("Vorn.Game.GamesWon\tint\t0")) << dump.output;
-  EXPECT_TRUE(dump.Logged("Vorn.Game.History\ttype stack\t[Vorn.Flow.GameInitialState]")) << dump.output;
+  EXPECT_TRUE(dump.Logged("Vorn.Game.History\ttype stack\t[Vorn.Flow.GameReadyState]")) << dump.output;
 }
 
 INSTANTIATE_TEST_SUITE_P(Forms, SaveEndToEnd,

@@ -12,6 +12,7 @@
 #include "engine/engine.h"
 #include "engine/core/scene_manager.h"
 #include "engine/render/camera.h"
+#include "engine/platform/platform.h"
 #include "engine/render/render.h"
 #include "engine/ui/event_system.h"
 #include "tests/engine/render/xvfb_child.h"
@@ -67,7 +68,7 @@ TEST(AnimationOnScreen, WalkAndSpinAreSeenIdleIsCalm) {
   ui::Install(app);
   render::Options options;
   options.vsync = false;
-  auto platform = render::Install(app, options);
+  auto platform = platform::Install(app, options);
   ASSERT_TRUE(platform);
   ASSERT_NE(SceneManager::LoadScene("Example"), nullptr);
   auto* runner = SceneManager::FindObjectByName("Runner");

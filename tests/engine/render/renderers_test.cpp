@@ -9,6 +9,7 @@
 #include "engine/core/scene_object.h"
 #include "engine/log/log.h"
 #include "engine/render/mesh.h"
+#include "engine/platform/platform.h"
 #include "engine/render/render.h"
 #include "engine/render/shape_renderer.h"
 
@@ -129,7 +130,7 @@ TEST(RendererTest, VisibleWhileEnabledOnAnActiveObject) {
 TEST(NullRendererTest, DrawsNothingAndReportsAScreenshotItCannotTake) {
   Application app;
   LogCapture logs;
-  auto platform = render::Install(app, /*headless=*/true);
+  auto platform = platform::Install(app, /*headless=*/true);
   ASSERT_TRUE(platform);
   EXPECT_FALSE(platform->HasWindow());
   std::string file = ::testing::TempDir() + "null_shot.png";

@@ -7,11 +7,12 @@
 #include <fstream>
 
 #include "engine/app/application.h"
-#include "engine/app/sdl_platform.h"
+#include "engine/platform/sdl_platform.h"
 #include "engine/core/scene_object.h"
 #include "engine/log/log.h"
 #include "engine/render/camera.h"
-#include "engine/render/demo_scene.h"
+#include "tests/support/demo_scene.h"
+#include "engine/platform/platform.h"
 #include "engine/render/render.h"
 #include "engine/render/screen.h"
 #include "engine/ui/event_system.h"
@@ -83,7 +84,7 @@ TEST(RenderWindowTest, DemoSceneScreenshotShowsShapesImageAndText) {
   ui::Install(app);
   render::Options options;
   options.vsync = false;
-  auto platform = render::Install(app, options);
+  auto platform = platform::Install(app, options);
   ASSERT_TRUE(platform) << "window or OpenGL 3.3 context could not be made";
   ASSERT_EQ(Screen::Width(), 540);
   ASSERT_EQ(Screen::Height(), 960);
@@ -172,7 +173,7 @@ TEST(RenderWindowTest, WindowEventsReachTheApplication) {
   Application app;
   render::Options options;
   options.vsync = false;
-  auto base = render::Install(app, options);
+  auto base = platform::Install(app, options);
   ASSERT_TRUE(base);
   auto* platform = static_cast<SdlPlatform*>(base.get());
   SceneObject::Create("Recorder")->AddComponent<Recorder>();

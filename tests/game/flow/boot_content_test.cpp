@@ -9,7 +9,12 @@
 #include "flow_fixture.h"
 #include "engine/engine.h"
 #include "game/flow/flow_content_types.h"
+#include "game/pools/pools_content_types.h"
 #include "game/framework/framework_content_types.h"
+#include "game/gameplay/animation/animation_content_types.h"
+#include "game/gameplay/belts/belts_content_types.h"
+#include "game/gameplay/level_objects/level_objects_content_types.h"
+#include "game/gameplay/victims/victims_content_types.h"
 #include "game/save/save_content_types.h"
 #include "tests/engine/content/content_test_util.h"
 
@@ -37,6 +42,11 @@ void RegisterGameContentTypes() {
   vorn::RegisterFrameworkContentTypes();
   vorn::RegisterSaveContentTypes();
   vorn::RegisterFlowContentTypes();
+  vorn::RegisterPoolsContentTypes();
+  vorn::RegisterAnimationContentTypes();
+  vorn::RegisterBeltsContentTypes();
+  vorn::RegisterVictimsContentTypes();
+  vorn::RegisterLevelObjectsContentTypes();
 }
 
 class BootTest : public FlowTest {};

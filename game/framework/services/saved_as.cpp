@@ -1,4 +1,4 @@
-#include "game/save/saved_as.h"
+#include "game/framework/services/saved_as.h"
 
 #include <algorithm>
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "game/save/saved_as.h"
+#include "game/framework/services/saved_as.h"
 
 namespace savedas {
 namespace {

@@ -1,6 +1,6 @@
 #pragma once
 // The desktop platform: an SDL2 window with an OpenGL 3.3 core context, drawing through
-// render::GlRenderer. Made by engine::render::Install (engine/render/render.h).
+// render::GlRenderer. Made by engine::platform::Install (engine/platform/platform.h).
 //
 // Per frame: BeginFrame polls SDL events; EndFrame draws and presents.
 //  - Mouse (left button) and touch become PointerInput events in pixels with the origin
@@ -19,10 +19,13 @@
 #include "engine/render/render.h"
 
 union SDL_Event;
+struct SDL_WindowEvent;
+struct SDL_TouchFingerEvent;
 struct SDL_Window;
 
 namespace engine {
 
+class Application;
 namespace render {
 class GlRenderer;
 }
@@ -51,6 +54,10 @@ class SdlPlatform final : public render::Platform {
   void UpdateScreenSize();
   Vec2 WindowToPixels(float x, float y) const;
   void BackgroundPause(bool paused);
+  void CloseRequested();
+  void HandleWindowEvent(const SDL_WindowEvent& w);
+  void HandleMouseEvent(const SDL_Event& e);
+  void HandleFingerEvent(uint32_t type, const SDL_TouchFingerEvent& f);
 
   Application& app_;
   render::Options options_;

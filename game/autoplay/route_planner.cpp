@@ -1,0 +1,103 @@
+#include "game/autoplay/route_planner.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace vorn::autoplay {
+namespace {
+
+// Seconds ahead a saw is taken into account, and the gap wanted between runner and saw.
+constexpr float kSawHorizon = 2.0f;
+constexpr float kSafeGap = 0.35f;
+constexpr int kCandidates = 49;
+constexpr int kTimeSamples = 12;
+
+// How far apart the runner at x and the saw get while the runner passes it; negative = contact.
+float ClearanceAt(const RunnerView& r, const RoadObject& saw, float x) {
+  float zFrom = saw.z - saw.halfDepth - r.halfDepth - r.z;
+  float zTo = saw.z + saw.halfDepth + r.halfDepth - r.z;
+  float t0 = std::max(0.0f, zFrom / r.speed);
+  float t1 = std::max(t0, zTo / r.speed);
+  float worst = std::numeric_limits<float>::max();
+  for (int i = 0; i <= kTimeSamples; ++i) {
+    float t = t0 + (t1 - t0) * static_cast<float>(i) / kTimeSamples;
+    float gap = std::fabs(x - SawXAfter(saw, t)) - saw.halfWidth - r.halfWidth;
+    worst = std::min(worst, gap);
+  }
+  return worst;
+}
+
+bool Ahead(const RunnerView& r, const RoadObject& o) { return o.z + o.halfDepth + r.halfDepth > r.z; }
+
+}  // namespace
+
+float SawXAfter(const RoadObject& saw, float t) {
+  const float length = saw.maxX - saw.minX;
+  const float x = std::clamp(saw.x, saw.minX, saw.maxX);
+  if (length <= 0 || saw.velocityX == 0) return x;
+  const float period = 2 * length;
+  float s = std::fmod((x - saw.minX) + saw.velocityX * t, period);
+  if (s < 0) s += period;
+  return saw.minX + (s <= length ? s : period - s);
+}
+
+RoutePlan PlanRoute(const RunnerView& r, const std::vector<RoadObject>& objects) {
+  // The goal: the nearest thing ahead worth touching.
+  float goal = r.x;
+  float goalZ = std::numeric_limits<float>::max();
+  for (const RoadObject& o : objects) {
+    if (!Ahead(r, o) || o.z >= goalZ) continue;
+    bool wanted = (o.kind == RoadObjectKind::Victim && o.worthTouching) ||
+                  (o.kind == RoadObjectKind::Trap && o.worthTouching && r.belts > 0) ||
+                  o.kind == RoadObjectKind::Zipline;
+    if (!wanted) continue;
+    goal = o.x;
+    goalZ = o.z;
+  }
+  goal = std::clamp(goal, r.minX, r.maxX);
+
+  // Saws the runner reaches within the horizon, and not beyond the goal it is heading for
+  // first (a saw after a zipline is for later).
+  std::vector<const RoadObject*> saws;
+  for (const RoadObject& o : objects)
+    if (o.kind == RoadObjectKind::Saw && Ahead(r, o) && (o.z - o.halfDepth - r.z) / r.speed < kSawHorizon)
+      saws.push_back(&o);
+  RoutePlan plan{goal, false, 0};
+  if (saws.empty()) return plan;
+
+  auto clearance = [&](float x) {
+    float worst = std::numeric_limits<float>::max();
+    for (const RoadObject* s : saws) worst = std::min(worst, ClearanceAt(r, *s, x));
+    return worst;
+  };
+  plan.clearance = clearance(goal);
+  if (plan.clearance >= kSafeGap) return plan;
+
+  // The goal is not safe: the safe candidate nearest the goal, else the clearest one.
+  float bestSafe = goal, bestSafeDistance = std::numeric_limits<float>::max();
+  float clearest = goal, clearestGap = -std::numeric_limits<float>::max();
+  for (int i = 0; i < kCandidates; ++i) {
+    float x = r.minX + (r.maxX - r.minX) * static_cast<float>(i) / (kCandidates - 1);
+    float gap = clearance(x);
+    if (gap >= kSafeGap && std::fabs(x - goal) < bestSafeDistance) {
+      bestSafe = x;
+      bestSafeDistance = std::fabs(x - goal);
+    }
+    if (gap > clearestGap) {
+      clearest = x;
+      clearestGap = gap;
+    }
+  }
+  plan.avoiding = true;
+  if (bestSafeDistance < std::numeric_limits<float>::max()) {
+    plan.x = bestSafe;
+    plan.clearance = clearance(bestSafe);
+  } else {
+    plan.x = clearest;
+    plan.clearance = clearestGap;
+  }
+  return plan;
+}
+
+}  // namespace vorn::autoplay
