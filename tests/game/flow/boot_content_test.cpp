@@ -8,8 +8,13 @@
 #include "engine/core/scene_manager.h"
 #include "flow_fixture.h"
 #include "engine/engine.h"
+#include "game/audio/audio_content_types.h"
+#include "game/economy/economy_content_types.h"
 #include "game/flow/flow_content_types.h"
 #include "game/pools/pools_content_types.h"
+#include "game/ui/ui_content_types.h"
+#include "game/framework/assets/assets_content_types.h"
+#include "game/publishing/publishing_content_types.h"
 #include "game/framework/framework_content_types.h"
 #include "game/gameplay/animation/animation_content_types.h"
 #include "game/gameplay/belts/belts_content_types.h"
@@ -47,6 +52,11 @@ void RegisterGameContentTypes() {
   vorn::RegisterBeltsContentTypes();
   vorn::RegisterVictimsContentTypes();
   vorn::RegisterLevelObjectsContentTypes();
+  vorn::RegisterUiContentTypes();
+  vorn::RegisterAssetsContentTypes();
+  vorn::RegisterAudioContentTypes();
+  vorn::RegisterEconomyContentTypes();
+  vorn::RegisterPublishingContentTypes();
 }
 
 class BootTest : public FlowTest {};
