@@ -144,13 +144,15 @@ def game_scene():
     ui_camera = obj("UI Camera", [
         {"type": "Camera", "depth": 10},
     ], position=[0, -500, 0], tag="UICamera")
+    # Late-afternoon sun from behind the runner's left shoulder.
+    sun = obj("Sun", [{"type": "DirectionalLight", "color": "#FFF4E0", "ambient": 0.42}], rotation=[50, 30, 0])
     input_canvas = obj("InputCanvas", [
         {"type": "Canvas", "renderMode": "ScreenSpaceCamera", "sortingOrder": -100},
         {"type": "LayoutRect"},
         {"type": "InvisibleGraphic"},
         {"type": "InputCanvas"},
     ])
-    return {"objects": [main_camera, ui_camera, ground, road] + kerbs + stripes + trees + [input_canvas]}
+    return {"objects": [main_camera, ui_camera, sun, ground, road] + kerbs + stripes + trees + [input_canvas]}
 
 
 def main():
