@@ -16,11 +16,20 @@
 #include "engine/serialize/serializer.h"
 #include "engine/core/scene_manager.h"
 #include "engine/log/log.h"
+#include "game/audio/audio_content_types.h"
+#include "game/economy/currency_grant.h"
+#include "game/economy/economy_content_types.h"
 #include "game/flow/flow_content_types.h"
+#include "game/framework/assets/assets_content_types.h"
+#include "game/publishing/framework_system.h"
+#include "game/publishing/publishing_content_types.h"
 #include "game/framework/framework_content_types.h"
 #include "game/gameplay/animation/animation_content_types.h"
+#include "game/gameplay/belts/belts_content_types.h"
 #include "game/gameplay/camera/camera_content_types.h"
+#include "game/gameplay/level_objects/level_objects_content_types.h"
 #include "game/gameplay/player/player_content_types.h"
+#include "game/gameplay/victims/victims_content_types.h"
 #include "game/haptics/haptics_content_types.h"
 #include "game/input/input_content_types.h"
 #include "game/pools/pools_content_types.h"
@@ -44,6 +53,13 @@ void RegisterContentTypes() {
   vorn::RegisterPlayerContentTypes();
   vorn::RegisterUiContentTypes();
   vorn::RegisterPoolsContentTypes();
+  vorn::RegisterBeltsContentTypes();
+  vorn::RegisterVictimsContentTypes();
+  vorn::RegisterLevelObjectsContentTypes();
+  vorn::RegisterAssetsContentTypes();
+  vorn::RegisterAudioContentTypes();
+  vorn::RegisterEconomyContentTypes();
+  vorn::RegisterPublishingContentTypes();
 }
 
 bool BootGame() {
@@ -52,6 +68,17 @@ bool BootGame() {
     return false;
   }
   return engine::SceneManager::LoadScene(0) != nullptr;
+}
+
+void ApplyLaunchOptions(bool editor, std::optional<uint32_t> grantCoins) {
+  if (editor) {
+    if (auto* framework = vorn::Vorn::GetSystem<vorn::FrameworkSystem>()) framework->SetIsEditor(true);
+  }
+  if (grantCoins) {
+    auto* object = engine::SceneObject::Create("CurrencyGrant");
+    engine::SceneManager::DontDestroyOnLoad(object);
+    object->AddComponent<vorn::CurrencyGrant>().Set("Coin", *grantCoins);
+  }
 }
 
 namespace {

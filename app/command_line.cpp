@@ -88,6 +88,9 @@ std::variant<Options, int> ParseCommandLine(int argc, char** argv) {
   auto* storm = AddNumber(cli, "--storm", opt.storm,
                           "Robustness run: N random pointer events (storms anywhere, bursts on buttons) instead of the "
                           "mouse, headless; exit 1 if a level gets two first inputs or two loads overlap");
+  cli.add_flag("--editor", opt.editor,
+               "Behave as inside the authoring editor: simulated rewarded videos, the \"Ad is not ready!\" toast");
+  AddNumber(cli, "--grant-coins", opt.grantCoins, "Earn N coins, flying into the coin panel, once level 1 is ready");
   replay->excludes(record);
   storm->excludes(replay);
   try {

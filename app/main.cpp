@@ -164,6 +164,7 @@ int main(int argc, char** argv) {
   }
 
   if (!beltrunner::BootGame()) return 1;
+  beltrunner::ApplyLaunchOptions(opt.editor, opt.grantCoins);
   // The application settings set the log filter at start-up; an explicit --log-level wins.
   if (opt.logLevelGiven) engine::EngineLog::SetFilterLogType(*ParseLogLevel(opt.logLevel));
 

@@ -354,6 +354,58 @@ int ContentDatabase::UnloadUnusedAssets() {
 
 // Builds one object (or template instance) and its subtree. Field reads are queued in b.pending
 // so that references can point at objects built later.
+namespace {
+
+// Reports the keys an object (or a template instance) does not take.
+void ReportUnknownNodeKeys(const Json& node, bool isInstance, ReadContext& ctx) {
+  static const char* kNodeKeys[] = {"name", "tag", "active", "position", "rotation", "scale", "components", "children"};
+  static const char* kInstanceKeys[] = {"name", "tag", "active", "position", "rotation", "scale", "prefab", "overrides"};
+  for (auto it = node.begin(); it != node.end(); ++it) {
+    const std::string& key = it.key();
+    bool known = false;
+    for (const char* k : isInstance ? kInstanceKeys : kNodeKeys) known = known || key == k;
+    if (!known) {
+      auto scope = ctx.FieldScope(key);
+      ctx.Error(isInstance ? "unknown key (a template instance takes name, tag, active, position, rotation, scale, "
+                             "prefab, overrides)"
+                           : "unknown key (an object takes name, tag, active, position, rotation, scale, components, "
+                             "children)");
+    }
+  }
+}
+
+// Tag, active flag and local placement of a built object.
+void ReadObjectSettings(const Json& node, SceneObject& obj, ReadContext& ctx) {
+  if (auto it = node.find("tag"); it != node.end()) {
+    auto scope = ctx.FieldScope("tag");
+    std::string tag;
+    if (content_detail::ReadString(*it, tag, ctx)) obj.SetTag(tag);
+  }
+  if (auto it = node.find("active"); it != node.end()) {
+    auto scope = ctx.FieldScope("active");
+    bool active = true;
+    if (content_detail::ReadBool(*it, active, ctx)) obj.SetActive(active);
+  }
+  Transform& t = obj.transform();
+  if (auto it = node.find("position"); it != node.end()) {
+    auto scope = ctx.FieldScope("position");
+    Vec3 v;
+    if (FieldCodec<Vec3>::Read(*it, v, ctx)) t.SetLocalPosition(v);
+  }
+  if (auto it = node.find("rotation"); it != node.end()) {
+    auto scope = ctx.FieldScope("rotation");
+    Quat q;
+    if (FieldCodec<Quat>::Read(*it, q, ctx)) t.SetLocalRotation(q);
+  }
+  if (auto it = node.find("scale"); it != node.end()) {
+    auto scope = ctx.FieldScope("scale");
+    Vec3 v;
+    if (FieldCodec<Vec3>::Read(*it, v, ctx)) t.SetLocalScale(v);
+  }
+}
+
+}  // namespace
+
 SceneObject* ContentDatabase::BuildNode(Build& b, const Json& node, Transform* parent, const std::string& file,
                                         const std::string& parentPath, SceneObject* refRoot, int depth) {
   auto& errors = *b.errors;
@@ -374,95 +426,79 @@ SceneObject* ContentDatabase::BuildNode(Build& b, const Json& node, Transform* p
     if (!content_detail::ReadString(*it, name, ctx)) name = "Object";
   }
 
-  SceneObject* obj = nullptr;
-  bool isInstance = node.contains("prefab");
+  const bool isInstance = node.contains("prefab");
   std::string path = JoinPath(parentPath, name);
   ctx.SetObjectPath(path);
-  if (isInstance) {
-    const Json& ref = node["prefab"];
-    auto scope = ctx.FieldScope("prefab");
-    std::string prefabPath;
-    if (!content_detail::ReadString(ref, prefabPath, ctx)) return nullptr;
-    if (!node.contains("name")) {
-      // Until the template is read, call the instance after its file.
-      path = JoinPath(parentPath, std::filesystem::path(prefabPath).stem().string());
-      ctx.SetObjectPath(path);
-    }
-    if (std::find(buildingPrefabs_.begin(), buildingPrefabs_.end(), prefabPath) != buildingPrefabs_.end()) {
-      ctx.Error("template \"" + prefabPath + "\" includes itself");
-      return nullptr;
-    }
-    auto asset = LoadAssetFor(prefabPath, ctx);
-    auto prefab = std::dynamic_pointer_cast<Prefab>(asset);
-    if (!prefab) {
-      if (asset) ctx.Error("\"" + prefabPath + "\" is not a template (.prefab)");
-      return nullptr;
-    }
-    b.keepAlive.push_back(prefab);
-    buildingPrefabs_.push_back(prefabPath);
-    // The instance is built with the template's own names and errors point into the template file.
-    std::string rootName = node.contains("name") ? name : prefab->RootName();
-    bool wasSceneLevel = b.sceneLevel;
-    b.sceneLevel = false;
-    obj = BuildNode(b, prefab->Root(), parent, DisplayName(prefabPath), parentPath, nullptr, depth + 1);
-    b.sceneLevel = wasSceneLevel;
-    buildingPrefabs_.pop_back();
-    if (!obj) return nullptr;
-    obj->SetName(rootName);
-    path = JoinPath(parentPath, rootName);
-    ctx.SetObjectPath(path);
-  } else {
-    obj = SceneObject::Create(name, parent);
-  }
+  SceneObject* obj = isInstance ? BuildInstance(b, node, parent, parentPath, name, path, ctx, depth)
+                                : SceneObject::Create(name, parent);
+  if (!obj) return nullptr;
   if (!refRoot) refRoot = obj;
 
-  static const char* kNodeKeys[] = {"name", "tag", "active", "position", "rotation", "scale", "components", "children"};
-  static const char* kInstanceKeys[] = {"name", "tag", "active", "position", "rotation", "scale", "prefab", "overrides"};
-  for (auto it = node.begin(); it != node.end(); ++it) {
-    const std::string& key = it.key();
-    bool known = false;
-    for (const char* k : isInstance ? kInstanceKeys : kNodeKeys) known = known || key == k;
-    if (!known) {
-      auto scope = ctx.FieldScope(key);
-      ctx.Error(isInstance ? "unknown key (a template instance takes name, tag, active, position, rotation, scale, "
-                             "prefab, overrides)"
-                           : "unknown key (an object takes name, tag, active, position, rotation, scale, components, "
-                             "children)");
-    }
-  }
-
-  if (auto it = node.find("tag"); it != node.end()) {
-    auto scope = ctx.FieldScope("tag");
-    std::string tag;
-    if (content_detail::ReadString(*it, tag, ctx)) obj->SetTag(tag);
-  }
-  if (auto it = node.find("active"); it != node.end()) {
-    auto scope = ctx.FieldScope("active");
-    bool active = true;
-    if (content_detail::ReadBool(*it, active, ctx)) obj->SetActive(active);
-  }
-  Transform& t = obj->transform();
-  if (auto it = node.find("position"); it != node.end()) {
-    auto scope = ctx.FieldScope("position");
-    Vec3 v;
-    if (FieldCodec<Vec3>::Read(*it, v, ctx)) t.SetLocalPosition(v);
-  }
-  if (auto it = node.find("rotation"); it != node.end()) {
-    auto scope = ctx.FieldScope("rotation");
-    Quat q;
-    if (FieldCodec<Quat>::Read(*it, q, ctx)) t.SetLocalRotation(q);
-  }
-  if (auto it = node.find("scale"); it != node.end()) {
-    auto scope = ctx.FieldScope("scale");
-    Vec3 v;
-    if (FieldCodec<Vec3>::Read(*it, v, ctx)) t.SetLocalScale(v);
-  }
+  ReportUnknownNodeKeys(node, isInstance, ctx);
+  ReadObjectSettings(node, *obj, ctx);
 
   if (isInstance) {
     if (auto it = node.find("overrides"); it != node.end()) ApplyOverrides(b, *it, obj, file, path);
     return obj;
   }
+  if (auto it = node.find("components"); it != node.end()) AddComponents(b, *it, *obj, path, refRoot, ctx);
+  if (auto it = node.find("children"); it != node.end()) {
+    if (!it->is_array()) {
+      auto scope = ctx.FieldScope("children");
+      ctx.Error("expected a list of objects, got " + DescribeJson(*it));
+    } else {
+      for (const Json& child : *it) BuildNode(b, child, &obj->transform(), file, path, refRoot, depth + 1);
+    }
+  }
+  return obj;
+}
 
+SceneObject* ContentDatabase::BuildInstance(Build& b, const Json& node, Transform* parent,
+                                            const std::string& parentPath, const std::string& name, std::string& path,
+                                            ReadContext& ctx, int depth) {
+  const Json& ref = node["prefab"];
+  auto scope = ctx.FieldScope("prefab");
+  std::string prefabPath;
+  if (!content_detail::ReadString(ref, prefabPath, ctx)) return nullptr;
+  if (!node.contains("name")) {
+    // Until the template is read, call the instance after its file.
+    path = JoinPath(parentPath, std::filesystem::path(prefabPath).stem().string());
+    ctx.SetObjectPath(path);
+  }
+  if (std::find(buildingPrefabs_.begin(), buildingPrefabs_.end(), prefabPath) != buildingPrefabs_.end()) {
+    ctx.Error("template \"" + prefabPath + "\" includes itself");
+    return nullptr;
+  }
+  auto asset = LoadAssetFor(prefabPath, ctx);
+  auto prefab = std::dynamic_pointer_cast<Prefab>(asset);
+  if (!prefab) {
+    if (asset) ctx.Error("\"" + prefabPath + "\" is not a template (.prefab)");
+    return nullptr;
+  }
+  b.keepAlive.push_back(prefab);
+  buildingPrefabs_.push_back(prefabPath);
+  // The instance is built with the template's own names and errors point into the template file.
+  std::string rootName = node.contains("name") ? name : prefab->RootName();
+  bool wasSceneLevel = b.sceneLevel;
+  b.sceneLevel = false;
+  SceneObject* obj = BuildNode(b, prefab->Root(), parent, DisplayName(prefabPath), parentPath, nullptr, depth + 1);
+  b.sceneLevel = wasSceneLevel;
+  buildingPrefabs_.pop_back();
+  if (!obj) return nullptr;
+  obj->SetName(rootName);
+  path = JoinPath(parentPath, rootName);
+  ctx.SetObjectPath(path);
+  return obj;
+}
+
+void ContentDatabase::AddComponents(Build& b, const Json& components, SceneObject& obj, const std::string& path,
+                                    SceneObject* refRoot, ReadContext& ctx) {
+  if (!components.is_array()) {
+    auto scope = ctx.FieldScope("components");
+    ctx.Error("expected a list of components, got " + DescribeJson(components));
+    return;
+  }
+  // References inside a scene start at its root objects; inside a template, at the template's root.
   std::function<SceneObject*(std::string_view)> finder;
   if (b.sceneLevel) {
     finder = [roots = b.sceneRoots](std::string_view p) -> SceneObject* {
@@ -478,48 +514,33 @@ SceneObject* ContentDatabase::BuildNode(Build& b, const Json& node, Transform* p
   } else {
     finder = [refRoot](std::string_view p) { return FindUnder(refRoot, p); };
   }
-  if (auto it = node.find("components"); it != node.end()) {
-    if (!it->is_array()) {
-      auto scope = ctx.FieldScope("components");
-      ctx.Error("expected a list of components, got " + DescribeJson(*it));
-    } else {
-      for (size_t i = 0; i < it->size(); ++i) {
-        const Json& cj = (*it)[i];
-        auto scope = ctx.FieldScope("components");
-        auto idx = ctx.IndexScope(i);
-        if (!cj.is_object() || !cj.contains("type") || !cj["type"].is_string()) {
-          ctx.Error("a component is an object with a \"type\" naming its class, got " + DescribeJson(cj));
-          continue;
-        }
-        std::string type = cj["type"].get<std::string>();
-        const ContentClass* cls = ContentTypes::Find(type);
-        if (!cls || cls->kind != ContentClassKind::Component) {
-          ReadContext at(file, &errors, {});
-          at.SetObjectPath(path);
-          at.Error(cls ? "\"" + type + "\" is not a component class" : "unknown component class \"" + type + "\"");
-          continue;
-        }
-        std::unique_ptr<Component> comp;
-        try {
-          comp = cls->createComponent();
-        } catch (const std::exception& e) {
-          ctx.Error(std::string("could not create ") + type + ": " + e.what());
-          continue;
-        }
-        Component& attached = obj->Attach(std::move(comp));
-        b.pending.push_back({&attached, cls, &cj, file, path, finder});
-      }
+  const std::string& file = ctx.File();
+  for (size_t i = 0; i < components.size(); ++i) {
+    const Json& cj = components[i];
+    auto scope = ctx.FieldScope("components");
+    auto idx = ctx.IndexScope(i);
+    if (!cj.is_object() || !cj.contains("type") || !cj["type"].is_string()) {
+      ctx.Error("a component is an object with a \"type\" naming its class, got " + DescribeJson(cj));
+      continue;
     }
-  }
-  if (auto it = node.find("children"); it != node.end()) {
-    if (!it->is_array()) {
-      auto scope = ctx.FieldScope("children");
-      ctx.Error("expected a list of objects, got " + DescribeJson(*it));
-    } else {
-      for (const Json& child : *it) BuildNode(b, child, &t, file, path, refRoot, depth + 1);
+    std::string type = cj["type"].get<std::string>();
+    const ContentClass* cls = ContentTypes::Find(type);
+    if (!cls || cls->kind != ContentClassKind::Component) {
+      ReadContext at(file, b.errors, {});
+      at.SetObjectPath(path);
+      at.Error(cls ? "\"" + type + "\" is not a component class" : "unknown component class \"" + type + "\"");
+      continue;
     }
+    std::unique_ptr<Component> comp;
+    try {
+      comp = cls->createComponent();
+    } catch (const std::exception& e) {
+      ctx.Error(std::string("could not create ") + type + ": " + e.what());
+      continue;
+    }
+    Component& attached = obj.Attach(std::move(comp));
+    b.pending.push_back({&attached, cls, &cj, file, path, finder});
   }
-  return obj;
 }
 
 // "overrides": { "Belt/Rig3": { "active": false, "BeltRig": { "speed": 3 } }, ".": { ... } }
@@ -590,6 +611,20 @@ void ContentDatabase::ReadPending(Build& b) {
       if (content_detail::ReadBool(*it, enabled, rc)) p.component->SetEnabled(enabled);
     }
     p.cls->ReadFields(target, fields, rc, {"type", "enabled"});
+  }
+  // Whole-component checks, once each, when every field of the copy has its final value; an error
+  // is placed where the component was last overridden (the file that gave it those values).
+  std::set<Component*> checked;
+  for (auto it = b.pending.rbegin(); it != b.pending.rend(); ++it) {
+    auto& p = *it;
+    if (!p.cls->check || !checked.insert(p.component).second) continue;
+    void* target = p.cls->componentObject(p.component);
+    if (!target) continue;
+    ReadContext::Hooks hooks = BaseHooks();
+    hooks.findObject = p.find;
+    ReadContext rc(p.file, b.errors, std::move(hooks));
+    rc.SetObjectPath(p.objectPath);
+    p.cls->check(target, rc);
   }
 }
 

@@ -136,6 +136,12 @@ class ContentDatabase {
   std::optional<Json> ReadJsonFile(const std::string& contentPath, std::vector<ContentError>& errors);
   SceneObject* BuildNode(Build& b, const Json& node, Transform* parent, const std::string& file,
                          const std::string& parentPath, SceneObject* refRoot, int depth);
+  // A template instance ("prefab"): its template built under parent, renamed; path follows the name.
+  SceneObject* BuildInstance(Build& b, const Json& node, Transform* parent, const std::string& parentPath,
+                             const std::string& name, std::string& path, ReadContext& ctx, int depth);
+  // Attaches the listed components; their fields are read once the whole tree exists.
+  void AddComponents(Build& b, const Json& components, SceneObject& obj, const std::string& path,
+                     SceneObject* refRoot, ReadContext& ctx);
   void ApplyOverrides(Build& b, const Json& overrides, SceneObject* instanceRoot, const std::string& file,
                       const std::string& instancePath);
   void ReadPending(Build& b);

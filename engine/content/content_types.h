@@ -131,6 +131,9 @@ struct ContentClass {
   std::function<void*(engine::Component*)> componentObject;             // Component* -> T* as void*
   std::function<std::shared_ptr<engine::Asset>()> createAsset;           // assets
   std::function<void*(engine::Asset*)> assetObject;                      // Asset* -> T* as void*
+  // Components: runs once per component after every field of the copy (overrides included) is
+  // read and every reference resolved; reports inconsistent content through ctx.Error.
+  std::function<void(void* object, ReadContext& ctx)> check;
 
   const ContentField* FindField(std::string_view fieldName) const;
   // Reads every member of a JSON object except the `skip` keys into object's fields, reporting
@@ -161,6 +164,12 @@ class ContentTypes {
     // The field's value type is the setter's parameter type.
     template <class P, class C>
     Builder& Property(std::string name, void (C::*set)(P));
+    // A check of the whole component once its copy is read (a list that must not be empty, two
+    // lists that must agree in length). Report with ctx.FieldScope("Class.field") and ctx.Error.
+    Builder& Check(std::function<void(T&, ReadContext&)> check) {
+      class_->check = [check = std::move(check)](void* object, ReadContext& ctx) { check(*static_cast<T*>(object), ctx); };
+      return *this;
+    }
 
    private:
     // Registering a field again replaces it, so registration can run more than once.

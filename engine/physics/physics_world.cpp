@@ -493,7 +493,23 @@ void PhysicsWorld::Step() {
 }
 
 void PhysicsWorld::PreStep() {
-  // 1. Colliders placed, scaled or re-parented by code.
+  SyncMovedColliders();
+  for (RigidBody* b : bodies_) {
+    if (b->shapeDirty_) RebuildBody(*b);
+    b->movedThisStep_ = false;
+    SyncBodyPlacement(*b);
+    ApplyMoveRequests(*b);
+    if (!b->kinematic_) ApplyForces(*b);
+    b->ClearRequests();
+    for (Collider* c : b->triggers_) PlaceOwnObject(*c);
+  }
+  // Everything is mirrored now.
+  for (Collider* c : colliders_) c->transform().ClearChanged();
+  for (RigidBody* b : bodies_) b->transform().ClearChanged();
+}
+
+// Colliders placed, scaled or re-parented by code since the last step.
+void PhysicsWorld::SyncMovedColliders() {
   for (size_t i = 0; i < colliders_.size(); ++i) {
     Collider& c = *colliders_[i];
     if (!c.geometryDirty_ && !c.transform().HasChanged()) continue;
@@ -509,62 +525,59 @@ void PhysicsWorld::PreStep() {
       UpdateGeometry(c);
     }
   }
-  // 2. Bodies: shapes, code placement, move requests, forces.
-  for (RigidBody* b : bodies_) {
-    if (b->shapeDirty_) RebuildBody(*b);
-    btRigidBody* rb = b->body_.get();
-    const bool kinematic = b->kinematic_;
-    b->movedThisStep_ = false;
-    Transform& t = b->transform();
-    if (t.HasChanged()) {
-      btTransform placed = MakeBt(t.Position(), t.Rotation());
-      if (!SamePose(placed, rb->getWorldTransform())) {
-        rb->setWorldTransform(placed);
-        rb->setInterpolationWorldTransform(placed);
-        rb->updateInertiaTensor();
-        if (!kinematic) rb->activate(true);
-        b->movedThisStep_ = true;
-      }
-    }
-    if (b->movePosition_ || b->moveRotation_) {
-      btTransform target = rb->getWorldTransform();
-      if (b->movePosition_) target.setOrigin(ToBt(*b->movePosition_));
-      if (b->moveRotation_) target.setRotation(ToBt(*b->moveRotation_));
-      rb->setWorldTransform(target);  // a kinematic body keeps its old pose as the start of the move
-      if (!kinematic) {
-        rb->setInterpolationWorldTransform(target);
-        rb->activate(true);
-      }
-      rb->updateInertiaTensor();
-      b->movedThisStep_ = true;
-    }
-    if (!kinematic) {
-      if (!IsZero(b->force_)) {
-        rb->applyCentralForce(ToBt(b->force_));
-        rb->activate(true);
-      }
-      if (!IsZero(b->impulse_)) {
-        rb->applyCentralImpulse(ToBt(b->impulse_));
-        rb->activate(true);
-      }
-      // Torques become a change of angular velocity here, masked by the frozen axes, so a
-      // frozen axis cannot pick up motion through an off-diagonal inertia term.
-      btVector3 dw(0, 0, 0);
-      if (!IsZero(b->angularDelta_) || !IsZero(b->torqueImpulse_) || !IsZero(b->torque_))
-        dw = ToBt(b->angularDelta_) +
-             rb->getInvInertiaTensorWorld() * ToBt(b->torqueImpulse_ + b->torque_ * kStepSeconds);
-      if (!dw.fuzzyZero()) {
-        rb->setAngularVelocity((rb->getAngularVelocity() + dw) * rb->getAngularFactor());
-        rb->activate(true);
-      }
-      if (rb->isActive()) b->movedThisStep_ = true;
-    }
-    b->ClearRequests();
-    for (Collider* c : b->triggers_) PlaceOwnObject(*c);
+}
+
+// A body whose object code placed since the last step is put there in the world.
+void PhysicsWorld::SyncBodyPlacement(RigidBody& b) {
+  Transform& t = b.transform();
+  if (!t.HasChanged()) return;
+  btRigidBody* rb = b.body_.get();
+  btTransform placed = MakeBt(t.Position(), t.Rotation());
+  if (SamePose(placed, rb->getWorldTransform())) return;
+  rb->setWorldTransform(placed);
+  rb->setInterpolationWorldTransform(placed);
+  rb->updateInertiaTensor();
+  if (!b.kinematic_) rb->activate(true);
+  b.movedThisStep_ = true;
+}
+
+// MovePosition / MoveRotation requests of this step.
+void PhysicsWorld::ApplyMoveRequests(RigidBody& b) {
+  if (!b.movePosition_ && !b.moveRotation_) return;
+  btRigidBody* rb = b.body_.get();
+  btTransform target = rb->getWorldTransform();
+  if (b.movePosition_) target.setOrigin(ToBt(*b.movePosition_));
+  if (b.moveRotation_) target.setRotation(ToBt(*b.moveRotation_));
+  rb->setWorldTransform(target);  // a kinematic body keeps its old pose as the start of the move
+  if (!b.kinematic_) {
+    rb->setInterpolationWorldTransform(target);
+    rb->activate(true);
   }
-  // 3. Everything is mirrored now.
-  for (Collider* c : colliders_) c->transform().ClearChanged();
-  for (RigidBody* b : bodies_) b->transform().ClearChanged();
+  rb->updateInertiaTensor();
+  b.movedThisStep_ = true;
+}
+
+// Forces, impulses and torques of this step on a dynamic body.
+void PhysicsWorld::ApplyForces(RigidBody& b) {
+  btRigidBody* rb = b.body_.get();
+  if (!IsZero(b.force_)) {
+    rb->applyCentralForce(ToBt(b.force_));
+    rb->activate(true);
+  }
+  if (!IsZero(b.impulse_)) {
+    rb->applyCentralImpulse(ToBt(b.impulse_));
+    rb->activate(true);
+  }
+  // Torques become a change of angular velocity here, masked by the frozen axes, so a
+  // frozen axis cannot pick up motion through an off-diagonal inertia term.
+  btVector3 dw(0, 0, 0);
+  if (!IsZero(b.angularDelta_) || !IsZero(b.torqueImpulse_) || !IsZero(b.torque_))
+    dw = ToBt(b.angularDelta_) + rb->getInvInertiaTensorWorld() * ToBt(b.torqueImpulse_ + b.torque_ * kStepSeconds);
+  if (!dw.fuzzyZero()) {
+    rb->setAngularVelocity((rb->getAngularVelocity() + dw) * rb->getAngularFactor());
+    rb->activate(true);
+  }
+  if (rb->isActive()) b.movedThisStep_ = true;
 }
 
 void PhysicsWorld::PostStep() {

@@ -106,6 +106,10 @@ class PhysicsWorld {
   void PlaceOwnObject(Collider& c);
 
   void PreStep();
+  void SyncMovedColliders();
+  void SyncBodyPlacement(RigidBody& b);
+  void ApplyMoveRequests(RigidBody& b);
+  void ApplyForces(RigidBody& b);
   void PostStep();
   void UpdateOverlaps();
   void Deliver(Collider& self, Collider& other, bool enter);

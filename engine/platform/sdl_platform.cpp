@@ -110,8 +110,7 @@ void SdlPlatform::HandleEvent(const SDL_Event& e) {
   switch (e.type) {
     case SDL_QUIT:
     case SDL_APP_TERMINATING:
-      if (!app_.IsPaused()) app_.Pause(true);
-      app_.Quit();
+      CloseRequested();
       break;
     case SDL_APP_WILLENTERBACKGROUND:
       BackgroundPause(true);
@@ -120,87 +119,102 @@ void SdlPlatform::HandleEvent(const SDL_Event& e) {
       BackgroundPause(false);
       break;
     case SDL_WINDOWEVENT:
-      switch (e.window.event) {
-        case SDL_WINDOWEVENT_CLOSE:
-          if (!app_.IsPaused()) app_.Pause(true);
-          app_.Quit();
-          break;
-        case SDL_WINDOWEVENT_MINIMIZED:
-          minimized_ = true;
-          BackgroundPause(true);
-          break;
-        case SDL_WINDOWEVENT_RESTORED:
-        case SDL_WINDOWEVENT_MAXIMIZED:
-          if (minimized_) {
-            minimized_ = false;
-            BackgroundPause(false);
-          }
-          UpdateScreenSize();
-          break;
-        case SDL_WINDOWEVENT_SIZE_CHANGED:
-        case SDL_WINDOWEVENT_RESIZED:
-          UpdateScreenSize();
-          break;
-        case SDL_WINDOWEVENT_FOCUS_LOST:
-          // A press must not stay stuck down when the window loses the mouse, nor click
-          // what it was pressing.
-          if (mouseDown_) {
-            mouseDown_ = false;
-            PointerInput::PushFromDevice({PointerEventType::Cancel, lastMouse_, 0});
-          }
-          break;
-        default:
-          break;
-      }
+      HandleWindowEvent(e.window);
       break;
     case SDL_MOUSEBUTTONDOWN:
-      if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID) {
-        mouseDown_ = true;
-        lastMouse_ = WindowToPixels(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
-        PointerInput::PushFromDevice({PointerEventType::Down, lastMouse_, 0});
-      }
-      break;
     case SDL_MOUSEBUTTONUP:
-      if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID && mouseDown_) {
-        mouseDown_ = false;
-        lastMouse_ = WindowToPixels(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
-        PointerInput::PushFromDevice({PointerEventType::Up, lastMouse_, 0});
-      }
-      break;
     case SDL_MOUSEMOTION:
-      if (mouseDown_ && e.motion.which != SDL_TOUCH_MOUSEID) {
-        lastMouse_ = WindowToPixels(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y));
-        PointerInput::PushFromDevice({PointerEventType::Move, lastMouse_, 0});
-      }
+      HandleMouseEvent(e);
       break;
-    case SDL_FINGERDOWN: {
-      int id = 1;
-      for (bool taken = true; taken;) {
-        taken = false;
-        for (auto& [f, p] : fingers_)
-          if (p == id) {
-            taken = true;
-            ++id;
-          }
-      }
-      fingers_[e.tfinger.fingerId] = id;
-      Vec2 pos(e.tfinger.x * static_cast<float>(drawW_), (1.0f - e.tfinger.y) * static_cast<float>(drawH_));
-      PointerInput::PushFromDevice({PointerEventType::Down, pos, id});
-      break;
-    }
+    case SDL_FINGERDOWN:
     case SDL_FINGERMOTION:
-    case SDL_FINGERUP: {
-      auto it = fingers_.find(e.tfinger.fingerId);
-      if (it == fingers_.end()) break;
-      Vec2 pos(e.tfinger.x * static_cast<float>(drawW_), (1.0f - e.tfinger.y) * static_cast<float>(drawH_));
-      bool up = e.type == SDL_FINGERUP;
-      PointerInput::PushFromDevice({up ? PointerEventType::Up : PointerEventType::Move, pos, it->second});
-      if (up) fingers_.erase(it);
+    case SDL_FINGERUP:
+      HandleFingerEvent(e.type, e.tfinger);
       break;
-    }
     default:
       break;
   }
+}
+
+// Closing pauses first, so pause-time saving runs before the quit, as on a phone.
+void SdlPlatform::CloseRequested() {
+  if (!app_.IsPaused()) app_.Pause(true);
+  app_.Quit();
+}
+
+void SdlPlatform::HandleWindowEvent(const SDL_WindowEvent& w) {
+  switch (w.event) {
+    case SDL_WINDOWEVENT_CLOSE:
+      CloseRequested();
+      break;
+    case SDL_WINDOWEVENT_MINIMIZED:
+      minimized_ = true;
+      BackgroundPause(true);
+      break;
+    case SDL_WINDOWEVENT_RESTORED:
+    case SDL_WINDOWEVENT_MAXIMIZED:
+      if (minimized_) {
+        minimized_ = false;
+        BackgroundPause(false);
+      }
+      UpdateScreenSize();
+      break;
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+    case SDL_WINDOWEVENT_RESIZED:
+      UpdateScreenSize();
+      break;
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+      // A press must not stay stuck down when the window loses the mouse, nor click
+      // what it was pressing.
+      if (mouseDown_) {
+        mouseDown_ = false;
+        PointerInput::PushFromDevice({PointerEventType::Cancel, lastMouse_, 0});
+      }
+      break;
+    default:
+      break;
+  }
+}
+
+// The left button is pointer 0; touches SDL also reports as mouse events are left to the finger path.
+void SdlPlatform::HandleMouseEvent(const SDL_Event& e) {
+  if (e.type == SDL_MOUSEMOTION) {
+    if (mouseDown_ && e.motion.which != SDL_TOUCH_MOUSEID) {
+      lastMouse_ = WindowToPixels(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y));
+      PointerInput::PushFromDevice({PointerEventType::Move, lastMouse_, 0});
+    }
+    return;
+  }
+  if (e.button.button != SDL_BUTTON_LEFT || e.button.which == SDL_TOUCH_MOUSEID) return;
+  const bool down = e.type == SDL_MOUSEBUTTONDOWN;
+  if (!down && !mouseDown_) return;
+  mouseDown_ = down;
+  lastMouse_ = WindowToPixels(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
+  PointerInput::PushFromDevice({down ? PointerEventType::Down : PointerEventType::Up, lastMouse_, 0});
+}
+
+// Fingers are pointers 1, 2, ...: a new finger takes the lowest free id.
+void SdlPlatform::HandleFingerEvent(uint32_t type, const SDL_TouchFingerEvent& f) {
+  const Vec2 pos(f.x * static_cast<float>(drawW_), (1.0f - f.y) * static_cast<float>(drawH_));
+  if (type == SDL_FINGERDOWN) {
+    int id = 1;
+    for (bool taken = true; taken;) {
+      taken = false;
+      for (auto& [finger, pointer] : fingers_)
+        if (pointer == id) {
+          taken = true;
+          ++id;
+        }
+    }
+    fingers_[f.fingerId] = id;
+    PointerInput::PushFromDevice({PointerEventType::Down, pos, id});
+    return;
+  }
+  auto it = fingers_.find(f.fingerId);
+  if (it == fingers_.end()) return;
+  const bool up = type == SDL_FINGERUP;
+  PointerInput::PushFromDevice({up ? PointerEventType::Up : PointerEventType::Move, pos, it->second});
+  if (up) fingers_.erase(it);
 }
 
 void SdlPlatform::PollEvents() {

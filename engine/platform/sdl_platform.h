@@ -19,6 +19,8 @@
 #include "engine/render/render.h"
 
 union SDL_Event;
+struct SDL_WindowEvent;
+struct SDL_TouchFingerEvent;
 struct SDL_Window;
 
 namespace engine {
@@ -52,6 +54,10 @@ class SdlPlatform final : public render::Platform {
   void UpdateScreenSize();
   Vec2 WindowToPixels(float x, float y) const;
   void BackgroundPause(bool paused);
+  void CloseRequested();
+  void HandleWindowEvent(const SDL_WindowEvent& w);
+  void HandleMouseEvent(const SDL_Event& e);
+  void HandleFingerEvent(uint32_t type, const SDL_TouchFingerEvent& f);
 
   Application& app_;
   render::Options options_;

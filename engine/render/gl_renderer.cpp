@@ -316,45 +316,52 @@ void GlRenderer::DrawFrame(int width, int height, const UiDrawList& ui) {
   glClearDepth(1.0);
   glDepthMask(GL_TRUE);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  if (cam) DrawScene(*cam);
+  impl_->EvictStaleMeshes();
+  DrawInterface(width, height, ui);
+}
 
-  if (cam) {
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LESS);
-    glDisable(GL_CULL_FACE);
-    glDisable(GL_BLEND);
-    glUseProgram(m.meshProgram);
-    const Lighting& light = Lighting::Scene();
-    // The shader works in the mirrored eye space of the view matrix; light and normals go
-    // through the same mirror so Lambert sees the world's geometry.
-    Mat4 view = cam->ViewMatrix();
-    Mat4 viewProj = cam->ProjectionMatrix() * view;
-    Vec3 toLight = Normalized(Vec3(view * Vec4(-light.direction, 0.0f)));
-    glUniform3f(m.uToLight, toLight.x, toLight.y, toLight.z);
-    glUniform3f(m.uLightColor, light.lightColor.r, light.lightColor.g, light.lightColor.b);
-    glUniform1f(m.uAmbient, Clamp01(light.ambient));
-    // Copy: drawing must not be disturbed by a renderer switching itself on or off.
-    std::vector<Renderer*> renderers = Renderer::AllVisible();
-    for (Renderer* r : renderers) {
-      const Mesh* mesh = nullptr;
-      Guarded("renderer mesh", [&] { mesh = r->CurrentMesh(); });
-      if (!mesh || mesh->indices.empty()) continue;
-      GpuMesh& g = m.Upload(*mesh);
-      Mat4 model = r->transform().LocalToWorldMatrix();
-      Mat4 mvp = viewProj * model;
-      glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(view * model)));
-      glUniformMatrix4fv(m.uMvp, 1, GL_FALSE, &mvp[0][0]);
-      glUniformMatrix3fv(m.uNormalMatrix, 1, GL_FALSE, &normalMatrix[0][0]);
-      const Color& c = r->Color();
-      glUniform4f(m.uColor, c.r, c.g, c.b, c.a);
-      glBindVertexArray(g.vao);
-      glDrawElements(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr);
-      ++stats_.meshDraws;
-    }
-    glBindVertexArray(0);
+// Every visible Renderer through the camera, Lambert + ambient, depth tested.
+void GlRenderer::DrawScene(const Camera& cam) {
+  Impl& m = *impl_;
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LESS);
+  glDisable(GL_CULL_FACE);
+  glDisable(GL_BLEND);
+  glUseProgram(m.meshProgram);
+  const Lighting& light = Lighting::Scene();
+  // The shader works in the mirrored eye space of the view matrix; light and normals go
+  // through the same mirror so Lambert sees the world's geometry.
+  Mat4 view = cam.ViewMatrix();
+  Mat4 viewProj = cam.ProjectionMatrix() * view;
+  Vec3 toLight = Normalized(Vec3(view * Vec4(-light.direction, 0.0f)));
+  glUniform3f(m.uToLight, toLight.x, toLight.y, toLight.z);
+  glUniform3f(m.uLightColor, light.lightColor.r, light.lightColor.g, light.lightColor.b);
+  glUniform1f(m.uAmbient, Clamp01(light.ambient));
+  // Copy: drawing must not be disturbed by a renderer switching itself on or off.
+  std::vector<Renderer*> renderers = Renderer::AllVisible();
+  for (Renderer* r : renderers) {
+    const Mesh* mesh = nullptr;
+    Guarded("renderer mesh", [&] { mesh = r->CurrentMesh(); });
+    if (!mesh || mesh->indices.empty()) continue;
+    GpuMesh& g = m.Upload(*mesh);
+    Mat4 model = r->transform().LocalToWorldMatrix();
+    Mat4 mvp = viewProj * model;
+    glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(view * model)));
+    glUniformMatrix4fv(m.uMvp, 1, GL_FALSE, &mvp[0][0]);
+    glUniformMatrix3fv(m.uNormalMatrix, 1, GL_FALSE, &normalMatrix[0][0]);
+    const Color& c = r->Color();
+    glUniform4f(m.uColor, c.r, c.g, c.b, c.a);
+    glBindVertexArray(g.vao);
+    glDrawElements(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr);
+    ++stats_.meshDraws;
   }
-  m.EvictStaleMeshes();
+  glBindVertexArray(0);
+}
 
-  // Interface: quads in list order, consecutive quads with the same texture in one draw.
+// Interface: quads in list order on top, consecutive quads with the same texture in one draw.
+void GlRenderer::DrawInterface(int width, int height, const UiDrawList& ui) {
+  Impl& m = *impl_;
   const auto& quads = ui.Quads();
   if (quads.empty()) return;
   glDisable(GL_DEPTH_TEST);

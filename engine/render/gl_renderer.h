@@ -10,6 +10,10 @@
 
 #include "engine/render/draw_list.h"
 
+namespace engine {
+class Camera;
+}
+
 namespace engine::render {
 
 struct FrameStats {
@@ -35,6 +39,9 @@ class GlRenderer {
   const FrameStats& LastFrameStats() const { return stats_; }
 
  private:
+  void DrawScene(const Camera& camera);
+  void DrawInterface(int width, int height, const UiDrawList& ui);
+
   struct Impl;
   std::unique_ptr<Impl> impl_;
   FrameStats stats_;

@@ -1,0 +1,79 @@
+#include "game/gameplay/belts/belt_path_controller.h"
+
+#include "engine/core/scene_manager.h"
+#include "engine/core/scene_object.h"
+#include "engine/math/random.h"
+#include "game/gameplay/belts/belt_controller.h"
+#include "game/gameplay/belts/belt_rig.h"
+#include "game/gameplay/belts/player_belt.h"
+#include "game/gameplay/victims/base_victim_controller.h"
+
+namespace vorn {
+
+void BeltPathController::OnEnable() {
+  lerpMove = false;
+  oneUnitMoveTime_ = 0.02f;
+}
+
+void BeltPathController::StartUnSolve(const std::vector<engine::Ref<engine::Transform>>& points) {
+  for (size_t i = 0; i < beltRigs.size(); ++i) {
+    BeltRig* rig = beltRigs[i].Get();
+    if (!rig) continue;
+    std::vector<engine::Ref<engine::Transform>> path;
+    path.reserve(i + 2);
+    for (size_t w = std::min(i + 1, wayPoints.size()); w-- > 0;) path.push_back(wayPoints[w]);
+    if (i < points.size()) path.push_back(points[i]);
+    rig->SetPath(path, this);
+  }
+}
+
+void BeltPathController::RigCompletedItsPath(BeltRig* /*rig*/) {
+  ++unsolvedRigCount;
+  if (unsolvedRigCount != rigCount) return;
+
+  if (auto* victim = gameObject().GetComponentInParent<BaseVictimController>(true)) victim->OnStartChasing();
+
+  // Rigs that leave the belt stay inside the level's copy: under the object that holds the
+  // victim (the level), so a level's unload takes them with it.
+  engine::Transform* holder = nullptr;
+  if (auto* victim = gameObject().GetComponentInParent<BaseVictimController>(true)) holder = victim->transform().Parent();
+  if (!holder) holder = transform().Parent();
+
+  for (size_t i = 0; i < beltRigs.size(); ++i) {
+    BeltRig* rig = beltRigs[i].Get();
+    if (!rig) continue;
+    engine::Transform& tr = rig->ThisTr();
+    if (i == 0) {
+      tr.SetLocalPosition(tr.LocalPosition() + engine::Vec3Right * engine::Random::Range(-0.0045f, 0.0045f));
+      tr.SetLocalRotation(engine::QuatIdentity);
+      continue;
+    }
+    BeltRig* before = beltRigs[i - 1].Get();
+    tr.SetParent(holder, true);
+    if (before) {
+      rig->currentTarget = &before->ThisTr();
+      tr.SetRotation(before->ThisTr().Rotation());
+    }
+    rig->lerpMove = true;
+  }
+  lerpMove = true;
+
+  if (auto* holderOfBelts = engine::FindObjectOfType<PlayerBelt>()) holderOfBelts->AddBelt(GetComponent<BeltController>());
+}
+
+void BeltPathController::OnFixedStep() {
+  if (!lerpMove) return;
+  for (auto& rig : beltRigs)
+    if (rig) rig->LerpMovement();
+}
+
+void BeltPathController::OnDestroyed() {
+  for (auto& ref : beltRigs) {
+    BeltRig* rig = ref.Get();
+    if (!rig || rig->IsBeingDestroyed() || rig->gameObject().IsBeingDestroyed()) continue;
+    if (rig->ThisTr().IsChildOf(transform())) continue;
+    engine::Destroy(&rig->gameObject());
+  }
+}
+
+}  // namespace vorn

@@ -1,0 +1,60 @@
+#include "game/gameplay/belts/belt_rig.h"
+
+#include "engine/tween/tween.h"
+#include "engine/tween/tween_transform.h"
+#include "game/gameplay/belts/belt_path_controller.h"
+
+#include "engine/core/scene_object.h"
+namespace vorn {
+
+void BeltRig::SetPath(const std::vector<engine::Ref<engine::Transform>>& path, BeltPathController* controller) {
+  wayPoints.assign(path.begin(), path.end());
+  pathController = controller;
+  PathMovement();
+}
+
+void BeltRig::PathMovement() {
+  engine::Transform* next = nullptr;
+  while (!next && !wayPoints.empty()) {  // a way point destroyed meanwhile is skipped
+    next = wayPoints.front().Get();
+    wayPoints.pop_front();
+  }
+  if (!next) {
+    PathCompleted();
+    return;
+  }
+  engine::Transform& tr = ThisTr();
+  tr.SetParent(next, true);
+  currentTarget = next;
+  const float hop = pathController ? pathController->OneUnitMoveTime() : 0.02f;
+  // Identified by the rig's transform and bound to it: nothing of a hop outlives the rig.
+  engine::Sequence::Create()
+      .SetId(&tr)
+      .SetTarget(&tr)
+      .SetEase(engine::Ease::Linear)
+      .Append(engine::DOLocalRotate(&tr, engine::Vec3(0.0f), hop, engine::RotateMode::Fast).SetEase(engine::Ease::Linear))
+      .Join(engine::DOLocalMove(&tr, engine::Vec3(0.0f), hop).SetEase(engine::Ease::Linear))
+      .OnComplete([this] {
+        ++hops_;
+        PathMovement();
+      });
+}
+
+void BeltRig::PathCompleted() {
+  if (pathController) pathController->RigCompletedItsPath(this);
+}
+
+void BeltRig::LerpMovement() {
+  if (!lerpMove) return;
+  engine::Transform* target = currentTarget.Get();
+  if (!target) return;
+  engine::Transform& tr = ThisTr();
+  const engine::Vec3 t = target->Position();
+  const float y = engine::Lerp(tr.Position().y, t.y - kHangDrop, kHangLerp);
+  tr.SetPosition(engine::Vec3Right * t.x + engine::Vec3Up * y + engine::Vec3Forward * t.z);
+  tr.SetRotation(target->Rotation());
+}
+
+void BeltRig::OnDisable() { engine::Tweens::Kill(&ThisTr()); }
+
+}  // namespace vorn

@@ -1,0 +1,70 @@
+#pragma once
+// VictimMovementController: a victim's motion by state: idle drift, being dragged after the runner
+// during the theft, chasing with physical forces, and the leap at the runner.
+#include <cstdint>
+#include <memory>
+
+#include "engine/core/component.h"
+#include "engine/core/ref.h"
+#include "engine/physics/rigid_body.h"
+#include "game/framework/events/events.h"
+#include "game/gameplay/victims/victim_movement_speed_data.h"
+
+namespace vorn {
+
+class BasePlayerController;
+class BaseVictimController;
+
+class VictimMovementController : public engine::Component {
+ public:
+  enum class VictimMovementState : int32_t { idle = 0, chasing = 2, beltStealing = 4, jump = 5 };
+
+  // Authored.
+  std::shared_ptr<VictimMovementSpeedData> idleMovementInfo;
+  std::shared_ptr<VictimMovementSpeedData> chasingMovementInfo;
+  std::shared_ptr<VictimMovementSpeedData> currentMovementInfo;
+  float idleSpeed = 0.0f;
+
+  bool canMove = false;
+  float chasingRandomX = 0.0f;
+  float chasingBaseForce = 16.5f;
+  float chasingDistanceForce = 0.7f;
+
+  static constexpr double kDelayToChasing = 1.5;
+  static constexpr float kChaseRandomX = 1.3f;
+  static constexpr float kBeltStealingForce = 15.0f;
+  static constexpr float kCatchDistance = 1.2f;
+  static constexpr float kTryCatchDistance = 4.2f;
+  static constexpr int kTryCatchChances = 65;  // one draw in [0, 65) wins
+  static constexpr int kTryCatchWinner = 10;
+
+  VictimMovementState currentMovementState() const { return state_; }
+  void SetCurrentMovementState(VictimMovementState s) { state_ = s; }
+  BaseVictimController* victimController();
+  engine::RigidBody* rb();
+  BasePlayerController* Player() const;
+
+  void OnFirstInput(const FirstInputEvent&);
+  void OnStop(const StopAllVictimsEvent&);
+  void OnTrapped();
+  void OnJumpOnPlayer() {}
+  void OnBeltStealing(BasePlayerController* player);
+  void OnStartChasing();
+
+  void OnEnable() override;
+  void OnDisable() override;
+  void OnFixedStep() override;
+
+ private:
+  void IdleMovement();
+  void BeltStealing();
+  void ChaseMeovement();
+  engine::Task DelayToChasing();
+
+  VictimMovementState state_ = VictimMovementState::idle;
+  engine::Ref<BaseVictimController> victimController_;
+  engine::Ref<engine::RigidBody> rb_;
+  engine::Ref<BasePlayerController> player_;
+};
+
+}  // namespace vorn

@@ -1,0 +1,141 @@
+// The belt's flight from a victim to a hand: hop counts and timing, the chase request at the
+// twelfth arrival, the hanging chain, and what is left of a belt when its level goes.
+#include <algorithm>
+#include <cmath>
+
+#include "tests/support/gameplay_fixture.h"
+
+using namespace gameplay_test;
+using engine::Vec3;
+
+namespace {
+
+using State = vorn::VictimMovementController::VictimMovementState;
+
+struct FlightCase {
+  const char* name;
+  double frameDelta;
+  int framesPerHop;  // the engine advances tweens once a frame: a 0.02 s hop ends on the frame that reaches it
+};
+
+class BeltFlight : public GameplayTest, public ::testing::WithParamInterface<FlightCase> {};
+
+TEST_P(BeltFlight, RigIArrivesAfterIPlusTwoHopsAndOnlyTheTwelfthStartsTheChase) {
+  app_.SetFrameDelta(GetParam().frameDelta);
+  Runner runner = MakeRunner(Vec3(0, 0, 0));
+  Victim victim = MakeVictim(Vec3(1.0f, 0, 0.5f));
+  victim.controller->OnBeltStealing(runner.player);
+
+  std::vector<int> arrivalFrame(12, -1);
+  int chaseRequestedAt = -1;
+  auto& rigs = victim.path->beltRigs;
+  for (int frame = 1; frame <= 60 && chaseRequestedAt < 0; ++frame) {
+    Frames(1);
+    for (int i = 0; i < 12; ++i)
+      if (arrivalFrame[i] < 0 && rigs[i]->wayPoints.empty() && rigs[i]->HopCount() == i + 2) arrivalFrame[i] = frame;
+    if (victim.path->unsolvedRigCount == 12) chaseRequestedAt = frame;
+    // Until the twelfth arrival nothing hands the victim its chase.
+    if (victim.path->unsolvedRigCount < 12) EXPECT_EQ(victim.movement->currentMovementState(), State::beltStealing);
+  }
+  const int perHop = GetParam().framesPerHop;
+  for (int i = 0; i < 12; ++i) EXPECT_EQ(arrivalFrame[i], (i + 2) * perHop) << "rig " << i;
+  EXPECT_EQ(chaseRequestedAt, 13 * perHop);
+  EXPECT_FALSE(victim.movement->canMove);  // the chase waits 1.5 s
+  EXPECT_TRUE(victim.path->lerpMove);
+}
+
+INSTANTIATE_TEST_SUITE_P(FrameRates, BeltFlight,
+                         ::testing::Values(FlightCase{"FramesOfOneFixedStep", 0.02, 1},
+                                           FlightCase{"SixtyHertzFrames", 1.0 / 60.0, 2}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(GameplayTest, EachRigFliesBackAlongTheBeltThenToItsOwnAttachmentPoint) {
+  Runner runner = MakeRunner(Vec3(0, 0, 0));
+  Victim victim = MakeVictim(Vec3(-1.0f, 0, 0.5f));  // left of the runner: the left hand
+  victim.controller->OnBeltStealing(runner.player);
+  auto& rigs = victim.path->beltRigs;
+  ASSERT_EQ(rigs[5]->wayPoints.size(), 6u);  // way points 4..0 and the slot point still to go
+  EXPECT_EQ(rigs[5]->currentTarget.Get(), victim.path->wayPoints[5].Get());
+  EXPECT_EQ(rigs[5]->wayPoints.back().Get(), runner.left->stackableBelts[0]->stackablePoints[5].Get());
+  Frames(6);
+  // Rig 11 is still on the belt, parented to the way point it reached last.
+  EXPECT_EQ(rigs[11]->ThisTr().Parent(), victim.path->wayPoints[5].Get());  // its seventh hop
+  Frames(8);
+  // Done: rig 0 hangs from the runner's belt holder, the others follow it.
+  EXPECT_EQ(rigs[0]->ThisTr().Parent(), runner.holder->stackPoints[0].Get());
+  for (int i = 1; i < 12; ++i) {
+    EXPECT_TRUE(rigs[i]->lerpMove) << i;
+    EXPECT_EQ(rigs[i]->currentTarget.Get(), &rigs[i - 1]->ThisTr()) << i;
+  }
+}
+
+TEST_F(GameplayTest, TheFinishedBeltHangsStraightDownFromItsFirstRig) {
+  Runner runner = MakeRunner(Vec3(0, 0, 0));
+  Victim victim = MakeVictim(Vec3(1.0f, 0, 0.5f));
+  victim.controller->OnBeltStealing(runner.player);
+  ASSERT_TRUE(RunUntil([&] { return victim.path->unsolvedRigCount == 12; }, 20));
+  Frames(60);  // the first rig has eased onto its stack point (0.3 s); the chain has settled
+  auto& rigs = victim.path->beltRigs;
+  const Vec3 top = rigs[0]->ThisTr().Position();
+  EXPECT_NEAR(engine::Distance(top, runner.holder->stackPoints[0]->Position()), 0.0f, 1e-4f);
+  for (int i = 1; i < 12; ++i) {
+    const Vec3 p = rigs[i]->ThisTr().Position();
+    EXPECT_NEAR(p.x, top.x, 1e-4f) << i;
+    EXPECT_NEAR(p.z, top.z, 1e-4f) << i;
+    EXPECT_NEAR(p.y, top.y - 0.035f * i, 1e-3f) << i;
+  }
+}
+
+TEST_F(GameplayTest, NothingOfABeltOutlivesItsLevel) {
+  auto* level = engine::SceneObject::Create("Level");
+  Runner runner = MakeRunner(Vec3(0, 0, 0));
+  runner.object->transform().SetParent(&level->transform());
+  Victim victim = MakeVictim(Vec3(1.0f, 0, 0.5f), &level->transform());
+  victim.controller->OnBeltStealing(runner.player);
+  ASSERT_TRUE(RunUntil([&] { return victim.path->unsolvedRigCount == 12; }, 20));
+  Frames(2);
+  engine::Destroy(level);
+  Frames(2);
+  EXPECT_TRUE(engine::FindObjectsOfType<vorn::BeltRig>(true).empty());
+  std::vector<std::string> left;
+  engine::SceneManager::ForEachObject(
+      [&](engine::SceneObject& o) {
+        if (o.Name().rfind("Rig", 0) == 0 || o.Name() == "Belt") left.push_back(o.Path());
+      },
+      true);
+  EXPECT_TRUE(left.empty()) << testing::PrintToString(left);
+}
+
+TEST_F(GameplayTest, ABeltWhoseVictimIsDestroyedMidFlightLeavesNoTweenBehind) {
+  app_.SetFrameDelta(1.0 / 240.0);  // a hop lasts several frames
+  Runner runner = MakeRunner(Vec3(0, 0, 0));
+  Victim victim = MakeVictim(Vec3(1.0f, 0, 0.5f));
+  victim.controller->OnBeltStealing(runner.player);
+  Frames(2);
+  ASSERT_GT(engine::Tweens::Count(), 0);
+  engine::Destroy(victim.object);
+  Frames(2);
+  EXPECT_EQ(engine::Tweens::Count(), 0);
+  Frames(30);
+  EXPECT_EQ(runner.holder->stackedBelts.size(), 0u);
+}
+
+TEST_F(GameplayTest, ASpentBeltVanishesEvenAfterItsRigsHaveFlown) {
+  Runner runner = MakeRunner(Vec3(0, 0, 0));
+  Victim victim = MakeVictim(Vec3(1.0f, 0, 0.5f));
+  victim.controller->OnBeltStealing(runner.player);
+  ASSERT_TRUE(RunUntil([&] { return victim.path->unsolvedRigCount == 12; }, 20));
+  auto* renderer = victim.belt->GetComponent<vorn::BeltChainRenderer>();
+  ASSERT_TRUE(renderer->IsVisible());
+  ASSERT_NE(renderer->CurrentMesh(), nullptr);
+  ASSERT_TRUE(runner.right->OnTrap());
+  // Nothing that draws the belt is left visible: not on the belt, not on a rig wherever it hangs.
+  EXPECT_FALSE(renderer->IsVisible());
+  for (auto& rig : victim.path->beltRigs)
+    for (auto* r : rig->gameObject().GetComponentsInChildren<engine::Renderer>(true)) EXPECT_FALSE(r->IsVisible());
+  // The chain still follows its first rig.
+  Frames(5);
+  EXPECT_TRUE(victim.path->lerpMove);
+}
+
+}  // namespace

@@ -1,0 +1,284 @@
+#!/usr/bin/env python3
+"""Writes the runner's hands and belt holder, the victim, the level objects and the five level
+templates into content/. Run from the repository root: python3 tools/gen_world_content.py
+The files are ordinary content and can be edited by hand; this script is how they were laid out
+(12 rigs on a ring of 12 way points, 12 attachment points per slot) and how a level's placement
+table becomes a template."""
+import json
+import math
+import os
+
+ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "content")
+RIGS = 12
+
+
+def obj(name, components=None, children=None, position=None, rotation=None, scale=None, active=None):
+    o = {"name": name}
+    if active is not None:
+        o["active"] = active
+    if position is not None:
+        o["position"] = position
+    if rotation is not None:
+        o["rotation"] = rotation
+    if scale is not None:
+        o["scale"] = scale
+    if components:
+        o["components"] = components
+    if children:
+        o["children"] = children
+    return o
+
+
+def shape(name, kind, color, position=None, scale=None, rotation=None):
+    return obj(name, [{"type": "ShapeRenderer", "shape": kind, "color": color}], position=position, scale=scale,
+               rotation=rotation)
+
+
+def write(path, data):
+    full = os.path.join(ROOT, path)
+    os.makedirs(os.path.dirname(full), exist_ok=True)
+    with open(full, "w") as f:
+        json.dump(data, f, indent=1)
+        f.write("\n")
+
+
+def r3(v):
+    return [round(x, 4) for x in v]
+
+
+# ---- the runner's hands and belt holder -------------------------------------------------------
+
+def hand(name, side):
+    # Three slots: each a short coil of 12 attachment points hanging below the palm, the slots
+    # side by side so three belts can be told apart in the hand.
+    slots, slot_paths = [], []
+    for s in range(3):
+        points = []
+        for i in range(RIGS):
+            a = 2 * math.pi * i / RIGS
+            points.append(obj("P%d" % i, position=r3([0.05 * math.sin(a), -0.02 - 0.012 * i, 0.05 * math.cos(a)]),
+                              rotation=[0, round(math.degrees(a), 2), 0]))
+        slot = "Slot%d" % s
+        slots.append(obj(slot, [{"type": "StackableBelt", "stackablePoints": ["%s/P%d" % (slot, i) for i in range(RIGS)]}],
+                         points, position=r3([side * 0.04 * s, 0, 0.05 * (s - 1)])))
+        slot_paths.append(slot)
+    return obj(name, [{"type": "PlayerHand", "handTr": ".", "stackableBelts": slot_paths}], slots)
+
+
+def belt_holder():
+    points = [(-0.24, 0.0, -0.04), (0.24, 0.0, -0.04), (-0.14, 0.0, -0.2), (0.14, 0.0, -0.2)]
+    return obj("BeltHolder", [{"type": "PlayerBelt", "stackPoints": ["S%d" % i for i in range(len(points))]}],
+               [obj("S%d" % i, position=list(p)) for i, p in enumerate(points)])
+
+
+# ---- the victim -------------------------------------------------------------------------------
+
+SKIN = ["#F2C9A0", "#C98E64", "#8D5A3B", "#E8B98F"]
+SHIRTS = ["#E0493B", "#3BA55C", "#F2A93B", "#8E5BD9", "#2BB3C0", "#D94C8E"]
+TROUSERS = ["#2F5FD0", "#4A4A55", "#6B4A2E", "#3A7D44"]
+
+
+def belt():
+    radius, y = 0.245, 0.0
+    wps, rigs = [], []
+    for i in range(RIGS):
+        a = 2 * math.pi * i / RIGS  # way point 0, the buckle end, faces the way the victim looks
+        p = r3([radius * math.sin(a), y, radius * math.cos(a)])
+        rot = [0, round(math.degrees(a) + 90, 2), 0]
+        wps.append(obj("WP%d" % i, position=p, rotation=rot))
+        rigs.append(obj("Rig%d" % i, [{"type": "BeltRig"}], position=p, rotation=rot))
+    return obj("Belt", [
+        {"type": "BeltController"},
+        {"type": "BeltPathController", "beltRigs": ["Body/Belt/Rig%d" % i for i in range(RIGS)],
+         "wayPoints": ["Body/Belt/WP%d" % i for i in range(RIGS)]},
+        {"type": "BeltChainRenderer", "color": "#5A3418", "segmentSize": [0.13, 0.06, 0.035]},
+    ], wps + rigs, position=[0, -0.03, 0])
+
+
+def limb(name, position, mesh_pos, mesh_scale, color):
+    return obj(name, children=[shape("Mesh", "Box", color, position=mesh_pos, scale=mesh_scale)], position=position)
+
+
+def victim():
+    body = obj("Body", children=[
+        shape("Torso", "Capsule", "#E0493B", position=[0, 0.2, 0], scale=[0.45, 0.3, 0.3]),
+        shape("Head", "Sphere", "#F2C9A0", position=[0, 0.75, 0], scale=0.32),
+        limb("LeftArm", [-0.3, 0.4, 0], [0, -0.275, 0], [0.12, 0.55, 0.12], "#F2C9A0"),
+        limb("RightArm", [0.3, 0.4, 0], [0, -0.275, 0], [0.12, 0.55, 0.12], "#F2C9A0"),
+        limb("LeftLeg", [-0.15, -0.5, 0], [0, -0.25, 0], [0.16, 0.5, 0.16], "#F2C9A0"),
+        limb("RightLeg", [0.15, -0.5, 0], [0, -0.25, 0], [0.16, 0.5, 0.16], "#F2C9A0"),
+        obj("Trousers", [
+            {"type": "BlendShapeMesh", "shapes": ["TrousersDown"], "weights": [0]},
+            {"type": "BlendShapeMeshRenderer", "mesh": "Trousers", "color": "#2F5FD0"},
+        ], position=[0, -1, 0]),
+        # Shown from the chase on: the trousers bunched round the ankles.
+        shape("DroppedTrousers", "Cylinder", "#2F5FD0", position=[0, -0.93, 0], scale=[0.5, 0.05, 0.34]),
+        belt(),
+        # Something to carry, dropped after the theft.
+        shape("Item", "Box", "#3A3A3A", position=[0.34, -0.18, 0.12], scale=[0.1, 0.16, 0.22]),
+    ], position=[0, 1, 0])
+    return obj("Victim", [
+        {"type": "RigidBody", "mass": 1, "drag": 2.6, "angularDrag": 6, "isKinematic": True, "useGravity": False},
+        {"type": "CapsuleCollider", "radius": 0.28, "height": 1.8, "center": [0, 0.9, 0]},
+        {"type": "BoxCollider", "isTrigger": True, "size": [0.9, 1.8, 0.8], "center": [0, 0.9, 0]},
+        {"type": "AnimationController", "controller": "anim/Victim.asset"},
+        {"type": "DefaultVictimController"},
+        {"type": "VictimMovementController", "idleMovementInfo": "data/victims/VictimIdle.asset",
+         "chasingMovementInfo": "data/victims/VictimChase.asset", "idleSpeed": 0},
+        {"type": "VictimAnimationController", "skinnedMesh": "Body/Trousers", "item": "Body/Item",
+         "firstPantsMesh": "Body/Trousers", "secondPantsMesh": "Body/DroppedTrousers", "idleStateVal": 0},
+        {"type": "VictimBeltTheftTrigger"},
+        {"type": "VictimTrapBehaviour"},
+        {"type": "VictimDefaultBeltLosingBehaviour"},
+    ], [body], rotation=[0, 180, 0])
+
+
+# ---- level objects ----------------------------------------------------------------------------
+
+def trap():
+    return obj("Trap", [
+        {"type": "TrapController", "belt": "Belt", "noManUI": "NoMan"},
+        {"type": "BoxCollider", "isTrigger": True, "size": [1.7, 2.0, 1.6], "center": [0, 1.0, 0]},
+    ], [
+        shape("Base", "Box", "#3C3F46", position=[0, 0.04, 0], scale=[1.6, 0.08, 1.2]),
+        shape("LeftPost", "Cylinder", "#B8BCC6", position=[-0.75, 0.8, 0], scale=[0.1, 0.8, 0.1]),
+        shape("RightPost", "Cylinder", "#B8BCC6", position=[0.75, 0.8, 0], scale=[0.1, 0.8, 0.1]),
+        obj("Belt", children=[
+            shape("Strap", "Box", "#5A3418", scale=[1.5, 0.1, 0.05]),
+            shape("Buckle", "Box", "#E8C547", scale=[0.16, 0.16, 0.07]),
+            shape("LowStrap", "Box", "#5A3418", position=[0, -0.45, 0], scale=[1.5, 0.1, 0.05]),
+        ], position=[0, 1.05, 0]),
+        # Shown while the trap is not armed: a red "no man" sign.
+        obj("NoMan", children=[
+            shape("Sign", "Cylinder", "#D93B3B", rotation=[90, 0, 0], scale=[0.55, 0.02, 0.55]),
+            shape("Figure", "Capsule", "#FFFFFF", position=[0, 0, -0.03], scale=[0.12, 0.14, 0.04]),
+            shape("Bar", "Box", "#FFFFFF", position=[0, 0, -0.05], rotation=[0, 0, 45], scale=[0.5, 0.07, 0.02]),
+        ], position=[0, 2.05, 0]),
+    ])
+
+
+def zipline(length=10.0):
+    return obj("Zipline", [
+        {"type": "ZiplineController", "zipPoint": "ZipPoint"},
+        {"type": "BoxCollider", "isTrigger": True, "size": [1.4, 3.0, length], "center": [0, 1.5, length / 2]},
+    ], [
+        shape("StartPost", "Cylinder", "#7D8592", position=[0.45, 1.5, 0], scale=[0.12, 1.5, 0.12]),
+        shape("EndPost", "Cylinder", "#7D8592", position=[0.45, 1.5, length], scale=[0.12, 1.5, 0.12]),
+        shape("Cable", "Box", "#222222", position=[0, 2.9, length / 2], scale=[0.04, 0.04, length]),
+        shape("Arm", "Box", "#7D8592", position=[0.22, 2.9, 0], scale=[0.5, 0.08, 0.08]),
+        shape("Handle", "Box", "#F2A93B", position=[0, 2.6, 0.3], scale=[0.5, 0.06, 0.06]),
+        obj("ZipPoint", position=[0, 2.9, 0]),
+    ])
+
+
+def saw_track():
+    teeth = [shape("Tooth%d" % i, "Box", "#D9D9D9",
+                   position=r3([0.52 * math.cos(2 * math.pi * i / 8), 0.52 * math.sin(2 * math.pi * i / 8), 0]),
+                   rotation=[0, 0, round(360.0 * i / 8 + 45, 2)], scale=[0.14, 0.14, 0.05]) for i in range(8)]
+    saw = obj("Saw", [
+        {"type": "Saw"},
+        {"type": "BoxCollider", "isTrigger": True, "size": [1.0, 1.0, 0.4]},
+    ], [shape("Blade", "Cylinder", "#A7ADB8", rotation=[90, 0, 0], scale=[1.0, 0.03, 1.0]),
+        shape("Hub", "Cylinder", "#D93B3B", rotation=[90, 0, 0], scale=[0.25, 0.06, 0.25])] + teeth,
+        position=[0, 0.75, 0])
+    return obj("SawTrack", children=[
+        shape("Rail", "Box", "#55585F", position=[2.5, 0.04, 0], scale=[6.0, 0.08, 0.3]),
+        saw,
+    ])
+
+
+def level_end():
+    squares = [shape("Check%d" % i, "Box", "#FFFFFF" if i % 2 == 0 else "#111111",
+                     position=[-2.6 + 0.4 * i + 0.2, 0.01, 0], scale=[0.4, 0.02, 0.4]) for i in range(13)]
+    return obj("LevelEnd", [
+        {"type": "LevelEndTrigger"},
+        {"type": "BoxCollider", "isTrigger": True, "size": [6.0, 3.0, 1.0], "center": [0, 1.5, 0]},
+    ], [
+        shape("LeftPost", "Box", "#F2F2F2", position=[-2.8, 1.6, 0], scale=[0.2, 3.2, 0.2]),
+        shape("RightPost", "Box", "#F2F2F2", position=[2.8, 1.6, 0], scale=[0.2, 3.2, 0.2]),
+        shape("Banner", "Box", "#E8C547", position=[0, 3.1, 0], scale=[5.8, 0.5, 0.1]),
+    ] + squares)
+
+
+def speed(lateral, rotation):
+    return {"type": "VictimMovementSpeedData", "forwardSpeed": 0.05, "lateralSpeed": lateral, "rotationSmoothValue": rotation}
+
+
+def main():
+    write("prefabs/runner/LeftHand.prefab", hand("LeftHand", -1))
+    write("prefabs/runner/RightHand.prefab", hand("RightHand", 1))
+    write("prefabs/runner/BeltHolder.prefab", belt_holder())
+    write("prefabs/Victim.prefab", victim())
+    write("prefabs/Trap.prefab", trap())
+    write("prefabs/Zipline.prefab", zipline())
+    write("prefabs/SawTrack.prefab", saw_track())
+    write("prefabs/LevelEnd.prefab", level_end())
+    # Idle victims stand where they were placed (no sideways drift off the road).
+    write("data/victims/VictimIdle.asset", speed(0.0, 0.5))
+    write("data/victims/VictimChase.asset", speed(9.0, 0.5))
+
+
+if __name__ == "__main__":
+    main()
+
+
+# ---- levels -----------------------------------------------------------------------------------
+# Each level is a placement table along the road (the runner starts at z = 0 running toward +z,
+# the road's borders at x = +-2.15): victims to rob, traps on both sides to spend belts on and catch
+# the chasers, saw tracks sweeping the road, ziplines that pin the runner to their line, the end.
+# Difficulty rises by more chasers, more and faster-crossing saws and longer runs.
+
+RUNNER = "prefabs/Runner.prefab"
+
+LEVELS = {
+    1: dict(length=62, victims=[(1.0, 10), (-1.0, 17), (0.9, 26), (-0.8, 34)],
+            traps=[(-1.3, 22), (1.3, 31), (-1.3, 41)], saws=[], ziplines=[(0.0, 47)]),
+    2: dict(length=74, victims=[(0.9, 10), (-1.0, 15), (1.1, 22), (-0.9, 30), (0.8, 38)],
+            traps=[(1.3, 20), (-1.3, 27), (1.3, 35), (-1.3, 44)], saws=[(-2.5, 50)], ziplines=[(0.8, 58)]),
+    3: dict(length=88, victims=[(-1.0, 10), (0.9, 14), (-0.9, 21), (1.0, 27), (0.0, 35), (-1.1, 42)],
+            traps=[(1.3, 19), (-1.3, 25), (1.3, 32), (-1.3, 39), (1.3, 48)], saws=[(-2.5, 30), (-2.5, 56)],
+            ziplines=[(-0.8, 70)]),
+    4: dict(length=100, victims=[(1.0, 10), (-1.0, 13), (0.9, 20), (-0.9, 24), (1.1, 31), (-1.0, 38), (0.8, 46)],
+            traps=[(-1.3, 18), (1.3, 23), (-1.3, 29), (1.3, 36), (-1.3, 44), (1.3, 52)],
+            saws=[(-2.5, 27), (-2.5, 41), (-2.5, 60)], ziplines=[(1.0, 66), (-0.9, 82)]),
+    5: dict(length=114, victims=[(-1.0, 9), (1.0, 12), (0.0, 17), (-1.1, 22), (1.0, 27), (-0.9, 33), (1.1, 39),
+                                 (-0.8, 46), (0.9, 53)],
+            traps=[(1.3, 16), (-1.3, 21), (1.3, 26), (-1.3, 31), (1.3, 37), (-1.3, 44), (1.3, 51), (-1.3, 58)],
+            saws=[(-2.5, 24), (-2.5, 35), (-2.5, 49), (-2.5, 64)], ziplines=[(0.9, 72), (-1.0, 88)]),
+}
+
+
+def instance(prefab, name, position, rotation=None):
+    o = {"prefab": prefab, "name": name, "position": [round(p, 3) for p in position]}
+    if rotation is not None:
+        o["rotation"] = rotation
+    return o
+
+
+def level(n, spec):
+    children = [instance(RUNNER, "Runner", [0, 0, 0])]
+    for i, (x, z) in enumerate(spec["victims"]):
+        v = instance("prefabs/Victim.prefab", "Victim%d" % i, [x, 0, z], [0, 180, 0])
+        # Alternate the idle pose so a row of victims does not move as one.
+        v["overrides"] = {".": {"VictimAnimationController": {"idleStateVal": i % 2}}}
+        children.append(v)
+    for i, (x, z) in enumerate(spec["traps"]):
+        children.append(instance("prefabs/Trap.prefab", "Trap%d" % i, [x, 0, z]))
+    for i, (x, z) in enumerate(spec["saws"]):
+        children.append(instance("prefabs/SawTrack.prefab", "Saw%d" % i, [x, 0, z]))
+    for i, (x, z) in enumerate(spec["ziplines"]):
+        children.append(instance("prefabs/Zipline.prefab", "Zipline%d" % i, [x, 0, z]))
+    children.append(instance("prefabs/LevelEnd.prefab", "LevelEnd", [0, 0, spec["length"]]))
+    return obj("Level%d" % n, children=children)
+
+
+def write_levels():
+    for n, spec in LEVELS.items():
+        write("prefabs/levels/Level%d.prefab" % n, level(n, spec))
+        write("levels/Level%d.asset" % n, {"type": "LevelData", "id": "Level%d" % n,
+                                           "levelControllerType": "Vorn.Flow.DefaultLevelController",
+                                           "levelPrefab": "prefabs/levels/Level%d.prefab" % n})
+
+
+if __name__ == "__main__" and "--levels" in __import__("sys").argv:
+    write_levels()
