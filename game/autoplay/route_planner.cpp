@@ -12,8 +12,12 @@ constexpr float kSawHorizon = 2.0f;
 constexpr float kSafeGap = 0.35f;
 constexpr int kCandidates = 49;
 constexpr int kTimeSamples = 12;
+// Seconds the runner's body takes to get (nearly) to a new sideways spot.
+constexpr float kMoveTime = 0.25f;
 
-// How far apart the runner at x and the saw get while the runner passes it; negative = contact.
+// How far apart the runner heading for x and the saw get while the runner passes it; negative =
+// contact. The runner's body sweeps from where it is to x on the way: a spot on the far side of
+// the saw is only clear if the saw is not in between while it passes.
 float ClearanceAt(const RunnerView& r, const RoadObject& saw, float x) {
   float zFrom = saw.z - saw.halfDepth - r.halfDepth - r.z;
   float zTo = saw.z + saw.halfDepth + r.halfDepth - r.z;
@@ -22,7 +26,8 @@ float ClearanceAt(const RunnerView& r, const RoadObject& saw, float x) {
   float worst = std::numeric_limits<float>::max();
   for (int i = 0; i <= kTimeSamples; ++i) {
     float t = t0 + (t1 - t0) * static_cast<float>(i) / kTimeSamples;
-    float gap = std::fabs(x - SawXAfter(saw, t)) - saw.halfWidth - r.halfWidth;
+    float at = r.bodyX + (x - r.bodyX) * std::min(1.0f, t / kMoveTime);
+    float gap = std::fabs(at - SawXAfter(saw, t)) - saw.halfWidth - r.halfWidth;
     worst = std::min(worst, gap);
   }
   return worst;
@@ -55,6 +60,23 @@ RoutePlan PlanRoute(const RunnerView& r, const std::vector<RoadObject>& objects)
     goal = o.x;
     goalZ = o.z;
   }
+
+  // A chaser behind with an armed trap between it and the runner: lead it into the trap (the
+  // nearest such chaser to the trap counts).
+  bool leading = false;
+  float leadGap = std::numeric_limits<float>::max();
+  for (const RoadObject& trap : objects) {
+    if (trap.kind != RoadObjectKind::Trap || trap.worthTouching) continue;
+    if (trap.z - trap.halfDepth > r.z + r.halfDepth) continue;  // not passed yet
+    for (const RoadObject& chaser : objects) {
+      if (chaser.kind != RoadObjectKind::Chaser || chaser.z >= trap.z - trap.halfDepth) continue;
+      const float gap = trap.z - chaser.z;
+      if (gap >= leadGap) continue;
+      leadGap = gap;
+      goal = trap.x - chaser.chaseOffsetX;
+      leading = true;
+    }
+  }
   goal = std::clamp(goal, r.minX, r.maxX);
 
   // Saws the runner reaches within the horizon, and not beyond the goal it is heading for
@@ -63,7 +85,7 @@ RoutePlan PlanRoute(const RunnerView& r, const std::vector<RoadObject>& objects)
   for (const RoadObject& o : objects)
     if (o.kind == RoadObjectKind::Saw && Ahead(r, o) && (o.z - o.halfDepth - r.z) / r.speed < kSawHorizon)
       saws.push_back(&o);
-  RoutePlan plan{goal, false, 0};
+  RoutePlan plan{goal, false, leading, 0};
   if (saws.empty()) return plan;
 
   auto clearance = [&](float x) {
