@@ -160,7 +160,7 @@ void Autoplayer::Steer() {
   auto view = reader_.Read();
   if (!view || view->onZipline) return;
   const autoplay::RoutePlan plan = autoplay::PlanRoute(view->runner, view->objects);
-  if (std::getenv("AP_TRACE") && engine::Time::FrameCount() % 5 == 0) {
+  if (std::getenv("AP_TRACE") && engine::Time::FrameCount() % (std::getenv("AP_EVERY") ? std::atoi(std::getenv("AP_EVERY")) : 5) == 0) {
     std::string saws;
     for (auto& o : view->objects)
       if (o.kind == autoplay::RoadObjectKind::Saw && std::fabs(o.z - view->runner.z) < 6)
@@ -173,6 +173,12 @@ void Autoplayer::Steer() {
         auto p = vm->transform().Position(); auto v = vm->rb()->Velocity();
         saws += fmt::format(" JUMP(x={:.2f} y={:.2f} dz={:.2f} v=({:.1f},{:.1f},{:.1f}))", p.x, p.y, p.z - view->runner.z, v.x, v.y, v.z);
       }
+    for (auto* vm : engine::FindObjectsOfType<VictimMovementController>()) {
+      auto p = vm->transform().Position();
+      if (std::getenv("AP_ALL") && std::fabs(p.z - view->runner.z) < 3)
+        saws += fmt::format(" V(s={} x={:.2f} y={:.2f} dz={:.2f})", static_cast<int>(vm->currentMovementState()), p.x, p.y, p.z - view->runner.z);
+    }
+    saws += fmt::format(" body={:.2f}", view->runner.bodyX);
     engine::log::Info("AP t={:.2f} x={:.2f} z={:.2f} plan={:.2f} avoid={} clr={:.2f} lead={} belts={}{}", engine::Time::TimeSinceStart(), view->runner.x, view->runner.z, plan.x, plan.avoiding, plan.clearance, plan.leading, view->runner.belts, saws);
   }
   // World units -> reference pixels -> screen pixels.
@@ -183,10 +189,12 @@ void Autoplayer::Steer() {
   dx = std::clamp(dx, -0.3f * w, 0.3f * w);
   if (finger_.x + dx < 0.1f * w || finger_.x + dx > 0.9f * w) {
     // Out of room on the glass: lift the finger and put it down in the middle again.
+    if (std::getenv("AP_DX")) engine::log::Info("REPRESS t={:.2f}", engine::Time::TimeSinceStart());
     Release();
     PressOnInputCanvas();
     return;
   }
+  if (std::getenv("AP_DX")) engine::log::Info("DX t={:.2f} fpx={:.3f} plan={:.3f} dx={:.2f} finger={:.1f}", engine::Time::TimeSinceStart(), view->runner.x, plan.x, dx, finger_.x);
   finger_.x += dx;
   Push(static_cast<int>(PointerEventType::Move), finger_);
 }

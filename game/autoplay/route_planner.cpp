@@ -17,20 +17,35 @@ constexpr float kMoveTime = 0.25f;
 
 // How far apart the runner heading for x and the saw get while the runner passes it; negative =
 // contact. The runner's body sweeps from where it is to x on the way: a spot on the far side of
-// the saw is only clear if the saw is not in between while it passes.
-float ClearanceAt(const RunnerView& r, const RoadObject& saw, float x) {
+// the saw is only clear if the saw is not in between while it passes. `now` is the gap at this
+// instant, the same wherever the runner heads.
+struct Gap {
+  float worst = std::numeric_limits<float>::max();  // over the coming moments of the pass
+  float mean = 0;
+  float now = std::numeric_limits<float>::max();
+};
+
+Gap ClearanceAt(const RunnerView& r, const RoadObject& saw, float x) {
   float zFrom = saw.z - saw.halfDepth - r.halfDepth - r.z;
   float zTo = saw.z + saw.halfDepth + r.halfDepth - r.z;
   float t0 = std::max(0.0f, zFrom / r.speed);
   float t1 = std::max(t0, zTo / r.speed);
-  float worst = std::numeric_limits<float>::max();
+  Gap g;
+  float sum = 0;
   for (int i = 0; i <= kTimeSamples; ++i) {
     float t = t0 + (t1 - t0) * static_cast<float>(i) / kTimeSamples;
     float at = r.bodyX + (x - r.bodyX) * std::min(1.0f, t / kMoveTime);
     float gap = std::fabs(at - SawXAfter(saw, t)) - saw.halfWidth - r.halfWidth;
-    worst = std::min(worst, gap);
+    if (t <= 0) {
+      g.now = gap;  // already alongside: nothing changes this instant
+      continue;
+    }
+    g.worst = std::min(g.worst, gap);
+    sum += gap;
   }
-  return worst;
+  g.mean = sum / kTimeSamples;
+  if (g.worst == std::numeric_limits<float>::max()) g.worst = g.now;
+  return g;
 }
 
 bool Ahead(const RunnerView& r, const RoadObject& o) { return o.z + o.halfDepth + r.halfDepth > r.z; }
@@ -89,24 +104,37 @@ RoutePlan PlanRoute(const RunnerView& r, const std::vector<RoadObject>& objects)
   if (saws.empty()) return plan;
 
   auto clearance = [&](float x) {
-    float worst = std::numeric_limits<float>::max();
-    for (const RoadObject* s : saws) worst = std::min(worst, ClearanceAt(r, *s, x));
-    return worst;
+    Gap all;
+    all.mean = std::numeric_limits<float>::max();
+    for (const RoadObject* s : saws) {
+      Gap g = ClearanceAt(r, *s, x);
+      all.worst = std::min(all.worst, g.worst);
+      all.mean = std::min(all.mean, g.mean);
+      all.now = std::min(all.now, g.now);
+    }
+    return all;
   };
-  plan.clearance = clearance(goal);
-  if (plan.clearance >= kSafeGap) return plan;
+  const Gap atGoal = clearance(goal);
+  // Alongside a saw already closer than the safe gap, the best there is: not closer still.
+  const float needed = std::min(kSafeGap, atGoal.now);
+  plan.clearance = atGoal.worst;
+  if (atGoal.worst >= needed) return plan;
 
-  // The goal is not safe: the safe candidate nearest the goal, else the clearest one.
+  // The goal is not safe: the safe candidate nearest the goal, else the clearest one (ties go to
+  // the one that keeps farther on average, then to the one nearest where the runner is).
   float bestSafe = goal, bestSafeDistance = std::numeric_limits<float>::max();
-  float clearest = goal, clearestGap = -std::numeric_limits<float>::max();
+  float clearest = r.x;
+  Gap clearestGap;
+  clearestGap.worst = -std::numeric_limits<float>::max();
   for (int i = 0; i < kCandidates; ++i) {
     float x = r.minX + (r.maxX - r.minX) * static_cast<float>(i) / (kCandidates - 1);
-    float gap = clearance(x);
-    if (gap >= kSafeGap && std::fabs(x - goal) < bestSafeDistance) {
+    Gap gap = clearance(x);
+    if (gap.worst >= needed && std::fabs(x - goal) < bestSafeDistance) {
       bestSafe = x;
       bestSafeDistance = std::fabs(x - goal);
     }
-    if (gap > clearestGap) {
+    const float score = gap.worst + 0.1f * gap.mean, best = clearestGap.worst + 0.1f * clearestGap.mean;
+    if (score > best + 1e-4f || (score > best - 1e-4f && std::fabs(x - r.x) < std::fabs(clearest - r.x))) {
       clearest = x;
       clearestGap = gap;
     }
@@ -114,10 +142,10 @@ RoutePlan PlanRoute(const RunnerView& r, const std::vector<RoadObject>& objects)
   plan.avoiding = true;
   if (bestSafeDistance < std::numeric_limits<float>::max()) {
     plan.x = bestSafe;
-    plan.clearance = clearance(bestSafe);
+    plan.clearance = clearance(bestSafe).worst;
   } else {
     plan.x = clearest;
-    plan.clearance = clearestGap;
+    plan.clearance = clearestGap.worst;
   }
   return plan;
 }
