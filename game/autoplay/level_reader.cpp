@@ -82,6 +82,7 @@ std::optional<LevelView> LevelReader::Read() {
     const auto& speed = movement->CurrentSpeedData();
     const float lateral = speed ? speed->LateralSpeed() : 0.01f;
     view.lateralSpeed = lateral;
+    view.runner.smoothing = std::clamp(speed ? speed->InputSmoothValue() : 0.5f, 0.05f, 1.0f);
     view.runner.speed = std::max(0.1f, (speed ? speed->ForwardSpeed() : 0.05f) / engine::Time::FixedDeltaTime());
     const engine::Vec2 borders = movement->RoadBorders();
     view.runner.minX = borders.x;

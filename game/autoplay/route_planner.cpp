@@ -12,8 +12,8 @@ constexpr float kSawHorizon = 2.0f;
 constexpr float kSafeGap = 0.35f;
 constexpr int kCandidates = 49;
 constexpr int kTimeSamples = 12;
-// Seconds the runner's body takes to get (nearly) to a new sideways spot.
-constexpr float kMoveTime = 0.25f;
+// The runner's body closes a share of its sideways gap every fixed step.
+constexpr float kFixedStep = 0.02f;
 
 // How far apart the runner heading for x and the saw get while the runner passes it; negative =
 // contact. The runner's body sweeps from where it is to x on the way: a spot on the far side of
@@ -34,7 +34,7 @@ Gap ClearanceAt(const RunnerView& r, const RoadObject& saw, float x) {
   float sum = 0;
   for (int i = 0; i <= kTimeSamples; ++i) {
     float t = t0 + (t1 - t0) * static_cast<float>(i) / kTimeSamples;
-    float at = r.bodyX + (x - r.bodyX) * std::min(1.0f, t / kMoveTime);
+    float at = x + (r.bodyX - x) * std::pow(1.0f - r.smoothing, t / kFixedStep);
     float gap = std::fabs(at - SawXAfter(saw, t)) - saw.halfWidth - r.halfWidth;
     if (t <= 0) {
       g.now = gap;  // already alongside: nothing changes this instant
@@ -115,8 +115,8 @@ RoutePlan PlanRoute(const RunnerView& r, const std::vector<RoadObject>& objects)
     return all;
   };
   const Gap atGoal = clearance(goal);
-  // Alongside a saw already closer than the safe gap, the best there is: not closer still.
-  const float needed = std::min(kSafeGap, atGoal.now);
+  // (Alongside a saw already closer than the safe gap, nothing is safe: the clearest spot wins.)
+  const float needed = kSafeGap;
   plan.clearance = atGoal.worst;
   if (atGoal.worst >= needed) return plan;
 

@@ -30,7 +30,8 @@ struct RoadObject {
 
 struct RunnerView {
   float x = 0;          // where the runner is headed sideways (its follow point, input included)
-  float bodyX = 0;      // where its body is now (it follows x within a few fixed steps)
+  float bodyX = 0;      // where its body is now
+  float smoothing = 0.5f;  // the share of its gap to x the body closes each fixed step
   float z = 0;
   float speed = 2.5f;   // forward units per second
   float minX = -2.15f;  // road borders
