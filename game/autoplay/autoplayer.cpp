@@ -2,10 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
-
-#include <fmt/format.h>
-#include "engine/log/log.h"
 
 #include "engine/app/application.h"
 #include "engine/core/scene_manager.h"
@@ -21,8 +17,6 @@
 #include "game/framework/services/vorn.h"
 #include "game/input/input_canvas.h"
 #include "game/input/input_system.h"
-#include "game/gameplay/victims/victim_movement_controller.h"
-#include "engine/physics/rigid_body.h"
 
 namespace vorn {
 
@@ -101,13 +95,11 @@ Autoplayer::Screen Autoplayer::Current() const {
   return Screen::Other;
 }
 
-void Autoplayer::Push(int type, engine::Vec2 at) {
-  engine::PointerInput::Push({static_cast<PointerEventType>(type), at, 0});
-}
+void Autoplayer::Push(engine::PointerEventType type, engine::Vec2 at) { engine::PointerInput::Push({type, at, 0}); }
 
 void Autoplayer::Release() {
   if (!down_) return;
-  Push(static_cast<int>(PointerEventType::Up), finger_);
+  Push(PointerEventType::Up, finger_);
   down_ = false;
   primed_ = false;
 }
@@ -118,7 +110,7 @@ void Autoplayer::TapButton(const char* operation) {
   engine::Vec2 at;
   if (!ReachableButton(operation, &at)) return;
   finger_ = at;
-  Push(static_cast<int>(PointerEventType::Down), at);
+  Push(PointerEventType::Down, at);
   tapPending_ = true;  // released next frame, on the same spot: a click
   lastTap_ = now;
   ++buttonsPressed_;
@@ -134,7 +126,7 @@ bool Autoplayer::PressOnInputCanvas() {
     engine::Vec2 at(w * 0.5f, h * fy);
     if (!IsUnder(TopHit(at), canvas->gameObject())) continue;
     finger_ = at;
-    Push(static_cast<int>(PointerEventType::Down), at);
+    Push(PointerEventType::Down, at);
     down_ = true;
     primed_ = false;
     return true;
@@ -151,36 +143,15 @@ void Autoplayer::Steer() {
   if (!primed_) {
     // Cross the drag threshold and come back: the drag has begun and the runner is where it was.
     finger_.x += kPrimeMove;
-    Push(static_cast<int>(PointerEventType::Move), finger_);
+    Push(PointerEventType::Move, finger_);
     finger_.x -= kPrimeMove;
-    Push(static_cast<int>(PointerEventType::Move), finger_);
+    Push(PointerEventType::Move, finger_);
     primed_ = true;
     return;
   }
   auto view = reader_.Read();
   if (!view || view->onZipline) return;
   const autoplay::RoutePlan plan = autoplay::PlanRoute(view->runner, view->objects);
-  if (std::getenv("AP_TRACE") && engine::Time::FrameCount() % (std::getenv("AP_EVERY") ? std::atoi(std::getenv("AP_EVERY")) : 5) == 0) {
-    std::string saws;
-    for (auto& o : view->objects)
-      if (o.kind == autoplay::RoadObjectKind::Saw && std::fabs(o.z - view->runner.z) < 6)
-        saws += fmt::format(" saw(x={:.2f} z={:.1f} v={:.1f} [{:.2f},{:.2f}] hw={:.2f} hd={:.2f})", o.x, o.z, o.velocityX, o.minX, o.maxX, o.halfWidth, o.halfDepth);
-    for (auto& o : view->objects)
-      if (o.kind == autoplay::RoadObjectKind::Chaser && std::fabs(o.z - view->runner.z) < 50)
-        saws += fmt::format(" chaser(x={:.2f} dz={:.2f} r={:.2f})", o.x, o.z - view->runner.z, o.chaseOffsetX);
-    for (auto* vm : engine::FindObjectsOfType<VictimMovementController>())
-      if (vm->currentMovementState() == VictimMovementController::VictimMovementState::jump && vm->rb()) {
-        auto p = vm->transform().Position(); auto v = vm->rb()->Velocity();
-        saws += fmt::format(" JUMP(x={:.2f} y={:.2f} dz={:.2f} v=({:.1f},{:.1f},{:.1f}))", p.x, p.y, p.z - view->runner.z, v.x, v.y, v.z);
-      }
-    for (auto* vm : engine::FindObjectsOfType<VictimMovementController>()) {
-      auto p = vm->transform().Position();
-      if (std::getenv("AP_ALL") && std::fabs(p.z - view->runner.z) < 3)
-        saws += fmt::format(" V(s={} x={:.2f} y={:.2f} dz={:.2f})", static_cast<int>(vm->currentMovementState()), p.x, p.y, p.z - view->runner.z);
-    }
-    saws += fmt::format(" body={:.2f}", view->runner.bodyX);
-    engine::log::Info("AP t={:.2f} x={:.2f} z={:.2f} plan={:.2f} avoid={} clr={:.2f} lead={} belts={}{}", engine::Time::TimeSinceStart(), view->runner.x, view->runner.z, plan.x, plan.avoiding, plan.clearance, plan.leading, view->runner.belts, saws);
-  }
   // World units -> reference pixels -> screen pixels.
   const float referencePerScreen = InputCanvas::ToReferencePixels(engine::Vec2(1, 0)).x;
   if (view->lateralSpeed <= 0 || referencePerScreen <= 0) return;
@@ -189,19 +160,17 @@ void Autoplayer::Steer() {
   dx = std::clamp(dx, -0.3f * w, 0.3f * w);
   if (finger_.x + dx < 0.1f * w || finger_.x + dx > 0.9f * w) {
     // Out of room on the glass: lift the finger and put it down in the middle again.
-    if (std::getenv("AP_DX")) engine::log::Info("REPRESS t={:.2f}", engine::Time::TimeSinceStart());
     Release();
     PressOnInputCanvas();
     return;
   }
-  if (std::getenv("AP_DX")) engine::log::Info("DX t={:.2f} fpx={:.3f} plan={:.3f} dx={:.2f} finger={:.1f}", engine::Time::TimeSinceStart(), view->runner.x, plan.x, dx, finger_.x);
   finger_.x += dx;
-  Push(static_cast<int>(PointerEventType::Move), finger_);
+  Push(PointerEventType::Move, finger_);
 }
 
 void Autoplayer::OnBeginFrame() {
   if (tapPending_) {
-    Push(static_cast<int>(PointerEventType::Up), finger_);
+    Push(PointerEventType::Up, finger_);
     tapPending_ = false;
     return;
   }

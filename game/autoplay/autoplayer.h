@@ -12,6 +12,7 @@
 #include <string>
 
 #include "engine/math/math.h"
+#include "engine/ui/pointer_input.h"
 #include "game/autoplay/level_reader.h"
 #include "game/framework/events/events.h"
 
@@ -39,7 +40,7 @@ class Autoplayer {
   void TapButton(const char* operation);
   void Steer();
   bool PressOnInputCanvas();
-  void Push(int type, engine::Vec2 at);
+  void Push(engine::PointerEventType type, engine::Vec2 at);
   void Release();
   void OnLevelLoaded(const LevelLoadedEvent&);
 

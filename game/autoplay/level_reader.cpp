@@ -67,8 +67,29 @@ uint64_t Key(const engine::Object& o) {
 
 }  // namespace
 
+template <class T>
+std::vector<engine::Ref<T>> RefsToAll() {
+  std::vector<engine::Ref<T>> out;
+  for (T* c : engine::FindObjectsOfType<T>()) out.emplace_back(c);
+  return out;
+}
+
+void LevelReader::Scan() {
+  runner_ = engine::Ref<BasePlayerController>(engine::FindObjectOfType<BasePlayerController>());
+  thefts_ = RefsToAll<VictimBeltTheftTrigger>();
+  victims_ = RefsToAll<VictimMovementController>();
+  traps_ = RefsToAll<TrapController>();
+  ziplines_ = RefsToAll<ZiplineController>();
+  ends_ = RefsToAll<LevelEndTrigger>();
+  sawObjects_ = RefsToAll<Saw>();
+  lastScanFrame_ = engine::Time::FrameCount();
+  scanned_ = true;
+}
+
 std::optional<LevelView> LevelReader::Read() {
-  auto* runner = engine::FindObjectOfType<BasePlayerController>();
+  // No runner (yet): look again now and then.
+  if (!scanned_ || (!runner_ && engine::Time::FrameCount() - lastScanFrame_ >= 30)) Scan();
+  BasePlayerController* runner = runner_.Get();
   if (!runner) return std::nullopt;
   auto* movement = runner->movement();
   LevelView view;
@@ -107,9 +128,12 @@ std::optional<LevelView> LevelReader::Read() {
     o.worthTouching = worth;
     view.objects.push_back(o);
   };
-  for (auto* theft : engine::FindObjectsOfType<VictimBeltTheftTrigger>())
-    add(RoadObjectKind::Victim, ExtentOf(theft->gameObject()), theft->CanEnter());
-  for (auto* victim : engine::FindObjectsOfType<VictimMovementController>()) {
+  for (const auto& ref : thefts_)
+    if (auto* theft = ref.Get(); theft && theft->gameObject().ActiveInHierarchy())
+      add(RoadObjectKind::Victim, ExtentOf(theft->gameObject()), theft->CanEnter());
+  for (const auto& ref : victims_) {
+    auto* victim = ref.Get();
+    if (!victim || !victim->gameObject().ActiveInHierarchy()) continue;
     using State = VictimMovementController::VictimMovementState;
     const State state = victim->currentMovementState();
     if (state != State::chasing && state != State::beltStealing) continue;
@@ -122,18 +146,24 @@ std::optional<LevelView> LevelReader::Read() {
     o.chaseOffsetX = state == State::chasing ? victim->chasingRandomX : 0.0f;
     view.objects.push_back(o);
   }
-  for (auto* trap : engine::FindObjectsOfType<TrapController>())
-    add(RoadObjectKind::Trap, ExtentOf(trap->gameObject()), !trap->IsTrapSet());
-  for (auto* zip : engine::FindObjectsOfType<ZiplineController>()) {
+  for (const auto& ref : traps_)
+    if (auto* trap = ref.Get(); trap && trap->gameObject().ActiveInHierarchy())
+      add(RoadObjectKind::Trap, ExtentOf(trap->gameObject()), !trap->IsTrapSet());
+  for (const auto& ref : ziplines_) {
+    auto* zip = ref.Get();
+    if (!zip || !zip->gameObject().ActiveInHierarchy()) continue;
     Extent e = ExtentOf(zip->gameObject());
     if (zip->zipPoint) e.centre.x = zip->zipPoint->Position().x;
     add(RoadObjectKind::Zipline, e, !zip->PlayerReachedZipline());
   }
-  for (auto* end : engine::FindObjectsOfType<LevelEndTrigger>())
-    add(RoadObjectKind::LevelEnd, ExtentOf(end->gameObject()), end->CanEnter());
+  for (const auto& ref : ends_)
+    if (auto* end = ref.Get(); end && end->gameObject().ActiveInHierarchy())
+      add(RoadObjectKind::LevelEnd, ExtentOf(end->gameObject()), end->CanEnter());
 
   const double now = engine::Time::TimeSinceStart();
-  for (auto* saw : engine::FindObjectsOfType<Saw>()) {
+  for (const auto& ref : sawObjects_) {
+    auto* saw = ref.Get();
+    if (!saw || !saw->gameObject().ActiveInHierarchy()) continue;
     Extent e = ExtentOf(saw->gameObject(), true);
     const float x = saw->transform().Position().x;
     auto [it, fresh] = saws_.try_emplace(Key(*saw), SawTrack{x, x, now, 0, x, x});

@@ -7,10 +7,17 @@
 #include <optional>
 #include <vector>
 
+#include "engine/core/ref.h"
 #include "game/autoplay/route_planner.h"
 
 namespace vorn {
 class BasePlayerController;
+class LevelEndTrigger;
+class Saw;
+class TrapController;
+class VictimBeltTheftTrigger;
+class VictimMovementController;
+class ZiplineController;
 }
 
 namespace vorn::autoplay {
@@ -26,14 +33,19 @@ class LevelReader {
  public:
   // The level now, or nullopt when no runner is in the loaded scenes.
   std::optional<LevelView> Read();
-  // A new level: forget the saws' starting points (and read the new ones at once, while the saws
-  // are where they start).
+  // A new level: find its objects again, forget the saws' starting points and read the new ones
+  // at once, while the saws are where they start.
   void Reset() {
     saws_.clear();
+    Scan();
     Read();
   }
 
  private:
+  // Looks the level's objects up once (a search of every object is far too slow for every frame);
+  // they come with the level and go with it, and an object destroyed meanwhile reads empty.
+  void Scan();
+
   struct SawTrack {
     float startX = 0;
     float lastX = 0;
@@ -43,6 +55,15 @@ class LevelReader {
     float highest = 0;
   };
   std::map<uint64_t, SawTrack> saws_;  // by the saw object's id
+  engine::Ref<BasePlayerController> runner_;
+  std::vector<engine::Ref<VictimBeltTheftTrigger>> thefts_;
+  std::vector<engine::Ref<VictimMovementController>> victims_;
+  std::vector<engine::Ref<TrapController>> traps_;
+  std::vector<engine::Ref<ZiplineController>> ziplines_;
+  std::vector<engine::Ref<LevelEndTrigger>> ends_;
+  std::vector<engine::Ref<Saw>> sawObjects_;
+  uint64_t lastScanFrame_ = 0;
+  bool scanned_ = false;
 };
 
 }  // namespace vorn::autoplay
