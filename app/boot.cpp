@@ -188,6 +188,8 @@ int DumpSave() {
                  fileReason.c_str(), backupReason.c_str());
     return 1;
   }
+  if (fileReason != "no file" && source != path)
+    std::fprintf(stderr, "beltrunner: the save file is not used: %s\n", fileReason.c_str());
   std::printf("Save data from %s (%s form), %zu keys:\n", source.c_str(), data->second.c_str(), data->first.size());
   for (const auto& [k, v] : data->first)
     std::printf("%s\t%s\t%s\n", k.c_str(), std::string(engine::KindName(v.GetKind())).c_str(), Describe(v).c_str());

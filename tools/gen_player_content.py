@@ -50,12 +50,9 @@ SHOES = "#F5F5F5"
 HAIR = "#3B2A1E"
 
 
-def limb(name, x, y, length, thickness, color, hand=None):
+def limb(name, x, y, length, thickness, color, extra=()):
     mesh = shape("Mesh", "Box", color, position=[0, -length / 2, 0], scale=[thickness, length, thickness])
-    children = [mesh]
-    if hand is not None:
-        children.append(hand)
-    return obj(name, children=children, position=[x, y, 0])
+    return obj(name, children=[mesh] + list(extra), position=[x, y, 0])
 
 
 def runner():
@@ -66,11 +63,17 @@ def runner():
         shape("Head", "Sphere", SKIN, position=[0, 0.75, 0], scale=0.32),
         shape("Hair", "Sphere", HAIR, position=[0, 0.83, -0.03], scale=[0.31, 0.2, 0.3]),
         shape("Nose", "Sphere", SKIN, position=[0, 0.74, 0.16], scale=0.06),
-        limb("LeftArm", -0.3, 0.4, 0.55, 0.12, SHIRT),
-        limb("RightArm", 0.3, 0.4, 0.55, 0.12, SHIRT),
-        limb("LeftLeg", -0.13, -0.45, 0.55, 0.17, TROUSERS),
-        limb("RightLeg", 0.13, -0.45, 0.55, 0.17, TROUSERS),
-        shape("Waist", "Box", TROUSERS, position=[0, -0.35, 0], scale=[0.42, 0.22, 0.28]),
+        limb("LeftArm", -0.3, 0.4, 0.55, 0.12, SHIRT, [
+            shape("Fist", "Sphere", SKIN, position=[0, -0.58, 0], scale=0.12),
+            {"prefab": "prefabs/runner/LeftHand.prefab", "name": "LeftHand", "position": [0, -0.58, 0]}]),
+        limb("RightArm", 0.3, 0.4, 0.55, 0.12, SHIRT, [
+            shape("Fist", "Sphere", SKIN, position=[0, -0.58, 0], scale=0.12),
+            {"prefab": "prefabs/runner/RightHand.prefab", "name": "RightHand", "position": [0, -0.58, 0]}]),
+        limb("LeftLeg", -0.13, -0.45, 0.55, 0.17, TROUSERS, [
+            shape("Shoe", "Box", SHOES, position=[0, -0.53, 0.04], scale=[0.18, 0.08, 0.28])]),
+        limb("RightLeg", 0.13, -0.45, 0.55, 0.17, TROUSERS, [
+            shape("Shoe", "Box", SHOES, position=[0, -0.53, 0.04], scale=[0.18, 0.08, 0.28])]),
+        shape("Waist", "Box", TROUSERS, position=[0, -0.27, 0], scale=[0.42, 0.37, 0.28]),
     ])
     components = [
         {"type": "RigidBody", "isKinematic": True, "useGravity": False, "mass": 70,
@@ -87,8 +90,12 @@ def runner():
         {"type": "PlayerDefaultBeltTheftBehaviour"},
         {"type": "PlayerDefaultObstacleBehaviour"},
         {"type": "PlayerDefaultZiplineSlideBehaviour"},
+        {"type": "PlayerDefaulttBeltTrapBehaviour"},
+        {"type": "PlayerHandsController", "leftHand": "Body/LeftArm/LeftHand", "rightHand": "Body/RightArm/RightHand"},
     ]
-    return obj("Runner", components, children=[body])
+    # Stolen belts are worn in a stack round the waist.
+    holder = {"prefab": "prefabs/runner/BeltHolder.prefab", "name": "BeltHolder", "position": [0, 0.88, 0]}
+    return obj("Runner", components, children=[body, holder])
 
 
 def speed(forward, lateral, smooth):
@@ -137,13 +144,15 @@ def game_scene():
     ui_camera = obj("UI Camera", [
         {"type": "Camera", "depth": 10},
     ], position=[0, -500, 0], tag="UICamera")
+    # Late-afternoon sun from behind the runner's left shoulder.
+    sun = obj("Sun", [{"type": "DirectionalLight", "color": "#FFF4E0", "ambient": 0.42}], rotation=[50, 30, 0])
     input_canvas = obj("InputCanvas", [
         {"type": "Canvas", "renderMode": "ScreenSpaceCamera", "sortingOrder": -100},
         {"type": "LayoutRect"},
         {"type": "InvisibleGraphic"},
         {"type": "InputCanvas"},
     ])
-    return {"objects": [main_camera, ui_camera, ground, road] + kerbs + stripes + trees + [input_canvas]}
+    return {"objects": [main_camera, ui_camera, sun, ground, road] + kerbs + stripes + trees + [input_canvas]}
 
 
 def main():

@@ -48,6 +48,18 @@ void SoundComponent::Play(SoundType soundType) {
   }
 }
 
+void SoundComponent::Play(const std::string& soundName) {
+  for (const auto& sound : sounds) {
+    if (!sound || sound->Name() != soundName) continue;
+    if (auto* system = Vorn::GetSystem<SoundSystem>()) system->Play(this, sound.get());
+    return;
+  }
+}
+
+void PlayObjectSound(const engine::Component& on, const std::string& soundName) {
+  if (auto* component = on.GetComponent<SoundComponent>()) component->Play(soundName);
+}
+
 void UiSoundComponent::OnPointerClick(const engine::PointerEventData&) {
   if (!sound) {
     engine::log::Warning("{}{}", kNotAssigned, gameObject().Name());

@@ -3,6 +3,7 @@
 // from an optional AudioableData. Without sounds (none authored, or an empty list) it logs and
 // removes itself.
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/core/component.h"
@@ -18,6 +19,9 @@ class SoundComponent final : public engine::Component, public ISoundable {
 
   // The first sound of the type, played through the sound service; nothing when there is none.
   void Play(SoundType soundType);
+  // The first sound with this name (ordinal), likewise: objects with several sounds of one type
+  // (a runner's theft and fall) pick them by name.
+  void Play(const std::string& soundName);
 
   const std::vector<std::shared_ptr<Sound>>& Sounds() const override { return sounds; }
   engine::AudioSource* AudioSource() const override { return audioSource.Get(); }
@@ -35,6 +39,10 @@ class SoundComponent final : public engine::Component, public ISoundable {
   std::vector<std::shared_ptr<Sound>> sounds;
   engine::Ref<engine::AudioSource> audioSource;
 };
+
+// Plays the named sound of the object's SoundComponent, if it has one that holds it; gameplay
+// code calls this at its moments (a theft, a trap, a fall) and objects without sounds stay quiet.
+void PlayObjectSound(const engine::Component& on, const std::string& soundName);
 
 // Plays its sound through the interface source when its element is clicked.
 class UiSoundComponent final : public engine::Component, public engine::IPointerClickHandler {

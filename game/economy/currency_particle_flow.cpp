@@ -5,7 +5,8 @@
 
 #include "engine/core/scene_object.h"
 #include "engine/math/random.h"
-#include "engine/render/camera.h"
+#include "game/framework/services/vorn.h"
+#include "game/gameplay/camera/camera_system.h"
 #include "engine/tasks/task_system.h"
 #include "engine/tween/tween_transform.h"
 #include "engine/ui/canvas.h"
@@ -14,9 +15,6 @@
 namespace vorn {
 
 namespace {
-
-constexpr const char* kMainCameraTag = "MAINCamera";
-constexpr const char* kUiCameraTag = "UICamera";
 
 // The icons of one flight; destroyed with the flight's frame, however the flight ends.
 class FlightIcons {
@@ -34,10 +32,8 @@ class FlightIcons {
 }  // namespace
 
 engine::Vec3 CurrencyParticleFlow::FromMainWorldPointToUIWorldPoint(engine::Vec3 position) {
-  auto* mainCamera = engine::Camera::FindByTag(kMainCameraTag);
-  auto* uiCamera = engine::Camera::FindByTag(kUiCameraTag);
-  if (!mainCamera || !uiCamera) return position;
-  return uiCamera->ScreenToWorldPoint(mainCamera->WorldToScreenPoint(position));
+  auto* cameras = Vorn::GetSystem<CameraSystem>();
+  return cameras ? cameras->FromMainWorldPointToUIWorldPoint(position) : position;
 }
 
 engine::TaskHandle CurrencyParticleFlow::MoveFromTo(const std::string& icon, engine::LayoutRect* from,

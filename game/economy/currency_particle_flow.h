@@ -46,8 +46,8 @@ class CurrencyParticleFlow : public std::enable_shared_from_this<CurrencyParticl
                                        engine::Vec3 startPoint, engine::Ref<engine::LayoutRect> to,
                                        engine::Ref<engine::Transform> parent, Completion onComplete);
 
-  // The main camera's view of `position` placed at the same depth in front of the interface
-  // camera; `position` unchanged when either camera is missing.
+  // The camera service's conversion of a main-camera world point to the interface camera's world;
+  // `position` unchanged when either camera is missing.
   static engine::Vec3 FromMainWorldPointToUIWorldPoint(engine::Vec3 position);
 
   float time = 0.7f;

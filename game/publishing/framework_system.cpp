@@ -4,11 +4,29 @@
 #include "engine/time/time.h"
 #include "game/framework/events/event_manager.h"
 #include "game/framework/services/vorn.h"
+#include "game/ui/screens/toast_message_window.h"
+#include "game/ui/windows/window_system.h"
 
 namespace vorn {
 
+namespace {
+
+// The toast message window, found or made from its template, shown at once with the text.
+bool ShowToastWindow(const std::string& text) {
+  auto* windows = Vorn::GetSystem<WindowSystem>();
+  ToastMessageWindow* toast = windows ? windows->ForceGet<ToastMessageWindow>() : nullptr;
+  if (!toast) return false;
+  toast->Appear();
+  toast->ShowPanel(text);
+  return true;
+}
+
+}  // namespace
+
 FrameworkSystem::FrameworkSystem()
-    : analyticsKit(std::make_unique<JsonLinesAnalyticsKit>()), advertKit(std::make_unique<NoAdvertKit>()) {}
+    : analyticsKit(std::make_unique<JsonLinesAnalyticsKit>()),
+      advertKit(std::make_unique<NoAdvertKit>()),
+      toastPresenter(ShowToastWindow) {}
 
 void FrameworkSystem::Initialize() {
   EventManager::Send(SetGameOpenLoadingPercentageEvent::Create(25));

@@ -20,7 +20,7 @@ namespace vorn {
 class FrameworkSystem final : public BaseSystem<FrameworkSystem> {
  public:
   static constexpr const char* kAdIsNotReady = "Ad is not ready!";
-  // Shows a toast text; false when no toast could be shown.
+  // Shows a toast text; false when no toast could be shown. The toast message window by default.
   using ToastPresenter = std::function<bool(const std::string&)>;
 
   FrameworkSystem();

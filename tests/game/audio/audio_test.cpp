@@ -295,6 +295,16 @@ TEST_F(SoundComponentTest, OwnIdleClipStartsTheSourceOtherwiseOneShotAtTheSounds
   EXPECT_EQ(engine::audio::Voices().size(), 3u);
 }
 
+TEST_F(SoundComponentTest, GameplayPicksSoundsByNameAndObjectsWithoutSoundsStayQuiet) {
+  auto* component = PlaceRunner(nullptr);
+  vorn::PlayObjectSound(*component, "Fall");
+  ASSERT_EQ(VoicesOf(fall->clip.get()).size(), 1u);
+  vorn::PlayObjectSound(*component, "Nothing");
+  auto& quiet = engine::SceneObject::Create("Saw")->AddComponent<engine::AudioSource>();
+  vorn::PlayObjectSound(quiet, "Fall");
+  EXPECT_EQ(engine::audio::Voices().size(), 1u);
+}
+
 TEST_F(SoundComponentTest, PlayWithoutSoundOrSourceOrWithSoundOffDoesNothing) {
   auto* component = PlaceRunner(nullptr);
   auto* sound = Vorn::GetSystem<SoundSystem>();

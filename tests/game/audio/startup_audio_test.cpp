@@ -10,26 +10,10 @@
 #include "engine/content/content_database.h"
 #include "engine/engine.h"
 #include "engine/core/scene_manager.h"
-#include "game/audio/audio_content_types.h"
-#include "game/economy/economy_content_types.h"
-#include "game/flow/flow_content_types.h"
-#include "game/framework/assets/assets_content_types.h"
-#include "game/framework/framework_content_types.h"
-#include "game/gameplay/animation/animation_content_types.h"
-#include "game/gameplay/belts/belts_content_types.h"
-#include "game/gameplay/camera/camera_content_types.h"
-#include "game/gameplay/level_objects/level_objects_content_types.h"
-#include "game/gameplay/player/player_content_types.h"
-#include "game/gameplay/victims/victims_content_types.h"
-#include "game/haptics/haptics_content_types.h"
-#include "game/input/input_content_types.h"
-#include "game/pools/pools_content_types.h"
-#include "game/publishing/publishing_content_types.h"
-#include "game/save/save_content_types.h"
-#include "game/ui/ui_content_types.h"
 #include "game/audio/music_system.h"
 #include "game/audio/sound_system.h"
 #include "game/economy/currency_system.h"
+#include "tests/support/game_content_types.h"
 #include "tests/support/service_test.h"
 
 namespace {
@@ -45,25 +29,7 @@ class StartupAudioTest : public ::testing::Test {
     engine::DataFolder::SetOverride(dir_);
     engine::EngineLog::SetStderrEnabled(false);
     engine::audio::Install(app, true);
-    // Every class the start-up scene names, as the executable registers them.
-    engine::RegisterEngineContentTypes();
-    vorn::RegisterFrameworkContentTypes();
-    vorn::RegisterSaveContentTypes();
-    vorn::RegisterFlowContentTypes();
-    vorn::RegisterCameraContentTypes();
-    vorn::RegisterInputContentTypes();
-    vorn::RegisterHapticsContentTypes();
-    vorn::RegisterAnimationContentTypes();
-    vorn::RegisterPlayerContentTypes();
-    vorn::RegisterUiContentTypes();
-    vorn::RegisterPoolsContentTypes();
-    vorn::RegisterBeltsContentTypes();
-    vorn::RegisterVictimsContentTypes();
-    vorn::RegisterLevelObjectsContentTypes();
-    vorn::RegisterAssetsContentTypes();
-    vorn::RegisterAudioContentTypes();
-    vorn::RegisterEconomyContentTypes();
-    vorn::RegisterPublishingContentTypes();
+    testing_support::RegisterGameContentTypes();
   }
   void TearDown() override {
     app.Shutdown();

@@ -13,6 +13,13 @@
 #include "game/flow/flow_content_types.h"
 #include "game/framework/framework_content_types.h"
 #include "game/gameplay/animation/animation_content_types.h"
+#include "game/gameplay/belts/belts_content_types.h"
+#include "game/gameplay/belts/player_belt.h"
+#include "game/gameplay/belts/player_hand.h"
+#include "game/gameplay/belts/player_hands_controller.h"
+#include "game/gameplay/level_objects/belt_trap_behaviour.h"
+#include "game/gameplay/level_objects/level_objects_content_types.h"
+#include "game/gameplay/victims/victims_content_types.h"
 #include "game/gameplay/camera/camera_content_types.h"
 #include "game/gameplay/camera/camera_system.h"
 #include "game/gameplay/camera/player_camera_controller.h"
@@ -45,6 +52,9 @@ class RunnerContentTest : public player_test::RunnerTest {
     vorn::RegisterHapticsContentTypes();
     vorn::RegisterAnimationContentTypes();
     vorn::RegisterPlayerContentTypes();
+    vorn::RegisterBeltsContentTypes();
+    vorn::RegisterVictimsContentTypes();
+    vorn::RegisterLevelObjectsContentTypes();
     // Other areas' classes are not registered here; only the runner's own files must be clean.
     engine::ContentDatabase::Load(kContent);
     for (const auto& line : Errors())
@@ -87,6 +97,13 @@ TEST_F(RunnerContentTest, TheRunnerTemplateCarriesTheControllerItsBehavioursMove
   EXPECT_NE(runner->GetComponent<vorn::BaseBeltTheftBehaviour>(), nullptr);
   EXPECT_NE(runner->GetComponent<vorn::BaseObstacleBehaviour>(), nullptr);
   EXPECT_NE(runner->GetComponent<vorn::BaseZiplineSlideBehaviour>(), nullptr);
+  EXPECT_NE(runner->GetComponent<vorn::BaseBeltTrapBehaviour>(), nullptr);
+  auto* hands = controller->HandsController();
+  ASSERT_NE(hands, nullptr);
+  ASSERT_NE(hands->leftHand.Get(), nullptr);
+  ASSERT_NE(hands->rightHand.Get(), nullptr);
+  EXPECT_LT(hands->leftHand->transform().Position().x, hands->rightHand->transform().Position().x);
+  EXPECT_NE(runner->GetComponentInChildren<vorn::PlayerBelt>(), nullptr) << "the belt holder";
   auto* cameras = vorn::Vorn::GetSystem<vorn::CameraSystem>();
   EXPECT_NE(cameras->MainCamera(), nullptr);
   EXPECT_NE(cameras->UICamera(), nullptr);
