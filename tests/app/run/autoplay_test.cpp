@@ -34,6 +34,23 @@ TEST(Autoplay, WinsTheFirstLevelAndReportsIt) {
   EXPECT_NE(save.find("Vorn.Level.HighestLevelNumber\tint\t2\n"), std::string::npos) << save;
 }
 
+TEST(Autoplay, WinsTheFiveAuthoredLevelsAtTheFirstTry) {
+  auto dir = testing_support::FreshTestFolder("beltrunner-autoplay-five");
+  auto run = RunBeltrunner("--headless --autoplay --levels 5" + DataArgs(dir));
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  for (int level = 1; level <= 5; ++level)
+    EXPECT_TRUE(run.Logged("Flow: state won; level " + std::to_string(level) + " won (result " + std::to_string(level) +
+                           " of 5)"))
+        << level << run.output;
+  EXPECT_TRUE(run.Logged("Played 5 levels: 5 won, 0 failed.")) << run.output;
+  // Five wins from (entry 1, level 1): entries 2, 3, 4, 5, then back to entry 1 as level 6.
+  auto save = SaveDumpBody(dir);
+  EXPECT_NE(save.find("Vorn.Game.GamesWon\tint\t5\n"), std::string::npos) << save;
+  EXPECT_NE(save.find("Vorn.Game.GamesFailed\tint\t0\n"), std::string::npos) << save;
+  EXPECT_NE(save.find("Vorn.Level.CurrentLevelNumber\tint\t1\n"), std::string::npos) << save;
+  EXPECT_NE(save.find("Vorn.Level.HighestLevelNumber\tint\t6\n"), std::string::npos) << save;
+}
+
 TEST(Autoplay, RecordedAutoplayReplaysToTheSameAnalyticsAndSave) {
   auto dir = testing_support::FreshTestFolder("beltrunner-autoplay-replay");
   auto rec = dir / "level.rec";
