@@ -16,7 +16,13 @@
 #include "engine/serialize/serializer.h"
 #include "engine/core/scene_manager.h"
 #include "engine/log/log.h"
+#include "game/audio/audio_content_types.h"
+#include "game/economy/currency_grant.h"
+#include "game/economy/economy_content_types.h"
 #include "game/flow/flow_content_types.h"
+#include "game/framework/assets/assets_content_types.h"
+#include "game/publishing/framework_system.h"
+#include "game/publishing/publishing_content_types.h"
 #include "game/framework/framework_content_types.h"
 #include "game/gameplay/animation/animation_content_types.h"
 #include "game/gameplay/belts/belts_content_types.h"
@@ -50,6 +56,10 @@ void RegisterContentTypes() {
   vorn::RegisterBeltsContentTypes();
   vorn::RegisterVictimsContentTypes();
   vorn::RegisterLevelObjectsContentTypes();
+  vorn::RegisterAssetsContentTypes();
+  vorn::RegisterAudioContentTypes();
+  vorn::RegisterEconomyContentTypes();
+  vorn::RegisterPublishingContentTypes();
 }
 
 bool BootGame() {
@@ -58,6 +68,17 @@ bool BootGame() {
     return false;
   }
   return engine::SceneManager::LoadScene(0) != nullptr;
+}
+
+void ApplyLaunchOptions(bool editor, std::optional<uint32_t> grantCoins) {
+  if (editor) {
+    if (auto* framework = vorn::Vorn::GetSystem<vorn::FrameworkSystem>()) framework->SetIsEditor(true);
+  }
+  if (grantCoins) {
+    auto* object = engine::SceneObject::Create("CurrencyGrant");
+    engine::SceneManager::DontDestroyOnLoad(object);
+    object->AddComponent<vorn::CurrencyGrant>().Set("Coin", *grantCoins);
+  }
 }
 
 namespace {
@@ -167,6 +188,8 @@ int DumpSave() {
                  fileReason.c_str(), backupReason.c_str());
     return 1;
   }
+  if (fileReason != "no file" && source != path)
+    std::fprintf(stderr, "beltrunner: the save file is not used: %s\n", fileReason.c_str());
   std::printf("Save data from %s (%s form), %zu keys:\n", source.c_str(), data->second.c_str(), data->first.size());
   for (const auto& [k, v] : data->first)
     std::printf("%s\t%s\t%s\n", k.c_str(), std::string(engine::KindName(v.GetKind())).c_str(), Describe(v).c_str());

@@ -19,10 +19,13 @@ struct Options {
   std::string screenshot;
   bool checkContent = false;
   bool dumpSave = false;
+  bool autoplay = false;  // the game plays itself through the pointer path
   int levels = 0;       // end after this many level results (0: no limit)
   std::string record;   // write the run's pointer input here
   std::string replay;   // play the pointer input of this recording
   uint64_t storm = 0;   // random pointer events of a robustness run
+  bool editor = false;  // behave as inside the authoring editor
+  std::optional<uint32_t> grantCoins;  // coins earned once level 1 is ready
 };
 
 // The options, or the exit status when the program must stop at once: 0 after --help or

@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # The long tests, kept out of tools/test.sh:
-#   tools/soak.sh [levels] [storm] [fuzz]          default: all of them
+#   tools/soak.sh [levels] [storm] [kills] [fuzz]  default: all of them
 #   levels  1000 autoplayed levels in one process under AddressSanitizer + UndefinedBehaviorSanitizer
 #           (build-sanitize/), then again without them: no error, no leak, resident memory of the last
 #           hundred levels within 5 % of the first hundred, under 64 MB without the sanitizers
 #   storm   10^6 random pointer events (storms anywhere, bursts on buttons) through levels and
 #           their windows: no crash, at most one FirstInputEvent per level, no overlapping loads
+#   kills   500 SIGKILLs of the whole game at random moments of start-up, play and the exit
+#           save (KILLS to change the count): no run loses progress, no temporary outlives the next start
 #   fuzz    every libFuzzer target for FUZZ_SECONDS (default 600) each, two at a time
 # Logs go to build-soak/. Exits non-zero when any part fails.
 set -euo pipefail
@@ -13,7 +15,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 jobs=${JOBS:-6}
 parts=("$@")
-[ ${#parts[@]} -eq 0 ] && parts=(levels storm fuzz)
+[ ${#parts[@]} -eq 0 ] && parts=(levels storm kills fuzz)
 out="$root/build-soak"
 mkdir -p "$out"
 status=0
@@ -86,6 +88,18 @@ for part in "${parts[@]}"; do
         status=1
       fi
       ;;
+    kills)
+      build build
+      cmake --build build -j "$jobs" --target test_app_cli
+      echo "== kills: ${KILLS:-500} SIGKILLs of the game (log: $out/kills.log)"
+      if BELTRUNNER_KILL_RUNS=${KILLS:-500} build/tests/test_app_cli --gtest_filter='KillTest.*' >"$out/kills.log" 2>&1; then
+        grep -m1 " kills (" "$out/kills.log"
+      else
+        echo "   FAILED" >&2
+        tail -n 30 "$out/kills.log" >&2
+        status=1
+      fi
+      ;;
     fuzz)
       seconds=${FUZZ_SECONDS:-600}
       targets=()
@@ -104,7 +118,7 @@ for part in "${parts[@]}"; do
       grep -h -A1 "^== fuzz_" "$out"/fuzz-*.log || true
       ;;
     *)
-      echo "unknown part: $part (levels, storm, fuzz)" >&2
+      echo "unknown part: $part (levels, storm, kills, fuzz)" >&2
       exit 2
       ;;
   esac

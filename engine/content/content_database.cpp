@@ -797,9 +797,10 @@ void ContentDatabase::InstallIntoSceneManager() {
   });
 }
 
-int RunContentCheck(const std::filesystem::path& contentDir) {
+int RunContentCheck(const std::filesystem::path& contentDir, const ContentCheck& moreChecks) {
   ContentDatabase db(ContentDatabase::DefaultDir(contentDir));
   auto errors = db.Validate();
+  if (moreChecks) moreChecks(db, errors);
   for (auto& e : errors) std::fprintf(stderr, "%s\n", e.ToString().c_str());
   if (errors.empty()) {
     std::fprintf(stdout, "Content check: %s is valid.\n", db.Dir().string().c_str());

@@ -7,6 +7,7 @@
 // Content paths are relative to the folder ("prefabs/Victim.prefab"). Errors are collected as
 // ContentError and never crash the program.
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -154,8 +155,12 @@ class ContentDatabase {
   std::vector<std::string> buildingPrefabs_;     // template paths being built (include cycles)
 };
 
-// `beltrunner --check-content`: validates the content folder, prints every error to stderr,
-// returns 1 if there is any, 0 otherwise. Content classes must be registered first.
-int RunContentCheck(const std::filesystem::path& contentDir);
+// A check of what the content means to a game (beyond its format), appending what it finds.
+using ContentCheck = std::function<void(ContentDatabase& db, std::vector<ContentError>& errors)>;
+
+// `beltrunner --check-content`: validates the content folder and runs moreChecks over it, prints
+// every error to stderr, returns 1 if there is any, 0 otherwise. Content classes must be
+// registered first.
+int RunContentCheck(const std::filesystem::path& contentDir, const ContentCheck& moreChecks = {});
 
 }  // namespace engine

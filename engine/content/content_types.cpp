@@ -198,8 +198,29 @@ bool ReadDouble(const Json& j, double& out, ReadContext& ctx) {
     return false;
   }
   out = j.get<double>();
+  if (!std::isfinite(out)) {
+    ctx.Error("number " + DescribeJson(j) + " is beyond the range of a number");
+    return false;
+  }
   return true;
 }
+
+void ReportBeyondFloatRange(const Json& j, ReadContext& ctx) {
+  ctx.Error("number " + DescribeJson(j) + " is beyond the float range");
+}
+
+namespace {
+// A component of a vector, rotation or colour; false (reported) when a float cannot hold it.
+bool FloatComponent(const Json& j, float& out, ReadContext& ctx) {
+  const double d = j.get<double>();
+  if (!std::isfinite(d) || std::fabs(d) > static_cast<double>(std::numeric_limits<float>::max())) {
+    ReportBeyondFloatRange(j, ctx);
+    return false;
+  }
+  out = static_cast<float>(d);
+  return true;
+}
+}  // namespace
 
 bool ReadString(const Json& j, std::string& out, ReadContext& ctx) {
   if (!j.is_string()) {
@@ -223,7 +244,7 @@ bool ReadFloats(const Json& j, float* out, int n, const char* names, const char*
     if (static_cast<int>(j.size()) != n) return fail();
     for (int i = 0; i < n; ++i) {
       if (!j[i].is_number()) return fail();
-      tmp[i] = j[i].get<float>();
+      if (!FloatComponent(j[i], tmp[i], ctx)) return false;
     }
   } else if (j.is_object()) {
     for (auto it = j.begin(); it != j.end(); ++it) {
@@ -232,11 +253,12 @@ bool ReadFloats(const Json& j, float* out, int n, const char* names, const char*
       for (int i = 0; i < n; ++i)
         if (k.size() == 1 && k[0] == names[i]) idx = i;
       if (idx < 0 || !it.value().is_number()) return fail();
-      tmp[idx] = it.value().get<float>();
+      if (!FloatComponent(it.value(), tmp[idx], ctx)) return false;
     }
   } else if (j.is_number() && n == 3 && names[0] == 'x') {
     // A single number for a Vec3 is a uniform value ("scale": 2).
-    tmp[0] = tmp[1] = tmp[2] = j.get<float>();
+    if (!FloatComponent(j, tmp[0], ctx)) return false;
+    tmp[1] = tmp[2] = tmp[0];
   } else {
     return fail();
   }
@@ -255,7 +277,7 @@ bool ReadQuat(const Json& j, Quat& out, ReadContext& ctx) {
     Vec3 e;
     for (int i = 0; i < 3; ++i) {
       if (!j[i].is_number()) return fail();
-      e[i] = j[i].get<float>();
+      if (!FloatComponent(j[i], e[i], ctx)) return false;
     }
     out = Euler(e);
     return true;
@@ -276,7 +298,7 @@ bool ReadQuat(const Json& j, Quat& out, ReadContext& ctx) {
       for (int i = 0; i < 4; ++i)
         if (k.size() == 1 && k[0] == names[i]) idx = i;
       if (idx < 0 || !it.value().is_number()) return fail();
-      q[idx] = it.value().get<float>();
+      if (!FloatComponent(it.value(), q[idx], ctx)) return false;
     }
     Quat r(q[3], q[0], q[1], q[2]);
     float len = glm::length(r);
@@ -300,7 +322,7 @@ bool ReadColor(const Json& j, Color& out, ReadContext& ctx) {
     if (j.size() != 3 && j.size() != 4) return fail();
     for (size_t i = 0; i < j.size(); ++i) {
       if (!j[i].is_number()) return fail();
-      c[static_cast<int>(i)] = j[i].get<float>();
+      if (!FloatComponent(j[i], c[static_cast<int>(i)], ctx)) return false;
     }
   } else if (j.is_object()) {
     const char* names = "rgba";
@@ -309,7 +331,7 @@ bool ReadColor(const Json& j, Color& out, ReadContext& ctx) {
       for (int i = 0; i < 4; ++i)
         if (it.key().size() == 1 && it.key()[0] == names[i]) idx = i;
       if (idx < 0 || !it.value().is_number()) return fail();
-      c[idx] = it.value().get<float>();
+      if (!FloatComponent(it.value(), c[idx], ctx)) return false;
     }
   } else if (j.is_string()) {
     std::string s = j.get<std::string>();

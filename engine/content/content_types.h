@@ -19,7 +19,9 @@
 // the same class under the same name again replaces its field list (harmless).
 #include <nlohmann/json.hpp>
 
+#include <cmath>
 #include <functional>
+#include <limits>
 #include <map>
 #include <memory>
 #include <optional>
@@ -157,6 +159,10 @@ class ContentTypes {
     // A member of T (or of a base of T) read from the authored field `name`.
     template <class V, class C>
     Builder& Field(std::string name, V C::*member);
+    // The same, with a check of the whole value read: a message (reported as a content error at
+    // this field) or nullopt when the value is acceptable.
+    template <class V, class C>
+    Builder& Field(std::string name, V C::*member, std::function<std::optional<std::string>(const V&)> check);
     // A field written through a setter, for classes that keep their state private.
     template <class V>
     Builder& Property(std::string name, std::function<void(T&, const V&)> set);
@@ -226,6 +232,7 @@ namespace content_detail {
 bool ReadBool(const Json& j, bool& out, ReadContext& ctx);
 bool ReadInt(const Json& j, long long& out, long long lo, long long hi, ReadContext& ctx);
 bool ReadDouble(const Json& j, double& out, ReadContext& ctx);
+void ReportBeyondFloatRange(const Json& j, ReadContext& ctx);
 bool ReadString(const Json& j, std::string& out, ReadContext& ctx);
 bool ReadFloats(const Json& j, float* out, int n, const char* names, const char* typeName, ReadContext& ctx);
 bool ReadQuat(const Json& j, Quat& out, ReadContext& ctx);
@@ -264,6 +271,11 @@ struct FieldCodec<F, std::enable_if_t<std::is_floating_point_v<F>>> {
   static bool Read(const Json& j, F& v, ReadContext& ctx) {
     double x = 0;
     if (!content_detail::ReadDouble(j, x, ctx)) return false;
+    // A number a float cannot hold would silently become infinity.
+    if (std::fabs(x) > static_cast<double>(std::numeric_limits<F>::max())) {
+      content_detail::ReportBeyondFloatRange(j, ctx);
+      return false;
+    }
     v = static_cast<F>(x);
     return true;
   }
@@ -455,6 +467,28 @@ ContentTypes::Builder<T>& ContentTypes::Builder<T>::Field(std::string name, V C:
     T* t = static_cast<T*>(object);
     V fresh{};
     if (!FieldCodec<V>::Read(value, fresh, ctx)) return false;
+    t->*member = std::move(fresh);
+    return true;
+  };
+  return AddOrReplace(std::move(f));
+}
+
+template <class T>
+template <class V, class C>
+ContentTypes::Builder<T>& ContentTypes::Builder<T>::Field(std::string name, V C::*member,
+                                                          std::function<std::optional<std::string>(const V&)> check) {
+  static_assert(std::is_base_of_v<C, T>, "the member must belong to the registered class or a base of it");
+  ContentField f;
+  f.name = std::move(name);
+  f.typeName = FieldCodec<V>::TypeName();
+  f.read = [member, check = std::move(check)](void* object, const Json& value, ReadContext& ctx) {
+    T* t = static_cast<T*>(object);
+    V fresh{};
+    if (!FieldCodec<V>::Read(value, fresh, ctx)) return false;
+    if (auto problem = check(fresh)) {
+      ctx.Error(*problem);
+      return false;
+    }
     t->*member = std::move(fresh);
     return true;
   };

@@ -4,6 +4,7 @@
 
 #include "engine/content/content_types.h"
 #include "engine/render/camera.h"
+#include "engine/render/light.h"
 #include "engine/render/render.h"
 #include "engine/render/shape_renderer.h"
 
@@ -23,6 +24,9 @@ void RegisterRenderContentTypes() {
       .Property("farClipPlane", &Camera::SetFarClipPlane)
       .Property("depth", &Camera::SetDepth)
       .Property("backgroundColor", &Camera::SetBackgroundColor);
+  ContentTypes::Component<DirectionalLight>("DirectionalLight")
+      .Property("color", &DirectionalLight::SetColor)
+      .Property("ambient", &DirectionalLight::SetAmbient);
   ContentTypes::Component<ShapeRenderer>("ShapeRenderer")
       .Property("shape", &ShapeRenderer::SetShape)
       .Property("color", &ShapeRenderer::SetColor);

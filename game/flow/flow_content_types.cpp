@@ -2,6 +2,10 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
+#include <string>
+#include <typeindex>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/content/content_types.h"
@@ -22,6 +26,32 @@ void RegisterState(const char* name) {
   engine::ContentTypes::Asset<S>(name).template Property("delayForNextState", &S::SetDelayForNextState);
 }
 
+using StateList = std::vector<std::shared_ptr<BaseGameState>>;
+
+template <class S>
+bool HasState(const StateList& states) {
+  for (const auto& state : states)
+    if (state && std::type_index(typeid(*state)) == std::type_index(typeid(S))) return true;
+  return false;
+}
+
+// The state machine looks each of the six states up by its exact class and throws at start-up
+// when one is missing, so a list without one is a content error, not a crash later.
+std::optional<std::string> CheckEveryState(const StateList& states) {
+  std::string missing;
+  auto need = [&](bool present, const char* name) {
+    if (!present) missing += (missing.empty() ? "" : ", ") + std::string(name);
+  };
+  need(HasState<GameInitialState>(states), "GameInitialState");
+  need(HasState<GameReadyState>(states), "GameReadyState");
+  need(HasState<GamePlayingState>(states), "GamePlayingState");
+  need(HasState<GamePausedState>(states), "GamePausedState");
+  need(HasState<GameWonState>(states), "GameWonState");
+  need(HasState<GameFailedState>(states), "GameFailedState");
+  if (missing.empty()) return std::nullopt;
+  return "the state list lacks " + missing + " (every one of the six game states is needed)";
+}
+
 }  // namespace
 
 void RegisterFlowContentTypes() {
@@ -35,7 +65,7 @@ void RegisterFlowContentTypes() {
   RegisterState<GameWonState>("GameWonState");
   RegisterState<GameFailedState>("GameFailedState");
   ContentTypes::Component<GameStateSystem>("GameStateSystem")
-      .Field("gameStates", &GameStateSystem::gameStates)
+      .Field("gameStates", &GameStateSystem::gameStates, std::function(CheckEveryState))
       .Field("useHistoryForInitialState", &GameStateSystem::useHistoryForInitialState);
 
   ContentTypes::Asset<LevelData>("LevelData")

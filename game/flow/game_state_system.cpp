@@ -79,6 +79,7 @@ void GameStateSystem::MoveToStateInstantly(const engine::TypeId& nextState, bool
   if (!force && IsExactly(*current, nextState)) return;
   current->StopState();
   SetCurrentGameState(TryGetGameState(nextState));
+  engine::log::Info("Moved to state: {}", StringExtentions::GetLastType(nextState.Name()));
   CurrentGameState()->StartState();
 }
 

@@ -201,6 +201,7 @@ void SaveSystem::Read() {
       std::optional<engine::Bytes> bytes =
           engine::AtomicFile::ReadFile(path, &error, engine::Serializer::kMaxInputBytes);
       if (!bytes) throw std::runtime_error(error);
+      fileUnreadable = !bytes->empty();  // an empty file holds nothing worth keeping
       std::optional<SaveData> decoded = Decode(*bytes, format, error);
       if (!decoded) throw engine::SerializeError(error);
       fileUnreadable = false;

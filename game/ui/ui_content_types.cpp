@@ -2,6 +2,13 @@
 
 #include "engine/content/content_types.h"
 #include "engine/ui/ui_actions.h"
+#include "game/ui/popups/pop_up_system.h"
+#include "game/ui/popups/settings_pop_up.h"
+#include "game/ui/screens/state_windows.h"
+#include "game/ui/screens/toast_message_window.h"
+#include "game/ui/tutorials/hand_tutorials.h"
+#include "game/ui/widgets/game_open_loading.h"
+#include "game/ui/widgets/heads_up_widgets.h"
 #include "game/ui/windows/loading_window.h"
 #include "game/ui/windows/non_main_scene_canvas.h"
 #include "game/ui/windows/safe_area.h"
@@ -18,10 +25,8 @@ using engine::ContentTypes;
 template <class W>
 ContentTypes::Builder<W> Window(const char* name) {
   auto builder = ContentTypes::Component<W>(name);
-  builder.template Property<engine::RenderMode>("cameraRenderMode",
-                                                [](W& w, const engine::RenderMode& m) { w.SetCameraRenderMode(m); });
-  builder.template Property<engine::SceneObject*>("blocker",
-                                                  [](W& w, engine::SceneObject* const& o) { w.SetBlocker(o); });
+  builder.Property("cameraRenderMode", &BaseWindow::SetCameraRenderMode);
+  builder.Property("blocker", &BaseWindow::SetBlocker);
   return builder;
 }
 
@@ -40,10 +45,66 @@ void RegisterWindowFramework() {
       .Property<bool>("raycastTarget", [](NonDrawingGraphic& g, const bool& v) { g.SetRaycastTarget(v); });
 }
 
+using Templates = std::vector<std::shared_ptr<engine::Prefab>>;
+
+void RegisterScreensAndWidgets() {
+  Window<MainMenuWindow>("MainMenuWindow");
+  Window<GamePlayWindow>("GamePlayWindow");
+  Window<GameWonWindow>("GameWonWindow");
+  Window<GameFailedWindow>("GameFailedWindow");
+  Window<ToastMessageWindow>("ToastMessageWindow")
+      .Property("textGroup", &ToastMessageWindow::SetTextGroup)
+      .Property("textPanel", &ToastMessageWindow::SetTextPanel)
+      .Property("toastText", &ToastMessageWindow::SetToastText);
+  ContentTypes::Component<LevelPanel>("LevelPanel").Property("levelText", &LevelPanel::SetLevelText);
+  ContentTypes::Component<PlayButton>("PlayButton");
+  ContentTypes::Component<RestartButton>("RestartButton");
+  ContentTypes::Component<HeadsUpLayer>("HeadsUpLayer");
+  ContentTypes::Component<GameOpenLoading>("GameOpenLoading")
+      .Property("slider", &GameOpenLoading::SetSlider)
+      .Property("percentageText", &GameOpenLoading::SetPercentageText);
+  engine::UiActions::Register("GameWonWindow._NextButton", &GameWonWindow::_NextButton);
+  engine::UiActions::Register("GameFailedWindow._RetryButton", &GameFailedWindow::_RetryButton);
+  engine::UiActions::Register("PlayButton._StartFirstLevel", &PlayButton::_StartFirstLevel);
+  engine::UiActions::Register("RestartButton._RestartLevel", &RestartButton::_RestartLevel);
+}
+
+template <class T>
+ContentTypes::Builder<T> Tutorial(const char* name) {
+  auto builder = Window<T>(name);
+  builder.Property("handImage", &BaseHandTutorial::SetHandImage)
+      .Property("handRect", &BaseHandTutorial::SetHandRect)
+      .Property("duration", &BaseHandTutorial::SetDuration)
+      .Property("delayBetweenLoops", &BaseHandTutorial::SetDelayBetweenLoops);
+  return builder;
+}
+
+void RegisterPopUpsAndTutorials() {
+  ContentTypes::Component<PopUpSystem>("PopUpSystem").Property("popupPrefabs", &PopUpSystem::SetPopupPrefabs);
+  Window<SettingsPopUp>("SettingsPopUp")
+      .Property("vibrationToggle", &SettingsPopUp::SetVibrationToggle)
+      .Property("soundToggle", &SettingsPopUp::SetSoundToggle)
+      .Property("musicToggle", &SettingsPopUp::SetMusicToggle)
+      .Property("privacyPolicyButton", &SettingsPopUp::SetPrivacyPolicyButton);
+  ContentTypes::Component<SettingsPanel>("SettingsPanel");
+  engine::UiActions::Register("SettingsPanel._OpenSettingsPopUp", &SettingsPanel::_OpenSettingsPopUp);
+  ContentTypes::Component<TutorialSystem>("TutorialSystem")
+      .Property("handTutorialPrefabs", &TutorialSystem::SetHandTutorialPrefabs);
+  Tutorial<EightSlideHandTutorial>("EightSlideHandTutorial");
+  Tutorial<SwipeHandTutorial>("SwipeHandTutorial")
+      .Field("rightTo", &SwipeHandTutorial::rightTo)
+      .Field("leftTo", &SwipeHandTutorial::leftTo);
+  Tutorial<TapHandTutorial>("TapHandTutorial")
+      .Property("tapRect", &TapHandTutorial::SetTapRect)
+      .Property("tapImage", &TapHandTutorial::SetTapImage);
+}
+
 }  // namespace
 
 void RegisterUiContentTypes() {
   RegisterWindowFramework();
+  RegisterScreensAndWidgets();
+  RegisterPopUpsAndTutorials();
 }
 
 }  // namespace vorn

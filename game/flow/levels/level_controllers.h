@@ -126,6 +126,7 @@ class BaseLevelController : public engine::Component, public ILevelController, p
     }
 
     co_await LoadLevelAssetsAndConfiguration();
+    engine::log::Info("{}: level \"{}\" loaded.", ClassName(), currentLevel ? currentLevel->ID() : std::string());
     levelSystem()->LevelLoaded(currentLevel, std::any{});
     // A load that never showed the window leaves a hidden one alone: fading out a hidden window
     // first brings it up at full cover.

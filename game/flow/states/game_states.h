@@ -1,7 +1,9 @@
 #pragma once
-// The six game states. Each sends its event when it starts; the entry and exit actions that
-// connect a state to its screen (windows, the hand tutorial) are added with the window system,
-// in the OnStateStart/OnStateStop overrides below, which subclasses may override further.
+// The six game states. Each sends its event when it starts, then runs its entry action; its exit
+// action runs when it is left. The actions connect a state to its screen: a window state shows
+// its window on entry and hides and deactivates it on exit; the ready state shows the hand
+// tutorial one frame after entry and stops every scheduler task on exit; leaving the playing
+// state announces the end of play first.
 #include "game/flow/states/base_game_state.h"
 
 namespace vorn {
@@ -10,25 +12,26 @@ namespace vorn {
 class GameInitialState : public BaseGameState {
  protected:
   void InvokeStateStartEvent() override;
-  void OnStateStart() override { BaseGameState::OnStateStart(); }
-  void OnStateStop() override { BaseGameState::OnStateStop(); }
+  void OnStateStart() override;
+  void OnStateStop() override;
 };
 
 // A level has loaded; waiting for the first touch.
 class GameReadyState : public BaseGameState {
  protected:
   void InvokeStateStartEvent() override;
-  void OnStateStart() override { BaseGameState::OnStateStart(); }
-  void OnStateStop() override { BaseGameState::OnStateStop(); }
+  void OnStateStart() override;
+  void OnStateStop() override;
 };
 
 class GamePlayingState : public BaseGameState {
  protected:
   void InvokeStateStartEvent() override;
-  void OnStateStart() override { BaseGameState::OnStateStart(); }
-  void OnStateStop() override { BaseGameState::OnStateStop(); }
+  void OnStateStart() override;
+  void OnStateStop() override;
 };
 
+// Changes no screen.
 class GamePausedState : public BaseGameState {
  protected:
   void InvokeStateStartEvent() override;
@@ -37,15 +40,15 @@ class GamePausedState : public BaseGameState {
 class GameWonState : public BaseGameState {
  protected:
   void InvokeStateStartEvent() override;
-  void OnStateStart() override { BaseGameState::OnStateStart(); }
-  void OnStateStop() override { BaseGameState::OnStateStop(); }
+  void OnStateStart() override;
+  void OnStateStop() override;
 };
 
 class GameFailedState : public BaseGameState {
  protected:
   void InvokeStateStartEvent() override;
-  void OnStateStart() override { BaseGameState::OnStateStart(); }
-  void OnStateStop() override { BaseGameState::OnStateStop(); }
+  void OnStateStart() override;
+  void OnStateStop() override;
 };
 
 }  // namespace vorn

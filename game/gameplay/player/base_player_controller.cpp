@@ -3,6 +3,7 @@
 #include "engine/core/scene_object.h"
 #include "engine/core/transform.h"
 #include "engine/physics/rigid_body.h"
+#include "game/audio/sound_component.h"
 #include "game/flow/game_state_system.h"
 #include "game/framework/services/vorn.h"
 #include "game/gameplay/animation/player_animation_controller.h"
@@ -33,6 +34,7 @@ BasePlayerAnimationController* BasePlayerController::animController() {
 }
 
 void BasePlayerController::OnBeltStealing(VictimInfo victim) {
+  PlayObjectSound(*this, "Theft");
   auto* anim = animController();
   if (!anim) return;
   if (victim.TrData().Position().x < ThisTr()->Position().x)
@@ -51,6 +53,7 @@ bool BasePlayerController::TakeLevelEnd() {
 
 void BasePlayerController::OnObstacle() {
   if (!TakeLevelEnd()) return;
+  PlayObjectSound(*this, "Fall");
   if (auto* anim = animController()) anim->OnFall();
   if (auto* move = movement()) move->OnLevelEnd();
   EventManager::Send(StopAllVictimsEvent::Create());

@@ -1,6 +1,7 @@
 #include "game/gameplay/victims/base_victim_controller.h"
 
 #include "engine/core/scene_object.h"
+#include "game/audio/sound_component.h"
 #include "game/framework/extensions/transform_data.h"
 #include "game/gameplay/animation/victim_animation_controller.h"
 #include "game/gameplay/belts/belt_controller.h"
@@ -62,6 +63,7 @@ void BaseVictimController::OnStartChasing() {
 }
 
 void BaseVictimController::OnBeltTrap() {
+  PlayObjectSound(*this, "Trap");
   if (auto* movement = VictimMovementController()) movement->OnTrapped();
   if (auto* anim = animationController()) anim->OnTrap();
 }

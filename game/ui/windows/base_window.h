@@ -22,7 +22,7 @@
 
 namespace vorn {
 
-class BaseWindow : public engine::Component, public IWindow {
+class BaseWindow : public engine::Component, public virtual IWindow {
  public:
   engine::RenderMode CameraRenderMode() const override { return cameraRenderMode; }
   bool IsInitialized() const override { return isInitialized; }

@@ -5,12 +5,13 @@
 #include "engine/core/scene_manager.h"
 #include "engine/render/camera.h"
 #include "engine/ui/layout_rect.h"
+#include "game/gameplay/camera/camera_system.h"
 
 namespace vorn {
 
 engine::Camera* FindUiCamera() {
-  engine::SceneObject* object = engine::SceneManager::FindWithTag("UICamera");
-  return object ? object->GetComponent<engine::Camera>() : nullptr;
+  auto* cameras = Vorn::GetSystem<CameraSystem>();
+  return cameras ? cameras->UICamera() : nullptr;
 }
 
 std::vector<IWindow*> WindowSystem::Windows() const {

@@ -17,8 +17,8 @@
 
 namespace vorn {
 
-// The camera interface canvases render through: the one tagged "UICamera" (nullptr when the
-// loaded scenes have none; camera canvases then draw as overlays).
+// The camera interface canvases render through: the camera service's interface camera (nullptr
+// when there is none; camera canvases then draw as overlays).
 engine::Camera* FindUiCamera();
 
 class WindowSystem : public BaseSystem<WindowSystem> {

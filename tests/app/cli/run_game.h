@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -31,8 +32,18 @@ struct RunResult {
 
 inline std::string Quote(const std::string& s) { return "'" + s + "'"; }
 
-inline RunResult RunBeltrunner(const std::string& args) {
-  std::string cmd = std::string(BELTRUNNER_BINARY_DIR) + "/app/beltrunner " + args + " 2>&1";
+// The executable under test: this build's, or $BELTRUNNER_TEST_EXECUTABLE (to run the same
+// tables against another build).
+inline std::string Executable() {
+  if (const char* other = std::getenv("BELTRUNNER_TEST_EXECUTABLE"); other != nullptr && *other != '\0') return other;
+  return std::string(BELTRUNNER_BINARY_DIR) + "/app/beltrunner";
+}
+
+// Runs the executable through sh, with `prefix` (e.g. "ulimit -v 2097152;") before it; a run that
+// hangs is ended after `timeoutSeconds` and reads as exit status 124.
+inline RunResult RunBeltrunner(const std::string& args, const std::string& prefix = "", int timeoutSeconds = 60) {
+  std::string cmd = prefix + " exec timeout -k 5 " + std::to_string(timeoutSeconds) + " " + Executable() + " " +
+                    args + " 2>&1";
   RunResult r;
   FILE* p = popen(cmd.c_str(), "r");
   if (!p) return r;

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <string.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -117,7 +118,9 @@ TEST_P(SaveEndToEnd, MissingOrBrokenFileFallsBackToTheBackup) {
     damage.apply();
     auto run = RunGame(data_, content_);
     ASSERT_EQ(run.exitCode, 0) << run.output;
-    if (!damage.expectedLine.empty()) EXPECT_TRUE(run.Logged(damage.expectedLine)) << run.output;
+    if (!damage.expectedLine.empty()) {
+      EXPECT_TRUE(run.Logged(damage.expectedLine)) << run.output;
+    }
     EXPECT_TRUE(run.Logged("Reading save data from Keyshelf...")) << run.output;
     EXPECT_FALSE(run.Logged("First run...")) << run.output;
     auto restored = ReadSave(ReadAll(data_ / "Save.dat"));
@@ -165,7 +168,7 @@ TEST_P(InterruptedRun, WritesTheSaveBeforeExiting) {
   pid_t child = fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
-    std::string binary = std::string(BELTRUNNER_BINARY_DIR) + "/app/beltrunner";
+    std::string binary = Executable();
     std::string dataArg = data.string();
     std::string content = std::string(BELTRUNNER_SOURCE_DIR) + "/content";
     execl(binary.c_str(), binary.c_str(), "--headless", "--frames", "100000000", "--data-dir", dataArg.c_str(),
@@ -186,7 +189,8 @@ TEST_P(InterruptedRun, WritesTheSaveBeforeExiting) {
   fs::remove_all(data);
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, InterruptedRun, ::testing::Values(SIGINT, SIGTERM),
-                         [](const auto& info) { return std::string(info.param == SIGINT ? "SIGINT" : "SIGTERM"); });
+// SIGHUP is the terminal closing under the game.
+INSTANTIATE_TEST_SUITE_P(Signals, InterruptedRun, ::testing::Values(SIGINT, SIGTERM, SIGHUP),
+                         [](const auto& info) { return std::string(sigabbrev_np(info.param)); });
 
 }  // namespace

@@ -102,10 +102,10 @@ TEST(AudioContent, BrokenAudioFieldsAreContentErrors) {
 }
 
 
-// Positional sounds are heard from the main camera: the start-up scene's camera tagged
-// "MAINCamera" carries the one listener, so 3D sources are not heard from the world origin.
-TEST(AudioContent, StartupSceneMainCameraCarriesTheListener) {
-  std::ifstream in(std::filesystem::path(BELTRUNNER_SOURCE_DIR) / "content/scenes/Boot.scene");
+// Positional sounds are heard from the main camera: the game scene's camera tagged "MAINCamera"
+// carries the one listener, so 3D sources are not heard from the world origin.
+TEST(AudioContent, GameSceneMainCameraCarriesTheListener) {
+  std::ifstream in(std::filesystem::path(BELTRUNNER_SOURCE_DIR) / "content/scenes/Game.scene");
   ASSERT_TRUE(in.good());
   const nlohmann::json scene = nlohmann::json::parse(in);
   int listeners = 0;

@@ -21,17 +21,24 @@ using engine::SceneObject;
 using vorn::GamePlayPoolSystem;
 using vorn::Vorn;
 
+class CoinPoolController;
 struct Coin : engine::Component, engine::IPoolable {
-  // A hook of one copy that destroys another copy of the same pool.
+  // Hooks of one copy that destroy another copy, or spawn a new one through the same pool.
   engine::Ref<SceneObject> destroyOnDespawn;
-  void OnDespawned() override {
-    if (auto* other = destroyOnDespawn.Get()) engine::DestroyImmediate(other);
-  }
+  CoinPoolController* spawnOnDespawn = nullptr;
+  std::shared_ptr<engine::Prefab> spawnTemplate;
+  void OnDespawned() override;
 };
 struct Gem : engine::Component {};
 
 class CoinPoolController : public vorn::BaseInGamePoolController<Coin> {};
 class OtherCoinPoolController : public vorn::BaseInGamePoolController<Coin> {};
+
+void Coin::OnDespawned() {
+  if (auto* other = destroyOnDespawn.Get()) engine::DestroyImmediate(other);
+  if (CoinPoolController* pool = std::exchange(spawnOnDespawn, nullptr))
+    for (int i = 0; i < 8; ++i) pool->Spawn<Coin>(spawnTemplate, engine::Vec3(0), engine::QuatIdentity);
+}
 
 class PoolsTest : public flowtest::FlowTest {
  protected:
@@ -126,11 +133,14 @@ TEST_F(PoolsTest, DespawnAllWalksASnapshotWhileHooksDestroyCopies) {
   auto* pool = Place<CoinPoolController>();
   std::vector<Coin*> coins = SpawnCoins(*pool, 3);
   coins[0]->destroyOnDespawn = &coins[1]->gameObject();
+  coins[0]->spawnOnDespawn = pool;
+  coins[0]->spawnTemplate = coin;
   engine::Ref<SceneObject> last = &coins[2]->gameObject();
   pool->DespawnAll();
-  EXPECT_TRUE(pool->SpawnedObjects().empty());
   ASSERT_NE(last.Get(), nullptr);
   EXPECT_FALSE(last->ActiveSelf()) << "the copy after the destroyed one is still returned";
+  EXPECT_EQ(pool->SpawnedObjects().size(), 8u) << "copies spawned during the walk stay recorded, out in the world";
+  for (Coin* c : pool->SpawnedObjects()) EXPECT_TRUE(c->gameObject().ActiveSelf());
   EXPECT_EQ(log.CountOfType(LogType::Exception), 0);
 }
 

@@ -100,6 +100,7 @@ TEST_P(SceneOrderTest, LoadAtOrderIndexUnloadsFromThatPositionNewestFirst) {
   EXPECT_EQ(scenes->ActiveScenes(), c.active);
   EXPECT_TRUE(scenes->IsSceneOpen(c.load.first));
   EXPECT_EQ(scenes->PendingLoadCount(), 0);
+  EXPECT_EQ(log.Count("unloaded"), 0) << "no unload was asked of a scene that is not open";
 }
 
 const std::string kGame = "scenes/Game.scene";

@@ -1,0 +1,8 @@
+#pragma once
+
+namespace vorn {
+
+// Registers the asset-loading service.
+void RegisterAssetsContentTypes();
+
+}  // namespace vorn
