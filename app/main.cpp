@@ -10,6 +10,7 @@
 #include <variant>
 
 #include "app/boot.h"
+#include "game/flow/flow_content_check.h"
 #include "engine/engine.h"
 #include "app/command_line.h"
 #include "app/level_run_monitor.h"
@@ -93,7 +94,7 @@ int main(int argc, char** argv) {
 
   beltrunner::RegisterContentTypes();
   const auto contentDir = engine::ContentDatabase::DefaultDir(opt.contentDir);
-  if (opt.checkContent) return engine::RunContentCheck(contentDir);
+  if (opt.checkContent) return engine::RunContentCheck(contentDir, vorn::CheckFlowContent);
   // From here on a stop request is served by the loop, which saves first.
   std::signal(SIGINT, OnStopSignal);
   std::signal(SIGTERM, OnStopSignal);

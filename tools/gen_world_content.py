@@ -91,7 +91,7 @@ def belt():
         {"type": "BeltController"},
         {"type": "BeltPathController", "beltRigs": ["Body/Belt/Rig%d" % i for i in range(RIGS)],
          "wayPoints": ["Body/Belt/WP%d" % i for i in range(RIGS)]},
-        {"type": "BeltChainRenderer", "color": "#5A3418", "segmentSize": [0.13, 0.06, 0.035]},
+        {"type": "BeltChainRenderer", "color": "#C8843A", "segmentSize": [0.14, 0.09, 0.05]},
     ], wps + rigs, position=[0, -0.03, 0])
 
 
@@ -196,9 +196,10 @@ def level_end():
         {"type": "LevelEndTrigger"},
         {"type": "BoxCollider", "isTrigger": True, "size": [6.0, 3.0, 1.0], "center": [0, 1.5, 0]},
     ], [
-        shape("LeftPost", "Box", "#F2F2F2", position=[-2.8, 1.6, 0], scale=[0.2, 3.2, 0.2]),
-        shape("RightPost", "Box", "#F2F2F2", position=[2.8, 1.6, 0], scale=[0.2, 3.2, 0.2]),
-        shape("Banner", "Box", "#E8C547", position=[0, 3.1, 0], scale=[5.8, 0.5, 0.1]),
+        # Tall enough for the follow camera to look under the banner.
+        shape("LeftPost", "Box", "#F2F2F2", position=[-2.8, 2.4, 0], scale=[0.2, 4.8, 0.2]),
+        shape("RightPost", "Box", "#F2F2F2", position=[2.8, 2.4, 0], scale=[0.2, 4.8, 0.2]),
+        shape("Banner", "Box", "#E8C547", position=[0, 4.7, 0], scale=[5.8, 0.6, 0.1]),
     ] + squares)
 
 
