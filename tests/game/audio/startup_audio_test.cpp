@@ -13,6 +13,9 @@
 #include "game/audio/music_system.h"
 #include "game/audio/sound_system.h"
 #include "game/economy/currency_system.h"
+#include "game/framework/extensions/transform_data.h"
+#include "game/gameplay/player/base_player_controller.h"
+#include "game/gameplay/victims/base_victim_controller.h"
 #include "tests/support/game_content_types.h"
 #include "tests/support/service_test.h"
 
@@ -95,6 +98,39 @@ TEST_F(StartupAudioTest, InterfaceSoundsOfEveryKindAreAuthored) {
     ASSERT_NE(data, nullptr) << static_cast<int>(type);
     EXPECT_NE(data->Clip(), nullptr);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The sound clip playing on an object's own source, by the clip's file name.
+bool Hears(const engine::SceneObject& object, const std::string& clipName) {
+  const auto* source = object.GetComponent<engine::AudioSource>();
+  for (const auto& v : engine::audio::Voices())
+    if (v.source == source && v.clip && v.clip->Name() == clipName && v.playing) return true;
+  return false;
+}
+
+TEST_F(StartupAudioTest, TheRunnerSoundsItsTheftAndFallAndAVictimItsTrap) {
+  ASSERT_TRUE(engine::ContentDatabase::Load(kContent));
+  ASSERT_NE(engine::SceneManager::LoadScene(0), nullptr);
+  app.RunFrame();
+  auto* runner = engine::ContentDatabase::Main().Instantiate("prefabs/Runner.prefab");
+  auto* victim = engine::ContentDatabase::Main().Instantiate("prefabs/Victim.prefab");
+  ASSERT_NE(runner, nullptr);
+  ASSERT_NE(victim, nullptr);
+  auto* player = runner->GetComponent<vorn::BasePlayerController>();
+  auto* chaser = victim->GetComponent<vorn::BaseVictimController>();
+  ASSERT_NE(player, nullptr);
+  ASSERT_NE(chaser, nullptr);
+
+  player->OnBeltStealing(vorn::VictimInfo(vorn::TransformData(victim->transform().Position(), victim->transform().Rotation(), engine::Vec3(1.0f))));
+  EXPECT_TRUE(Hears(*runner, "theft"));
+  player->OnObstacle();
+  EXPECT_TRUE(Hears(*runner, "fall"));
+  chaser->OnBeltTrap();
+  EXPECT_TRUE(Hears(*victim, "trap"));
 }
 
 }  // namespace
