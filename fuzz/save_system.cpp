@@ -16,6 +16,7 @@
 #include "engine/serialize/serializer.h"
 #include "fuzz_game.h"
 #include "game/flow/flow_content_types.h"
+#include "game/framework/framework_content_types.h"
 #include "game/framework/app/app_system.h"
 #include "game/framework/services/vorn.h"
 #include "game/save/save_system.h"
@@ -49,7 +50,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   auto dir = fuzz::ScratchFolder("save");
   fuzz::QuietEngine(dir);
   gFixture = new Fixture{dir};
-  vorn::RegisterAppContent();
+  vorn::RegisterFrameworkContentTypes();
   vorn::RegisterFlowContentTypes();
   gFixture->appSystem =
       &engine::SceneObject::Create("AppSystem")->AddComponent<vorn::AppSystem>(Settings(engine::SerializeFormat::JSON));
@@ -91,6 +92,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   save.Read();
   if (!save.GetSaveData()) fuzz::Broken("no dictionary after the second read");
   // An empty dictionary reads as a first run; the defaults then fill it, so only compare kept data.
-  if (!first.empty() && *save.GetSaveData() != first) fuzz::Broken("a write and a read changed the save data");
+  // Compared by their encodings: a NaN is never equal to itself, but encodes the same.
+  if (!first.empty() &&
+      engine::Serializer::Write(*save.GetSaveData(), format) != engine::Serializer::Write(first, format))
+    fuzz::Broken("a write and a read changed the save data");
   return 0;
 }
