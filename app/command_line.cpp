@@ -77,6 +77,9 @@ std::variant<Options, int> ParseCommandLine(int argc, char** argv) {
   AddPath(cli, "--screenshot", opt.screenshot, "Write a PNG of the last frame to FILE (with a window)");
   cli.add_flag("--check-content", opt.checkContent, "Validate the content, print every error, exit 1 if any");
   cli.add_flag("--dump-save", opt.dumpSave, "Print the save data of the data folder and exit (reads only)");
+  auto* autoplay = cli.add_flag("--autoplay", opt.autoplay,
+                                 "The game plays itself through the real pointer path: steers, snatches belts, arms "
+                                 "traps, rides ziplines, avoids saws and presses next and retry");
   AddNumber(cli, "--levels", opt.levels,
             "End the run (saving first) after N level results, won or failed; exit 1 when no result comes for "
             "5 minutes of game time");
@@ -93,6 +96,8 @@ std::variant<Options, int> ParseCommandLine(int argc, char** argv) {
   AddNumber(cli, "--grant-coins", opt.grantCoins, "Earn N coins, flying into the coin panel, once level 1 is ready");
   replay->excludes(record);
   storm->excludes(replay);
+  autoplay->excludes(replay);
+  autoplay->excludes(storm);
   try {
     cli.parse(argc, argv);
   } catch (const CLI::ParseError& e) {

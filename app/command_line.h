@@ -19,6 +19,7 @@ struct Options {
   std::string screenshot;
   bool checkContent = false;
   bool dumpSave = false;
+  bool autoplay = false;  // the game plays itself through the pointer path
   int levels = 0;       // end after this many level results (0: no limit)
   std::string record;   // write the run's pointer input here
   std::string replay;   // play the pointer input of this recording

@@ -1,5 +1,6 @@
 #include "app/level_run_monitor.h"
 
+#include "app/boot.h"
 #include "engine/app/application.h"
 #include "engine/app/system_info.h"
 #include "engine/log/log.h"
@@ -98,7 +99,7 @@ void LevelRunMonitor::OnEndFrame() {
 void LevelRunMonitor::Stop() {
   if (app_.IsQuitRequested()) return;
   // Like a phone backgrounding the game before it is closed: that is when it saves.
-  app_.Pause(true);
+  beltrunner::BackgroundForExit(app_);
   app_.Quit();
 }
 

@@ -10,6 +10,7 @@
 #include <variant>
 
 #include "app/boot.h"
+#include "game/flow/flow_content_check.h"
 #include "engine/engine.h"
 #include "app/command_line.h"
 #include "app/level_run_monitor.h"
@@ -24,6 +25,7 @@
 #include "engine/render/screen.h"
 #include "engine/time/time.h"
 #include "engine/ui/pointer_recording.h"
+#include "game/autoplay/autoplayer.h"
 #include "game/autoplay/pointer_storm.h"
 
 namespace {
@@ -93,7 +95,7 @@ int main(int argc, char** argv) {
 
   beltrunner::RegisterContentTypes();
   const auto contentDir = engine::ContentDatabase::DefaultDir(opt.contentDir);
-  if (opt.checkContent) return engine::RunContentCheck(contentDir);
+  if (opt.checkContent) return engine::RunContentCheck(contentDir, vorn::CheckFlowContent);
   // From here on a stop request is served by the loop, which saves first.
   std::signal(SIGINT, OnStopSignal);
   std::signal(SIGTERM, OnStopSignal);
@@ -150,11 +152,13 @@ int main(int argc, char** argv) {
     header.frameDelta = opt.headless ? appOptions.frameDelta : 0.0;
     header.screenWidth = engine::Screen::Width();
     header.screenHeight = engine::Screen::Height();
-    header.options = {{"levels", opt.levels}};
+    header.options = {{"levels", opt.levels}, {"autoplay", opt.autoplay}};
     recorder = std::make_unique<engine::PointerRecorder>(std::move(header));
   }
   std::unique_ptr<engine::PointerReplayer> replayer;
   if (replay) replayer = std::make_unique<engine::PointerReplayer>(app, *replay);
+  std::unique_ptr<vorn::Autoplayer> autoplayer;
+  if (opt.autoplay) autoplayer = std::make_unique<vorn::Autoplayer>(app);
   std::unique_ptr<vorn::PointerStorm> storm;
   if (opt.storm) {
     vorn::PointerStorm::Options s;
@@ -170,10 +174,10 @@ int main(int argc, char** argv) {
 
   // Runs bounded by level results print the flow and watch for a stall.
   std::unique_ptr<beltrunner::LevelRunMonitor> monitor;
-  if (opt.levels > 0 || replay || recorder) {
+  if (opt.levels > 0 || replay || recorder || autoplayer) {
     beltrunner::LevelRunMonitor::Options m;
     m.levels = opt.levels;
-    m.watchStall = opt.levels > 0;
+    m.watchStall = opt.levels > 0 || autoplayer;
     monitor = std::make_unique<beltrunner::LevelRunMonitor>(app, m);
   }
 
@@ -185,7 +189,8 @@ int main(int argc, char** argv) {
 
   // Frames: as asked; else a level-bounded run goes on until its levels end (or it stalls),
   // a headless one for ten seconds, a window until closed.
-  const bool untilLevels = opt.levels > 0 && opt.frames == 0;
+  // An autoplayed run without a level count plays on until it stalls or is stopped.
+  const bool untilLevels = (opt.levels > 0 || opt.autoplay) && opt.frames == 0;
   if (storm && opt.frames == 0)
     while (!app.HasQuit() && !storm->Finished()) app.RunFrame();
   else if (opt.headless)

@@ -8,6 +8,7 @@
 #include <span>
 #include <string>
 
+#include "app/boot.h"
 #include "engine/app/application.h"
 #include "engine/core/scene_object.h"
 #include "engine/io/atomic_file.h"
@@ -15,8 +16,6 @@
 #include "engine/io/prefs.h"
 #include "engine/serialize/serializer.h"
 #include "fuzz_game.h"
-#include "game/flow/flow_content_types.h"
-#include "game/framework/framework_content_types.h"
 #include "game/framework/app/app_system.h"
 #include "game/framework/services/vorn.h"
 #include "game/save/save_system.h"
@@ -50,8 +49,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   auto dir = fuzz::ScratchFolder("save");
   fuzz::QuietEngine(dir);
   gFixture = new Fixture{dir};
-  vorn::RegisterFrameworkContentTypes();
-  vorn::RegisterFlowContentTypes();
+  beltrunner::RegisterContentTypes();  // saved class identities are stored by their names
   gFixture->appSystem =
       &engine::SceneObject::Create("AppSystem")->AddComponent<vorn::AppSystem>(Settings(engine::SerializeFormat::JSON));
   gFixture->save = vorn::Vorn::GetSystem<vorn::SaveSystem>();

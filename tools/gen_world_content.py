@@ -91,7 +91,7 @@ def belt():
         {"type": "BeltController"},
         {"type": "BeltPathController", "beltRigs": ["Body/Belt/Rig%d" % i for i in range(RIGS)],
          "wayPoints": ["Body/Belt/WP%d" % i for i in range(RIGS)]},
-        {"type": "BeltChainRenderer", "color": "#5A3418", "segmentSize": [0.13, 0.06, 0.035]},
+        {"type": "BeltChainRenderer", "color": "#C8843A", "segmentSize": [0.14, 0.09, 0.05]},
     ], wps + rigs, position=[0, -0.03, 0])
 
 
@@ -118,9 +118,12 @@ def victim():
         shape("Item", "Box", "#3A3A3A", position=[0.34, -0.18, 0.12], scale=[0.1, 0.16, 0.22]),
     ], position=[0, 1, 0])
     return obj("Victim", [
-        {"type": "RigidBody", "mass": 1, "drag": 2.6, "angularDrag": 6, "isKinematic": True, "useGravity": False},
-        {"type": "CapsuleCollider", "radius": 0.28, "height": 1.8, "center": [0, 0.9, 0]},
-        {"type": "BoxCollider", "isTrigger": True, "size": [0.9, 1.8, 0.8], "center": [0, 0.9, 0]},
+        # On the road's plane and upright until the leap, which frees the position.
+        {"type": "RigidBody", "mass": 2, "drag": 3.4, "angularDrag": 6, "isKinematic": True, "useGravity": False,
+         "constraints": ["FreezePositionY", "FreezeRotationX", "FreezeRotationZ"]},
+        # Both volumes clear the floor while the victim stands: no contact to compute until it leaps.
+        {"type": "CapsuleCollider", "radius": 0.28, "height": 1.8, "center": [0, 1.0, 0]},
+        {"type": "BoxCollider", "isTrigger": True, "size": [0.9, 1.6, 0.8], "center": [0, 1.0, 0]},
         {"type": "AnimationController", "controller": "anim/Victim.asset"},
         {"type": "DefaultVictimController"},
         {"type": "VictimMovementController", "idleMovementInfo": "data/victims/VictimIdle.asset",
@@ -138,7 +141,7 @@ def victim():
 def trap():
     return obj("Trap", [
         {"type": "TrapController", "belt": "Belt", "noManUI": "NoMan"},
-        {"type": "BoxCollider", "isTrigger": True, "size": [1.7, 2.0, 1.6], "center": [0, 1.0, 0]},
+        {"type": "BoxCollider", "isTrigger": True, "size": [2.0, 2.0, 1.6], "center": [0, 1.0, 0]},
     ], [
         shape("Base", "Box", "#3C3F46", position=[0, 0.04, 0], scale=[1.6, 0.08, 1.2]),
         shape("LeftPost", "Cylinder", "#B8BCC6", position=[-0.75, 0.8, 0], scale=[0.1, 0.8, 0.1]),
@@ -194,9 +197,10 @@ def level_end():
         {"type": "LevelEndTrigger"},
         {"type": "BoxCollider", "isTrigger": True, "size": [6.0, 3.0, 1.0], "center": [0, 1.5, 0]},
     ], [
-        shape("LeftPost", "Box", "#F2F2F2", position=[-2.8, 1.6, 0], scale=[0.2, 3.2, 0.2]),
-        shape("RightPost", "Box", "#F2F2F2", position=[2.8, 1.6, 0], scale=[0.2, 3.2, 0.2]),
-        shape("Banner", "Box", "#E8C547", position=[0, 3.1, 0], scale=[5.8, 0.5, 0.1]),
+        # Tall enough for the follow camera to look under the banner.
+        shape("LeftPost", "Box", "#F2F2F2", position=[-2.8, 2.4, 0], scale=[0.2, 4.8, 0.2]),
+        shape("RightPost", "Box", "#F2F2F2", position=[2.8, 2.4, 0], scale=[0.2, 4.8, 0.2]),
+        shape("Banner", "Box", "#E8C547", position=[0, 4.7, 0], scale=[5.8, 0.6, 0.1]),
     ] + squares)
 
 
@@ -215,7 +219,7 @@ def main():
     write("prefabs/LevelEnd.prefab", level_end())
     # Idle victims stand where they were placed (no sideways drift off the road).
     write("data/victims/VictimIdle.asset", speed(0.0, 0.5))
-    write("data/victims/VictimChase.asset", speed(9.0, 0.5))
+    write("data/victims/VictimChase.asset", speed(20.0, 0.5))
 
 
 if __name__ == "__main__":
@@ -231,20 +235,22 @@ if __name__ == "__main__":
 RUNNER = "prefabs/Runner.prefab"
 
 LEVELS = {
-    1: dict(length=62, victims=[(1.0, 10), (-1.0, 17), (0.9, 26), (-0.8, 34)],
-            traps=[(-1.3, 22), (1.3, 31), (-1.3, 41)], saws=[], ziplines=[(0.0, 47)]),
-    2: dict(length=74, victims=[(0.9, 10), (-1.0, 15), (1.1, 22), (-0.9, 30), (0.8, 38)],
-            traps=[(1.3, 20), (-1.3, 27), (1.3, 35), (-1.3, 44)], saws=[(-2.5, 50)], ziplines=[(0.8, 58)]),
-    3: dict(length=88, victims=[(-1.0, 10), (0.9, 14), (-0.9, 21), (1.0, 27), (0.0, 35), (-1.1, 42)],
-            traps=[(1.3, 19), (-1.3, 25), (1.3, 32), (-1.3, 39), (1.3, 48)], saws=[(-2.5, 30), (-2.5, 56)],
-            ziplines=[(-0.8, 70)]),
-    4: dict(length=100, victims=[(1.0, 10), (-1.0, 13), (0.9, 20), (-0.9, 24), (1.1, 31), (-1.0, 38), (0.8, 46)],
-            traps=[(-1.3, 18), (1.3, 23), (-1.3, 29), (1.3, 36), (-1.3, 44), (1.3, 52)],
-            saws=[(-2.5, 27), (-2.5, 41), (-2.5, 60)], ziplines=[(1.0, 66), (-0.9, 82)]),
-    5: dict(length=114, victims=[(-1.0, 9), (1.0, 12), (0.0, 17), (-1.1, 22), (1.0, 27), (-0.9, 33), (1.1, 39),
-                                 (-0.8, 46), (0.9, 53)],
-            traps=[(1.3, 16), (-1.3, 21), (1.3, 26), (-1.3, 31), (1.3, 37), (-1.3, 44), (1.3, 51), (-1.3, 58)],
-            saws=[(-2.5, 24), (-2.5, 35), (-2.5, 49), (-2.5, 64)], ziplines=[(0.9, 72), (-1.0, 88)]),
+    # A snatched victim chases 1.5 s after its belt arrives: a trap on its side some six units on
+    # lets the runner lead it in. Ziplines come last: after one the runner keeps to its line.
+    1: dict(length=64, victims=[(0.9, 10), (-0.9, 22), (0.8, 34)],
+            traps=[(1.3, 16.5), (-1.3, 28.5), (1.3, 40.5)], saws=[(-2.5, 46)], ziplines=[(0.0, 50)]),
+    # Two chasers at once: two traps in a row on their side.
+    2: dict(length=76, victims=[(1.0, 10), (-1.0, 22), (-0.5, 25), (0.9, 46)],
+            traps=[(1.3, 16.5), (-1.3, 31), (-1.3, 35), (1.3, 52.5)], saws=[(-2.5, 40)], ziplines=[(0.8, 60)]),
+    3: dict(length=90, victims=[(-1.0, 10), (1.0, 21), (0.5, 24), (-0.9, 45), (0.9, 61)],
+            traps=[(-1.3, 16.5), (1.3, 30), (1.3, 34), (-1.3, 51.5), (1.3, 67.5)], saws=[(-2.5, 39), (-2.5, 56)],
+            ziplines=[(-0.8, 74)]),
+    4: dict(length=106, victims=[(1.0, 10), (0.4, 13), (-1.0, 29), (-0.4, 32), (1.0, 52), (-0.9, 68)],
+            traps=[(1.3, 19), (1.3, 23), (-1.3, 38), (-1.3, 42), (1.3, 58.5), (-1.3, 74.5)],
+            saws=[(-2.5, 47), (-2.5, 66)], ziplines=[(0.0, 80), (0.0, 93)]),
+    5: dict(length=118, victims=[(-1.0, 10), (-0.4, 13), (1.0, 33), (0.4, 36), (0.0, 56), (-0.9, 72), (0.9, 75)],
+            traps=[(-1.3, 19), (-1.3, 23), (1.3, 42), (1.3, 46), (-1.3, 62.5), (1.3, 81), (-1.3, 85)],
+            saws=[(-2.5, 28), (-2.5, 51), (-2.5, 67)], ziplines=[(0.0, 91), (0.0, 104)]),
 }
 
 
@@ -255,8 +261,19 @@ def instance(prefab, name, position, rotation=None):
     return o
 
 
+def runner_instance():
+    r = instance(RUNNER, "Runner", [0, 0, 0])
+    # The runner's body passes through victims instead of shoving them ahead of it (a kinematic
+    # body pushes whatever it moves into): its volume still meets every trigger and victim.
+    r["overrides"] = {".": {"CapsuleCollider": {"isTrigger": True}}}
+    return r
+
+
 def level(n, spec):
-    children = [instance(RUNNER, "Runner", [0, 0, 0])]
+    # The level's own floor: leaping victims land on it whatever the scene's road is made of.
+    length = spec["length"]
+    children = [obj("Floor", [{"type": "BoxCollider", "size": [9, 1, length + 30], "center": [0, -0.5, length / 2]}]),
+                runner_instance()]
     for i, (x, z) in enumerate(spec["victims"]):
         v = instance("prefabs/Victim.prefab", "Victim%d" % i, [x, 0, z], [0, 180, 0])
         # Alternate the idle pose so a row of victims does not move as one.
@@ -282,3 +299,42 @@ def write_levels():
 
 if __name__ == "__main__" and "--levels" in __import__("sys").argv:
     write_levels()
+
+
+def dev_runner():
+    """A stand-in runner for working on levels before the runner template exists (not shipped)."""
+    def bone(name, position, mesh_pos, mesh_scale, color, extra=None):
+        children = [shape("Mesh", "Box", color, position=mesh_pos, scale=mesh_scale)] + (extra or [])
+        return obj(name, children=children, position=position)
+    body = obj("Body", children=[
+        shape("Torso", "Capsule", "#2B7BE4", position=[0, 0.2, 0], scale=[0.45, 0.3, 0.3]),
+        shape("Head", "Sphere", "#F2C9A0", position=[0, 0.75, 0], scale=0.32),
+        bone("LeftArm", [-0.3, 0.4, 0], [0, -0.275, 0], [0.12, 0.55, 0.12], "#F2C9A0",
+             [{"prefab": "prefabs/runner/LeftHand.prefab", "name": "LeftHand", "position": [0, -0.58, 0]}]),
+        bone("RightArm", [0.3, 0.4, 0], [0, -0.275, 0], [0.12, 0.55, 0.12], "#F2C9A0",
+             [{"prefab": "prefabs/runner/RightHand.prefab", "name": "RightHand", "position": [0, -0.58, 0]}]),
+        bone("LeftLeg", [-0.15, -0.5, 0], [0, -0.25, 0], [0.16, 0.5, 0.16], "#22252B"),
+        bone("RightLeg", [0.15, -0.5, 0], [0, -0.25, 0], [0.16, 0.5, 0.16], "#22252B"),
+    ], position=[0, 1, 0])
+    runner = obj("Runner", [
+        {"type": "RigidBody", "mass": 1, "isKinematic": True, "useGravity": False},
+        {"type": "CapsuleCollider", "radius": 0.3, "height": 1.8, "center": [0, 0.9, 0]},
+        {"type": "AnimationController", "controller": "anim/Runner.asset"},
+        {"type": "DefaultPlayerController"},
+        {"type": "DefaultPlayerMovementController", "runningSpeedData": "data/player/Running.asset",
+         "ziplineSpeedData": "data/player/Zipline.asset", "levelEndSpeedData": "data/player/LevelEnd.asset"},
+        {"type": "PlayerDefaultAnimationController", "animator": "."},
+        {"type": "PlayerHandsController", "leftHand": "Body/LeftArm/LeftHand", "rightHand": "Body/RightArm/RightHand"},
+        {"type": "PlayerDefaultBeltTheftBehaviour"},
+        {"type": "PlayerDefaultObstacleBehaviour"},
+        {"type": "PlayerDefaultZiplineSlideBehaviour"},
+        {"type": "PlayerDefaulttBeltTrapBehaviour"},
+    ], [body, {"prefab": "prefabs/runner/BeltHolder.prefab", "name": "BeltHolder", "position": [0, 0.97, 0]}])
+    write("prefabs/Runner.prefab", runner)
+    for name, fwd, lat, smooth in [("Running", 0.05, 0.01, 0.5), ("Zipline", 0.08, 0.0, 0.12), ("LevelEnd", 0.02, 0.005, 0.5)]:
+        write("data/player/%s.asset" % name, {"type": "PlayerMovementSpeedData", "forwardSpeed": fwd,
+                                               "lateralSpeed": lat, "inputSmoothValue": smooth})
+
+
+if __name__ == "__main__" and "--dev-runner" in __import__("sys").argv:
+    dev_runner()

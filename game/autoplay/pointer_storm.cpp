@@ -80,7 +80,8 @@ void PointerStorm::PushStorm(int count) {
 
 void PointerStorm::PushButtonBurst(int count) {
   std::vector<engine::Vec2> centres;
-  for (engine::Button* b : engine::FindObjectsOfType<engine::Button>()) {
+  // Buttons, toggles and sliders alike: whatever a finger could press.
+  for (engine::Selectable* b : engine::FindObjectsOfType<engine::Selectable>()) {
     if (!b->IsInteractable()) continue;
     auto* rect = b->gameObject().GetComponent<engine::LayoutRect>();
     if (!rect) continue;

@@ -12,20 +12,40 @@ constexpr float kSawHorizon = 2.0f;
 constexpr float kSafeGap = 0.35f;
 constexpr int kCandidates = 49;
 constexpr int kTimeSamples = 12;
+// The runner's body closes a share of its sideways gap every fixed step.
+constexpr float kFixedStep = 0.02f;
 
-// How far apart the runner at x and the saw get while the runner passes it; negative = contact.
-float ClearanceAt(const RunnerView& r, const RoadObject& saw, float x) {
+// How far apart the runner heading for x and the saw get while the runner passes it; negative =
+// contact. The runner's body sweeps from where it is to x on the way: a spot on the far side of
+// the saw is only clear if the saw is not in between while it passes. `now` is the gap at this
+// instant, the same wherever the runner heads.
+struct Gap {
+  float worst = std::numeric_limits<float>::max();  // over the coming moments of the pass
+  float mean = 0;
+  float now = std::numeric_limits<float>::max();
+};
+
+Gap ClearanceAt(const RunnerView& r, const RoadObject& saw, float x) {
   float zFrom = saw.z - saw.halfDepth - r.halfDepth - r.z;
   float zTo = saw.z + saw.halfDepth + r.halfDepth - r.z;
   float t0 = std::max(0.0f, zFrom / r.speed);
   float t1 = std::max(t0, zTo / r.speed);
-  float worst = std::numeric_limits<float>::max();
+  Gap g;
+  float sum = 0;
   for (int i = 0; i <= kTimeSamples; ++i) {
     float t = t0 + (t1 - t0) * static_cast<float>(i) / kTimeSamples;
-    float gap = std::fabs(x - SawXAfter(saw, t)) - saw.halfWidth - r.halfWidth;
-    worst = std::min(worst, gap);
+    float at = x + (r.bodyX - x) * std::pow(1.0f - r.smoothing, t / kFixedStep);
+    float gap = std::fabs(at - SawXAfter(saw, t)) - saw.halfWidth - r.halfWidth;
+    if (t <= 0) {
+      g.now = gap;  // already alongside: nothing changes this instant
+      continue;
+    }
+    g.worst = std::min(g.worst, gap);
+    sum += gap;
   }
-  return worst;
+  g.mean = sum / kTimeSamples;
+  if (g.worst == std::numeric_limits<float>::max()) g.worst = g.now;
+  return g;
 }
 
 bool Ahead(const RunnerView& r, const RoadObject& o) { return o.z + o.halfDepth + r.halfDepth > r.z; }
@@ -55,6 +75,23 @@ RoutePlan PlanRoute(const RunnerView& r, const std::vector<RoadObject>& objects)
     goal = o.x;
     goalZ = o.z;
   }
+
+  // A chaser behind with an armed trap between it and the runner: lead it into the trap (the
+  // nearest such chaser to the trap counts).
+  bool leading = false;
+  float leadGap = std::numeric_limits<float>::max();
+  for (const RoadObject& trap : objects) {
+    if (trap.kind != RoadObjectKind::Trap || trap.worthTouching) continue;
+    if (trap.z - trap.halfDepth > r.z + r.halfDepth) continue;  // not passed yet
+    for (const RoadObject& chaser : objects) {
+      if (chaser.kind != RoadObjectKind::Chaser || chaser.z >= trap.z - trap.halfDepth) continue;
+      const float gap = trap.z - chaser.z;
+      if (gap >= leadGap) continue;
+      leadGap = gap;
+      goal = trap.x - chaser.chaseOffsetX;
+      leading = true;
+    }
+  }
   goal = std::clamp(goal, r.minX, r.maxX);
 
   // Saws the runner reaches within the horizon, and not beyond the goal it is heading for
@@ -63,28 +100,41 @@ RoutePlan PlanRoute(const RunnerView& r, const std::vector<RoadObject>& objects)
   for (const RoadObject& o : objects)
     if (o.kind == RoadObjectKind::Saw && Ahead(r, o) && (o.z - o.halfDepth - r.z) / r.speed < kSawHorizon)
       saws.push_back(&o);
-  RoutePlan plan{goal, false, 0};
+  RoutePlan plan{goal, false, leading, 0};
   if (saws.empty()) return plan;
 
   auto clearance = [&](float x) {
-    float worst = std::numeric_limits<float>::max();
-    for (const RoadObject* s : saws) worst = std::min(worst, ClearanceAt(r, *s, x));
-    return worst;
+    Gap all;
+    all.mean = std::numeric_limits<float>::max();
+    for (const RoadObject* s : saws) {
+      Gap g = ClearanceAt(r, *s, x);
+      all.worst = std::min(all.worst, g.worst);
+      all.mean = std::min(all.mean, g.mean);
+      all.now = std::min(all.now, g.now);
+    }
+    return all;
   };
-  plan.clearance = clearance(goal);
-  if (plan.clearance >= kSafeGap) return plan;
+  const Gap atGoal = clearance(goal);
+  // (Alongside a saw already closer than the safe gap, nothing is safe: the clearest spot wins.)
+  const float needed = kSafeGap;
+  plan.clearance = atGoal.worst;
+  if (atGoal.worst >= needed) return plan;
 
-  // The goal is not safe: the safe candidate nearest the goal, else the clearest one.
+  // The goal is not safe: the safe candidate nearest the goal, else the clearest one (ties go to
+  // the one that keeps farther on average, then to the one nearest where the runner is).
   float bestSafe = goal, bestSafeDistance = std::numeric_limits<float>::max();
-  float clearest = goal, clearestGap = -std::numeric_limits<float>::max();
+  float clearest = r.x;
+  Gap clearestGap;
+  clearestGap.worst = -std::numeric_limits<float>::max();
   for (int i = 0; i < kCandidates; ++i) {
     float x = r.minX + (r.maxX - r.minX) * static_cast<float>(i) / (kCandidates - 1);
-    float gap = clearance(x);
-    if (gap >= kSafeGap && std::fabs(x - goal) < bestSafeDistance) {
+    Gap gap = clearance(x);
+    if (gap.worst >= needed && std::fabs(x - goal) < bestSafeDistance) {
       bestSafe = x;
       bestSafeDistance = std::fabs(x - goal);
     }
-    if (gap > clearestGap) {
+    const float score = gap.worst + 0.1f * gap.mean, best = clearestGap.worst + 0.1f * clearestGap.mean;
+    if (score > best + 1e-4f || (score > best - 1e-4f && std::fabs(x - r.x) < std::fabs(clearest - r.x))) {
       clearest = x;
       clearestGap = gap;
     }
@@ -92,10 +142,10 @@ RoutePlan PlanRoute(const RunnerView& r, const std::vector<RoadObject>& objects)
   plan.avoiding = true;
   if (bestSafeDistance < std::numeric_limits<float>::max()) {
     plan.x = bestSafe;
-    plan.clearance = clearance(bestSafe);
+    plan.clearance = clearance(bestSafe).worst;
   } else {
     plan.x = clearest;
-    plan.clearance = clearestGap;
+    plan.clearance = clearestGap.worst;
   }
   return plan;
 }

@@ -57,6 +57,12 @@ void LevelSystem::SetCurrentLevelNumberViaID(const std::string& levelId) {
 }
 
 void LevelSystem::ConfigureAndLoadLevel() {
+  // Refused before anything changes: the running load's controller stays the one to tear its
+  // level down next time.
+  if (ILevelController* running = currentLevelController.Get(); running && running->IsLoading()) {
+    engine::log::Warning("A level is still loading; the request to load level {} is ignored.", currentLevelNumber.Get());
+    return;
+  }
   SetLevel();
   SetLevelContoller();
   LoadLevel();

@@ -41,7 +41,8 @@ class LevelSystem : public BaseSystem<LevelSystem>, public ILevelSystem {
   void SetLevelIndex(int levelIndex) override { currentLevelNumber = levelIndex; }
   // The index of the first entry whose id equals levelId (exact comparison), or -1.
   void SetCurrentLevelNumberViaID(const std::string& levelId) override;
-  // Picks the level entry, then its controller, then asks the controller to load it.
+  // Picks the level entry, then its controller, then asks the controller to load it. Ignored,
+  // with a warning, while the current controller is still loading.
   void ConfigureAndLoadLevel() override;
   using ILevelSystem::LevelLoaded;
   void LevelLoaded(ILevel* level, std::any levelRef) override;

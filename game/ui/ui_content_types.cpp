@@ -3,6 +3,7 @@
 #include "engine/content/content_types.h"
 #include "engine/ui/ui_actions.h"
 #include "game/ui/popups/pop_up_system.h"
+#include "game/ui/popups/settings_pop_up.h"
 #include "game/ui/screens/state_windows.h"
 #include "game/ui/screens/toast_message_window.h"
 #include "game/ui/tutorials/hand_tutorials.h"
@@ -80,6 +81,13 @@ ContentTypes::Builder<T> Tutorial(const char* name) {
 
 void RegisterPopUpsAndTutorials() {
   ContentTypes::Component<PopUpSystem>("PopUpSystem").Property("popupPrefabs", &PopUpSystem::SetPopupPrefabs);
+  Window<SettingsPopUp>("SettingsPopUp")
+      .Property("vibrationToggle", &SettingsPopUp::SetVibrationToggle)
+      .Property("soundToggle", &SettingsPopUp::SetSoundToggle)
+      .Property("musicToggle", &SettingsPopUp::SetMusicToggle)
+      .Property("privacyPolicyButton", &SettingsPopUp::SetPrivacyPolicyButton);
+  ContentTypes::Component<SettingsPanel>("SettingsPanel");
+  engine::UiActions::Register("SettingsPanel._OpenSettingsPopUp", &SettingsPanel::_OpenSettingsPopUp);
   ContentTypes::Component<TutorialSystem>("TutorialSystem")
       .Property("handTutorialPrefabs", &TutorialSystem::SetHandTutorialPrefabs);
   Tutorial<EightSlideHandTutorial>("EightSlideHandTutorial");

@@ -8,13 +8,13 @@
 
 namespace vorn {
 
-void ToastMessageWindow::ShowPanel(const std::string& message) {
+bool ToastMessageWindow::ShowPanel(const std::string& message) {
   engine::CanvasGroup* group = textGroup.Get();
   engine::Text* text = toastText.Get();
   if (!group || !text) {
     engine::log::Error("ToastMessageWindow on '{}' has no {} assigned: the message \"{}\" cannot be shown.",
                        gameObject().Name(), !group ? "text group" : "toastText", message);
-    return;
+    return false;
   }
   engine::Tweens::KillIdOrTarget(group);
   group->SetAlpha(0.0f);
@@ -29,17 +29,18 @@ void ToastMessageWindow::ShowPanel(const std::string& message) {
     panel->SetAnchoredPosition({0.0f, -250.0f});
     engine::DOAnchorPos(panel, {0.0f, 0.0f}, 2.0f);
   }
+  return true;
 }
 
-void ToastMessageWindow::Toast(const std::string& message) {
+bool ToastMessageWindow::Toast(const std::string& message) {
   auto* windows = Vorn::GetSystem<WindowSystem>();
   ToastMessageWindow* toast = windows ? windows->ForceGet<ToastMessageWindow>() : nullptr;
   if (!toast) {
     engine::log::Error("No toast window can be made: the message \"{}\" is not shown.", message);
-    return;
+    return false;
   }
   toast->Appear();
-  toast->ShowPanel(message);
+  return toast->ShowPanel(message);
 }
 
 void ToastMessageWindow::OnWindowDisabled() {

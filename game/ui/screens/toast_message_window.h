@@ -13,11 +13,12 @@ namespace vorn {
 
 class ToastMessageWindow : public BaseWindow {
  public:
-  void ShowPanel(const std::string& message);
+  // False (with a log line) when the text group or the text is not assigned.
+  bool ShowPanel(const std::string& message);
 
-  // Finds or creates the toast window, shows it and flashes the message; a missing toast
-  // template or text is logged and nothing is shown.
-  static void Toast(const std::string& message);
+  // Finds or creates the toast window, shows it and flashes the message. False (with a log line)
+  // when there is no toast template or the template's text is not assigned.
+  static bool Toast(const std::string& message);
 
   engine::CanvasGroup* TextGroup() const { return textGroup.Get(); }
   engine::LayoutRect* TextPanel() const { return textPanel.Get(); }

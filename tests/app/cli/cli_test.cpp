@@ -57,6 +57,24 @@ TEST(Cli, CheckContentPassesOnTheProjectAndFailsOnABrokenCopy) {
   fs::remove_all(root);
 }
 
+TEST(Cli, CheckContentReportsAReachableLevelWithoutATemplate) {
+  auto root = fs::temp_directory_path() / ("beltrunner-untemplated-" + std::to_string(getpid()));
+  fs::remove_all(root);
+  fs::create_directories(root);
+  fs::copy(fs::path(BELTRUNNER_SOURCE_DIR) / "content", root / "content", fs::copy_options::recursive);
+  auto level = root / "content" / "levels" / "Level2.asset";
+  auto text = ReadAll(level);
+  const auto at = text.find("\"prefabs/");
+  ASSERT_NE(at, std::string::npos) << text;
+  text.replace(at, text.find('"', at + 1) - at + 1, "null");
+  WriteAll(level, text);
+  auto check = RunBeltrunner("--check-content --content " + Quote((root / "content").string()));
+  EXPECT_EQ(check.exitCode, 1) << check.output;
+  EXPECT_TRUE(check.Logged("content/levels/AllLevels.asset: AllLevels.Levels[2]: level \"Level2\" has no template"))
+      << check.output;
+  fs::remove_all(root);
+}
+
 // Numbers are plain decimal digits and names are not empty; anything else is one short line
 // naming the option, and exit status 2.
 struct BadCommandLine {

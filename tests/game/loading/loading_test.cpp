@@ -147,7 +147,21 @@ TEST_F(LoadingTest, SecondRequestWhileLoadingIsIgnoredWithAWarning) {
   Start();
   app.RunFrame();  // the first load has started
   ASSERT_TRUE(DefaultController()->IsLoading());
+  // Through the level system: nothing changes there either.
+  levelSystem->IncreaseLevel();
   levelSystem->ConfigureAndLoadLevel();
+  EXPECT_TRUE(log.Contains(LogType::Warning, "A level is still loading; the request to load level 2 is ignored."));
+  EXPECT_EQ(levelSystem->CurrentLevel()->ID(), "Level1");
+  EXPECT_EQ(levelSystem->PreviousLevelController(), nullptr);
+  // Straight to a controller: the previous one is still loading.
+  auto* bonus = levelSystem->gameObject().GetComponentInChildren<vorn::BonusLevelController>();
+  vorn::BonusLevelData bonusLevel;
+  bonusLevel.SetID("Bonus");
+  bonus->LoadLevel(&bonusLevel, DefaultController());
+  EXPECT_TRUE(log.Contains(LogType::Warning,
+                           "BonusLevelController: a level is still loading; the request to load level \"Bonus\" is ignored."));
+  EXPECT_FALSE(bonus->IsLoading());
+  DefaultController()->LoadLevel(levelSystem->CurrentLevel(), nullptr);
   EXPECT_TRUE(log.Contains(LogType::Warning,
                            "DefaultLevelController: a level is still loading; the request to load level \"Level1\" is ignored."));
   ASSERT_TRUE(RunUntilLoaded());
@@ -174,6 +188,12 @@ TEST_F(LoadingTest, BonusLevelBuildsNothingAndTheDefaultLevelIsTornDown) {
   EXPECT_EQ(DefaultController()->LevelInstance(), nullptr);
   EXPECT_LT(GameSceneObjectCount(), withLevel);
   EXPECT_EQ(GameScene()->RootCount(), 3) << "only the game scene's own objects";
+}
+
+TEST_F(LoadingTest, ControllersWithoutAGameSceneFailAtCreationSayingSo) {
+  gameScenes.clear();
+  Start();
+  EXPECT_EQ(log.Count("SceneSystem.gameScenes is empty"), 2) << "one error for each controller";
 }
 
 TEST_F(LoadingTest, ControllerRefusesAnotherLevelClassBeforeAnythingStarts) {

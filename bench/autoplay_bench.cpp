@@ -1,0 +1,71 @@
+// Game time over wall time of an autoplayed level, headless: how much faster than real time the
+// game can be checked. One iteration boots the game from a fresh data folder, plays the first
+// level to its result and shuts down; the counter "game_over_wall" is game seconds per wall second
+// of the playing (booting and loading the content left out).
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include <unistd.h>
+
+#include "app/boot.h"
+#include "app/level_run_monitor.h"
+#include "engine/app/application.h"
+#include "engine/content/content_database.h"
+#include "engine/io/data_folder.h"
+#include "engine/log/log.h"
+#include "engine/engine.h"
+#include "engine/render/render.h"
+#include "engine/time/time.h"
+#include "game/autoplay/autoplayer.h"
+
+namespace {
+
+void BM_AutoplayedLevel(benchmark::State& state) {
+  namespace fs = std::filesystem;
+  const fs::path data = fs::temp_directory_path() / ("beltrunner-bench-autoplay-" + std::to_string(getpid()));
+  engine::EngineLog::SetStderrEnabled(false);
+  double gameSeconds = 0, wallSeconds = 0;
+  int won = 0;
+  for (auto _ : state) {
+    fs::remove_all(data);
+    engine::DataFolder::SetOverride(data);
+    {
+      engine::Application app;
+      beltrunner::RegisterContentTypes();
+      // $BELTRUNNER_CONTENT_DIR picks another content folder.
+      const char* dir = std::getenv("BELTRUNNER_CONTENT_DIR");
+      if (!engine::ContentDatabase::Load(dir ? std::string(dir) : std::string(BELTRUNNER_SOURCE_DIR) + "/content")) {
+        state.SkipWithError("the content does not load");
+        return;
+      }
+      auto platform = engine::InstallEngine(app, true);
+      if (!platform || !beltrunner::BootGame()) {
+        state.SkipWithError("the game does not boot");
+        return;
+      }
+      vorn::Autoplayer player(app);
+      beltrunner::LevelRunMonitor monitor(app, {1, true, 300.0});
+      // Booting and loading the content are left out: the figure is the playing itself.
+      const auto start = std::chrono::steady_clock::now();
+      const double startGame = engine::Time::UnscaledTime();
+      app.RunFrames(1000000);
+      gameSeconds += engine::Time::UnscaledTime() - startGame;
+      wallSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+      won += monitor.Won();
+      if (!app.HasQuit()) app.Shutdown();
+      engine::ShutdownEngine();
+    }
+  }
+  fs::remove_all(data);
+  state.counters["game_over_wall"] = wallSeconds > 0 ? gameSeconds / wallSeconds : 0;
+  state.counters["game_seconds"] = gameSeconds;
+  state.counters["won"] = benchmark::Counter(won, benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_AutoplayedLevel)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+}  // namespace

@@ -1,0 +1,196 @@
+#include "game/autoplay/level_reader.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/scene_manager.h"
+#include "engine/core/scene_object.h"
+#include "engine/core/transform.h"
+#include "engine/physics/collider.h"
+#include "engine/time/time.h"
+#include "game/gameplay/belts/belt_controller.h"
+#include "game/gameplay/belts/player_hand.h"
+#include "game/gameplay/belts/player_hands_controller.h"
+#include "game/gameplay/level_objects/level_objects.h"
+#include "game/gameplay/player/base_player_controller.h"
+#include "game/gameplay/player/player_movement_controller.h"
+#include "game/gameplay/victims/victim_behaviours.h"
+#include "game/gameplay/victims/victim_movement_controller.h"
+
+namespace vorn::autoplay {
+namespace {
+
+struct Extent {
+  engine::Vec3 centre{0};
+  engine::Vec3 half{0.5f};
+};
+
+// The trigger volume of an object (or, failing that, any collider on it), in world space.
+// Rotation is left out but for a volume that spins about the forward axis, which sweeps a circle.
+Extent ExtentOf(engine::SceneObject& object, bool spinsAboutForward = false) {
+  Extent e;
+  e.centre = object.transform().Position();
+  engine::Collider* chosen = nullptr;
+  for (engine::Collider* c : object.GetComponents<engine::Collider>()) {
+    if (!chosen || (c->IsTrigger() && !chosen->IsTrigger())) chosen = c;
+  }
+  if (!chosen) return e;
+  const engine::Vec3 scale = object.transform().LossyScale();
+  e.centre = object.transform().TransformPoint(chosen->Center());
+  auto shape = chosen->Describe(scale);
+  switch (shape.kind) {
+    case engine::Collider::ShapeDesc::Kind::Box: e.half = glm::abs(shape.halfExtents); break;
+    case engine::Collider::ShapeDesc::Kind::Sphere: e.half = engine::Vec3(shape.radius); break;
+    case engine::Collider::ShapeDesc::Kind::Capsule: {
+      e.half = engine::Vec3(shape.radius);
+      e.half[shape.axis] = std::max(shape.radius, shape.height * 0.5f);
+      break;
+    }
+  }
+  if (spinsAboutForward) {
+    float r = std::sqrt(e.half.x * e.half.x + e.half.y * e.half.y);
+    e.half.x = e.half.y = r;
+  }
+  return e;
+}
+
+int BeltsIn(PlayerHand* hand) {
+  if (!hand) return 0;
+  int n = 0;
+  for (const auto& belt : hand->stackedBelts) n += belt ? 1 : 0;
+  return n;
+}
+
+uint64_t Key(const engine::Object& o) {
+  return (static_cast<uint64_t>(o.Handle().index) << 32) | o.Handle().generation;
+}
+
+}  // namespace
+
+template <class T>
+std::vector<engine::Ref<T>> RefsToAll() {
+  std::vector<engine::Ref<T>> out;
+  for (T* c : engine::FindObjectsOfType<T>()) out.emplace_back(c);
+  return out;
+}
+
+void LevelReader::Scan() {
+  runner_ = engine::Ref<BasePlayerController>(engine::FindObjectOfType<BasePlayerController>());
+  thefts_ = RefsToAll<VictimBeltTheftTrigger>();
+  victims_ = RefsToAll<VictimMovementController>();
+  traps_ = RefsToAll<TrapController>();
+  ziplines_ = RefsToAll<ZiplineController>();
+  ends_ = RefsToAll<LevelEndTrigger>();
+  sawObjects_ = RefsToAll<Saw>();
+  lastScanFrame_ = engine::Time::FrameCount();
+  scanned_ = true;
+}
+
+std::optional<LevelView> LevelReader::Read() {
+  // No runner (yet): look again now and then.
+  if (!scanned_ || (!runner_ && engine::Time::FrameCount() - lastScanFrame_ >= 30)) Scan();
+  BasePlayerController* runner = runner_.Get();
+  if (!runner) return std::nullopt;
+  auto* movement = runner->movement();
+  LevelView view;
+  const engine::Vec3 at = runner->transform().Position();
+  const Extent body = ExtentOf(runner->gameObject());
+  view.runner.z = at.z;
+  view.runner.bodyX = at.x;
+  view.runner.halfWidth = body.half.x;
+  view.runner.halfDepth = body.half.z;
+  if (movement) {
+    const auto& speed = movement->CurrentSpeedData();
+    const float lateral = speed ? speed->LateralSpeed() : 0.01f;
+    view.lateralSpeed = lateral;
+    view.runner.smoothing = std::clamp(speed ? speed->InputSmoothValue() : 0.5f, 0.05f, 1.0f);
+    view.runner.speed = std::max(0.1f, (speed ? speed->ForwardSpeed() : 0.05f) / engine::Time::FixedDeltaTime());
+    const engine::Vec2 borders = movement->RoadBorders();
+    view.runner.minX = borders.x;
+    view.runner.maxX = borders.y;
+    view.onZipline = borders.y - borders.x < 1e-3f;
+    // Where the steering already points: the follow point and the drag not yet applied to it.
+    view.runner.x = std::clamp(movement->FollowPoint().x + movement->AccumulatedLateralInputValue() * lateral,
+                               borders.x, borders.y);
+  } else {
+    view.runner.x = at.x;
+  }
+  if (auto* hands = runner->HandsController())
+    view.runner.belts = BeltsIn(hands->leftHand.Get()) + BeltsIn(hands->rightHand.Get());
+
+  auto add = [&](RoadObjectKind kind, const Extent& e, bool worth) {
+    RoadObject o;
+    o.kind = kind;
+    o.x = e.centre.x;
+    o.z = e.centre.z;
+    o.halfWidth = e.half.x;
+    o.halfDepth = e.half.z;
+    o.worthTouching = worth;
+    view.objects.push_back(o);
+  };
+  for (const auto& ref : thefts_)
+    if (auto* theft = ref.Get(); theft && theft->gameObject().ActiveInHierarchy())
+      add(RoadObjectKind::Victim, ExtentOf(theft->gameObject()), theft->CanEnter());
+  for (const auto& ref : victims_) {
+    auto* victim = ref.Get();
+    if (!victim || !victim->gameObject().ActiveInHierarchy()) continue;
+    using State = VictimMovementController::VictimMovementState;
+    const State state = victim->currentMovementState();
+    if (state != State::chasing && state != State::beltStealing) continue;
+    RoadObject o;
+    o.kind = RoadObjectKind::Chaser;
+    const engine::Vec3 p = victim->transform().Position();
+    o.x = p.x;
+    o.z = p.z;
+    o.halfWidth = o.halfDepth = 0.3f;
+    o.chaseOffsetX = state == State::chasing ? victim->chasingRandomX : 0.0f;
+    view.objects.push_back(o);
+  }
+  for (const auto& ref : traps_)
+    if (auto* trap = ref.Get(); trap && trap->gameObject().ActiveInHierarchy())
+      add(RoadObjectKind::Trap, ExtentOf(trap->gameObject()), !trap->IsTrapSet());
+  for (const auto& ref : ziplines_) {
+    auto* zip = ref.Get();
+    if (!zip || !zip->gameObject().ActiveInHierarchy()) continue;
+    Extent e = ExtentOf(zip->gameObject());
+    if (zip->zipPoint) e.centre.x = zip->zipPoint->Position().x;
+    add(RoadObjectKind::Zipline, e, !zip->PlayerReachedZipline());
+  }
+  for (const auto& ref : ends_)
+    if (auto* end = ref.Get(); end && end->gameObject().ActiveInHierarchy())
+      add(RoadObjectKind::LevelEnd, ExtentOf(end->gameObject()), end->CanEnter());
+
+  const double now = engine::Time::TimeSinceStart();
+  for (const auto& ref : sawObjects_) {
+    auto* saw = ref.Get();
+    if (!saw || !saw->gameObject().ActiveInHierarchy()) continue;
+    Extent e = ExtentOf(saw->gameObject(), true);
+    const float x = saw->transform().Position().x;
+    auto [it, fresh] = saws_.try_emplace(Key(*saw), SawTrack{x, x, now, 0, x, x});
+    SawTrack& track = it->second;
+    track.lowest = std::min(track.lowest, x);
+    track.highest = std::max(track.highest, x);
+    if (!fresh && now > track.lastTime) {
+      float v = static_cast<float>((x - track.lastX) / (now - track.lastTime));
+      if (v != 0) track.velocity = v;
+    }
+    track.lastX = x;
+    track.lastTime = now;
+    RoadObject o;
+    o.kind = RoadObjectKind::Saw;
+    o.x = e.centre.x;
+    o.z = e.centre.z;
+    o.halfWidth = e.half.x;
+    o.halfDepth = e.half.z;
+    // It slides from where it started to kTravel to the right and back; what has been seen of its
+    // swing corrects a start seen late.
+    const float from = std::min(track.startX, std::max(track.lowest, track.highest - Saw::kTravel));
+    o.minX = from + (e.centre.x - x);
+    o.maxX = o.minX + Saw::kTravel;
+    o.velocityX = track.velocity != 0 ? track.velocity : Saw::kTravel / Saw::kTravelTime;
+    view.objects.push_back(o);
+  }
+  return view;
+}
+
+}  // namespace vorn::autoplay

@@ -1,0 +1,69 @@
+#pragma once
+// Reads the level as the autoplayer needs it: the runner (where its steering points, how fast it
+// runs, how many belts it holds) and what lies on the road (victims with belts, traps, ziplines,
+// saws and their motion, the level end). It only looks; it never calls gameplay code that acts.
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <vector>
+
+#include "engine/core/ref.h"
+#include "game/autoplay/route_planner.h"
+
+namespace vorn {
+class BasePlayerController;
+class LevelEndTrigger;
+class Saw;
+class TrapController;
+class VictimBeltTheftTrigger;
+class VictimMovementController;
+class ZiplineController;
+}
+
+namespace vorn::autoplay {
+
+struct LevelView {
+  RunnerView runner;
+  std::vector<RoadObject> objects;
+  float lateralSpeed = 0.01f;  // world units of steering per reference pixel of drag
+  bool onZipline = false;      // the road borders have collapsed onto one line
+};
+
+class LevelReader {
+ public:
+  // The level now, or nullopt when no runner is in the loaded scenes.
+  std::optional<LevelView> Read();
+  // A new level: find its objects again, forget the saws' starting points and read the new ones
+  // at once, while the saws are where they start.
+  void Reset() {
+    saws_.clear();
+    Scan();
+    Read();
+  }
+
+ private:
+  // Looks the level's objects up once (a search of every object is far too slow for every frame);
+  // they come with the level and go with it, and an object destroyed meanwhile reads empty.
+  void Scan();
+
+  struct SawTrack {
+    float startX = 0;
+    float lastX = 0;
+    double lastTime = 0;
+    float velocity = 0;
+    float lowest = 0;   // the extremes of x seen so far
+    float highest = 0;
+  };
+  std::map<uint64_t, SawTrack> saws_;  // by the saw object's id
+  engine::Ref<BasePlayerController> runner_;
+  std::vector<engine::Ref<VictimBeltTheftTrigger>> thefts_;
+  std::vector<engine::Ref<VictimMovementController>> victims_;
+  std::vector<engine::Ref<TrapController>> traps_;
+  std::vector<engine::Ref<ZiplineController>> ziplines_;
+  std::vector<engine::Ref<LevelEndTrigger>> ends_;
+  std::vector<engine::Ref<Saw>> sawObjects_;
+  uint64_t lastScanFrame_ = 0;
+  bool scanned_ = false;
+};
+
+}  // namespace vorn::autoplay
