@@ -121,8 +121,9 @@ def victim():
         # On the road's plane and upright until the leap, which frees the position.
         {"type": "RigidBody", "mass": 2, "drag": 3.4, "angularDrag": 6, "isKinematic": True, "useGravity": False,
          "constraints": ["FreezePositionY", "FreezeRotationX", "FreezeRotationZ"]},
-        {"type": "CapsuleCollider", "radius": 0.28, "height": 1.8, "center": [0, 0.9, 0]},
-        {"type": "BoxCollider", "isTrigger": True, "size": [0.9, 1.8, 0.8], "center": [0, 0.9, 0]},
+        # Both volumes clear the floor while the victim stands: no contact to compute until it leaps.
+        {"type": "CapsuleCollider", "radius": 0.28, "height": 1.8, "center": [0, 1.0, 0]},
+        {"type": "BoxCollider", "isTrigger": True, "size": [0.9, 1.6, 0.8], "center": [0, 1.0, 0]},
         {"type": "AnimationController", "controller": "anim/Victim.asset"},
         {"type": "DefaultVictimController"},
         {"type": "VictimMovementController", "idleMovementInfo": "data/victims/VictimIdle.asset",

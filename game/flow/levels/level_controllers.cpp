@@ -1,5 +1,7 @@
 #include "game/flow/levels/level_controllers.h"
 
+#include <stdexcept>
+
 #include "engine/content/content_database.h"
 #include "engine/core/scene_manager.h"
 #include "engine/core/scene_object.h"
@@ -11,7 +13,11 @@ namespace {
 
 // The first game scene; the controllers load their levels into it. Throws std::out_of_range
 // when no game scene is authored.
-SceneReference FirstGameScene(ISceneSystem& scenes) { return scenes.GameScenes().at(0); }
+SceneReference FirstGameScene(ISceneSystem& scenes) {
+  if (scenes.GameScenes().empty())
+    throw std::out_of_range("SceneSystem.gameScenes is empty: levels are built in the first game scene, and there is none");
+  return scenes.GameScenes().front();
+}
 
 // Makes a scene the target of new objects for as long as it lives.
 class NewObjectsGoTo {

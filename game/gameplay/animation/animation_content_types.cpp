@@ -6,12 +6,24 @@
 
 namespace vorn {
 
+namespace {
+
+void Report(engine::ReadContext& ctx, const std::string& field, const std::string& message) {
+  auto scope = ctx.FieldScope(field);
+  ctx.Error(message);
+}
+
+}  // namespace
+
 void RegisterAnimationContentTypes() {
   using engine::ContentTypes;
   using Victim = VictimAnimationController;
   ContentTypes::Component<PlayerDefaultAnimationController>("PlayerDefaultAnimationController")
       .Property<engine::AnimationController*>(
-          "animator", [](PlayerDefaultAnimationController& c, engine::AnimationController* const& a) { c.SetAnimator(a); });
+          "animator", [](PlayerDefaultAnimationController& c, engine::AnimationController* const& a) { c.SetAnimator(a); })
+      .Check([](PlayerDefaultAnimationController& c, engine::ReadContext& ctx) {
+        if (!c.Animator()) Report(ctx, "PlayerDefaultAnimationController.animator", "the runner's animation controller is not set");
+      });
   ContentTypes::Component<Victim>("VictimAnimationController")
       .Property<engine::BlendShapeMesh*>("skinnedMesh",
                                          [](Victim& v, engine::BlendShapeMesh* const& m) { v.SetSkinnedMesh(m); })
@@ -20,7 +32,14 @@ void RegisterAnimationContentTypes() {
                                       [](Victim& v, engine::SceneObject* const& o) { v.SetFirstPantsMesh(o); })
       .Property<engine::SceneObject*>("secondPantsMesh",
                                       [](Victim& v, engine::SceneObject* const& o) { v.SetSecondPantsMesh(o); })
-      .Property<int>("idleStateVal", [](Victim& v, const int& i) { v.SetIdleStateVal(i); });
+      .Property<int>("idleStateVal", [](Victim& v, const int& i) { v.SetIdleStateVal(i); })
+      .Check([](Victim& v, engine::ReadContext& ctx) {
+        if (!v.SkinnedMesh()) Report(ctx, "VictimAnimationController.skinnedMesh", "the trousers-down shape needs the body's blend-shape mesh");
+        else if (v.SkinnedMesh()->BlendShapeCount() < 1)
+          Report(ctx, "VictimAnimationController.skinnedMesh", "the body's mesh has no blend shape for the trousers");
+        if (!v.FirstPantsMesh()) Report(ctx, "VictimAnimationController.firstPantsMesh", "the trousers shown before the chase are not set");
+        if (!v.SecondPantsMesh()) Report(ctx, "VictimAnimationController.secondPantsMesh", "the trousers shown in the chase are not set");
+      });
 }
 
 }  // namespace vorn

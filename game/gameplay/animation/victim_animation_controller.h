@@ -46,6 +46,7 @@ class VictimAnimationController : public engine::Component {
   void SetFirstPantsMesh(engine::SceneObject* o) { firstPantsMesh = o; }
   void SetSecondPantsMesh(engine::SceneObject* o) { secondPantsMesh = o; }
   void SetIdleStateVal(int v) { idleStateVal = v; }
+  engine::BlendShapeMesh* SkinnedMesh() const { return skinnedMesh.Get(); }
   engine::SceneObject* Item() const { return item.Get(); }
   engine::SceneObject* FirstPantsMesh() const { return firstPantsMesh.Get(); }
   engine::SceneObject* SecondPantsMesh() const { return secondPantsMesh.Get(); }

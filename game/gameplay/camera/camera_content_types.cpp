@@ -19,7 +19,12 @@ void RegisterCameraContentTypes() {
       .Property<engine::Vec2>("xLimits", [](Info& i, const engine::Vec2& v) { i.SetXLimits(v); });
   ContentTypes::Component<PlayerCameraController>("PlayerCameraController")
       .Property<std::shared_ptr<Info>>("cameraInfo",
-                                       [](PlayerCameraController& c, const std::shared_ptr<Info>& v) { c.SetCameraInfo(v); });
+                                       [](PlayerCameraController& c, const std::shared_ptr<Info>& v) { c.SetCameraInfo(v); })
+      .Check([](PlayerCameraController& c, engine::ReadContext& ctx) {
+        if (c.CameraInfo()) return;
+        auto scope = ctx.FieldScope("PlayerCameraController.cameraInfo");
+        ctx.Error("the follow camera needs its camera data");
+      });
 }
 
 }  // namespace vorn

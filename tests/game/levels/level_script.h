@@ -27,65 +27,27 @@
 #include "engine/ui/graphic.h"
 #include "engine/ui/layout_rect.h"
 #include "engine/ui/pointer_input.h"
-#include "game/audio/audio_content_types.h"
-#include "game/economy/economy_content_types.h"
-#include "game/flow/flow_content_types.h"
-#include "game/framework/assets/assets_content_types.h"
-#include "game/publishing/publishing_content_types.h"
 #include "game/flow/game_state_system.h"
 #include "game/flow/level_system.h"
 #include "game/framework/events/event_manager.h"
 #include "game/framework/events/events.h"
-#include "game/framework/framework_content_types.h"
 #include "game/framework/services/vorn.h"
-#include "game/gameplay/animation/animation_content_types.h"
-#include "game/gameplay/belts/belts_content_types.h"
 #include "game/gameplay/belts/player_hand.h"
 #include "game/gameplay/belts/player_hands_controller.h"
-#include "game/gameplay/camera/camera_content_types.h"
 #include "game/gameplay/level_objects/level_objects.h"
-#include "game/gameplay/level_objects/level_objects_content_types.h"
 #include "game/gameplay/player/base_player_controller.h"
-#include "game/gameplay/player/player_content_types.h"
 #include "game/gameplay/player/player_movement_controller.h"
 #include "game/gameplay/player/player_movement_speed_data.h"
 #include "game/gameplay/victims/base_victim_controller.h"
 #include "game/gameplay/victims/victim_movement_controller.h"
-#include "game/gameplay/victims/victims_content_types.h"
-#include "game/haptics/haptics_content_types.h"
 #include "game/input/input_canvas.h"
-#include "game/input/input_content_types.h"
 #include "game/input/input_system.h"
-#include "game/pools/pools_content_types.h"
-#include "game/save/save_content_types.h"
-#include "game/ui/ui_content_types.h"
+#include "tests/support/game_content_types.h"
 #include "tests/support/test_folder.h"
 
 namespace level_script {
 
 using engine::Vec3;
-
-// The same classes as the executable registers (app/boot.cpp).
-inline void RegisterGameContentTypes() {
-  engine::RegisterEngineContentTypes();
-  vorn::RegisterFrameworkContentTypes();
-  vorn::RegisterSaveContentTypes();
-  vorn::RegisterFlowContentTypes();
-  vorn::RegisterCameraContentTypes();
-  vorn::RegisterInputContentTypes();
-  vorn::RegisterHapticsContentTypes();
-  vorn::RegisterAnimationContentTypes();
-  vorn::RegisterPlayerContentTypes();
-  vorn::RegisterUiContentTypes();
-  vorn::RegisterPoolsContentTypes();
-  vorn::RegisterBeltsContentTypes();
-  vorn::RegisterVictimsContentTypes();
-  vorn::RegisterLevelObjectsContentTypes();
-  vorn::RegisterAssetsContentTypes();
-  vorn::RegisterAudioContentTypes();
-  vorn::RegisterEconomyContentTypes();
-  vorn::RegisterPublishingContentTypes();
-}
 
 // Counts the events of one class while alive.
 template <class E>
@@ -116,7 +78,7 @@ class LevelRun : public ::testing::Test {
     engine::DataFolder::SetOverride(dir_);
     engine::EngineLog::SetStderrEnabled(std::getenv("LEVEL_TRACE") != nullptr);
     platform_ = engine::InstallEngine(app_, /*headless=*/true);
-    RegisterGameContentTypes();
+    testing_support::RegisterGameContentTypes();
     ASSERT_TRUE(engine::ContentDatabase::Load(BELTRUNNER_SOURCE_DIR "/content")) << "the content has errors";
     engine::Random::InitState(20261223);
   }

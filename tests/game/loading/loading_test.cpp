@@ -190,6 +190,12 @@ TEST_F(LoadingTest, BonusLevelBuildsNothingAndTheDefaultLevelIsTornDown) {
   EXPECT_EQ(GameScene()->RootCount(), 3) << "only the game scene's own objects";
 }
 
+TEST_F(LoadingTest, ControllersWithoutAGameSceneFailAtCreationSayingSo) {
+  gameScenes.clear();
+  Start();
+  EXPECT_EQ(log.Count("SceneSystem.gameScenes is empty"), 2) << "one error for each controller";
+}
+
 TEST_F(LoadingTest, ControllerRefusesAnotherLevelClassBeforeAnythingStarts) {
   StartAndLoadFirst();
   auto* bonus = levelSystem->gameObject().GetComponentInChildren<vorn::BonusLevelController>();

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/content/content_database.h"
+#include "game/ui/tutorials/hand_tutorials.h"
 #include "loading_fixture.h"
 
 // The executable's own start-up code, so the content classes registered here are exactly those
@@ -55,6 +56,31 @@ TEST_F(ShippedLevelsTest, EveryLevelLoadLeavesOnlyTheGameSceneAndTheNewLevel) {
   }
   EXPECT_EQ(loads.Count("GameSceneLoaded"), 1);
   EXPECT_EQ(log.CountOfType(engine::LogType::Exception), 0);
+}
+
+TEST_F(ShippedLevelsTest, StartsInTheMainMenuAndWaitsInLevelOneWithItsTutorial) {
+  beltrunner::RegisterContentTypes();
+  ASSERT_TRUE(engine::ContentDatabase::Load(kContent));
+  flowtest::EventLog states;
+  ASSERT_NE(engine::SceneManager::LoadScene(0), nullptr);
+  LoadEvents loads;
+  ASSERT_TRUE(app.RunUntil([&] { return loads.Count("LevelLoaded") == 1; }, 600));
+  auto* tutorials = Vorn::GetSystem<vorn::TutorialSystem>();
+  auto tutorialShown = [&] {
+    for (vorn::IHandTutorial* t : tutorials->handTutorials())
+      if (t->IsVisible()) return true;
+    return false;
+  };
+  EXPECT_TRUE(app.RunUntil(tutorialShown, 300)) << "the ready state shows the hand tutorial";
+  EXPECT_EQ(vorn::FindLoadingWindow(), nullptr) << "the first load never brings up the loading window";
+  app.RunFrames(120);
+  EXPECT_TRUE(tutorialShown()) << "still waiting for the first touch";
+  auto* game = Vorn::GetSystem<vorn::GameStateSystem>();
+  EXPECT_EQ(states.names, (std::vector<std::string>{"Initial", "LevelUnloaded", "Ready", "LevelLoaded"}));
+  EXPECT_EQ(game->GamesStarted(), 0);
+  EXPECT_EQ(Vorn::GetSystem<vorn::LevelSystem>()->CurrentLevel()->ID(), "Level1");
+  EXPECT_TRUE(log.Contains("Current state: GameInitialState (Vorn.Flow.GameInitialState)"));
+  EXPECT_TRUE(log.Contains("Moved to state: GameReadyState"));
 }
 
 }  // namespace

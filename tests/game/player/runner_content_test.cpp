@@ -10,6 +10,7 @@
 #include "engine/engine.h"
 #include "engine/render/camera.h"
 #include "engine/ui/pointer_input.h"
+#include "game/audio/audio_content_types.h"
 #include "game/flow/flow_content_types.h"
 #include "game/framework/framework_content_types.h"
 #include "game/gameplay/animation/animation_content_types.h"
@@ -55,6 +56,7 @@ class RunnerContentTest : public player_test::RunnerTest {
     vorn::RegisterBeltsContentTypes();
     vorn::RegisterVictimsContentTypes();
     vorn::RegisterLevelObjectsContentTypes();
+    vorn::RegisterAudioContentTypes();  // the runner's sounds
     // Other areas' classes are not registered here; only the runner's own files must be clean.
     engine::ContentDatabase::Load(kContent);
     for (const auto& line : Errors())
