@@ -73,8 +73,9 @@ void BM_ThousandChasingVictims_FixedStep(benchmark::State& state) {
   auto* player = &runner->AddComponent<vorn::DefaultPlayerController>();
   runner->AddComponent<Forward>();
   std::vector<vorn::VictimMovementController*> victims;
+  // Along the road behind the runner: five lanes, a row every 2 units.
   for (int i = 0; i < 1000; ++i) {
-    const Vec3 at((i % 40) * 1.2f - 24.0f, 0, -(i / 40) * 1.5f);
+    const Vec3 at((i % 5) * 0.8f - 1.6f, 0, 35.0f - (i / 5) * 2.0f);
     engine::SceneObject* v = db.Instantiate(*victimTemplate, engine::Placement::At(at, engine::QuatIdentity));
     v->transform().SetParent(&level->transform(), true);
     victims.push_back(v->GetComponent<vorn::VictimMovementController>());

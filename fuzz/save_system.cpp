@@ -90,6 +90,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   save.Read();
   if (!save.GetSaveData()) fuzz::Broken("no dictionary after the second read");
   // An empty dictionary reads as a first run; the defaults then fill it, so only compare kept data.
-  if (!first.empty() && *save.GetSaveData() != first) fuzz::Broken("a write and a read changed the save data");
+  // Compared by their encodings: a NaN is never equal to itself, but encodes the same.
+  if (!first.empty() &&
+      engine::Serializer::Write(*save.GetSaveData(), format) != engine::Serializer::Write(first, format))
+    fuzz::Broken("a write and a read changed the save data");
   return 0;
 }

@@ -10,6 +10,7 @@ packages=(
   nlohmann-json3-dev libfmt-dev libstb-dev libcli11-dev
   libgtest-dev libgmock-dev libbenchmark-dev libboost-dev
   xvfb xauth libgl1-mesa-dri libglx-mesa0 libegl-mesa0
+  xdotool x11-apps
 )
 
 missing=()

@@ -56,6 +56,7 @@ void RegisterAudioContentTypes() {
       .Field("audioableData", &SoundComponent::audioableData)
       .Field("sounds", &SoundComponent::sounds);
   ContentTypes::Component<UiSoundComponent>("UiSoundComponent").Field("sound", &UiSoundComponent::sound);
+  ContentTypes::Component<UiToggleSoundComponent>("UiToggleSoundComponent");
   ContentTypes::Component<StartupMusicPlayer>("StartupMusicPlayer")
       .Field("musicName", &StartupMusicPlayer::musicName)
       .Field("musicType", &StartupMusicPlayer::musicType);

@@ -68,4 +68,22 @@ void UiSoundComponent::OnPointerClick(const engine::PointerEventData&) {
   if (auto* system = Vorn::GetSystem<SoundSystem>()) system->PlayUI(sound.get(), "", SoundType::None);
 }
 
+void UiToggleSoundComponent::OnEnable() {
+  toggle = GetComponent<engine::Toggle>();
+  if (!toggle) {
+    engine::log::Warning("{} has no toggle to sound.", gameObject().Name());
+    return;
+  }
+  subscription = toggle->onValueChanged.Add([](bool isOn) {
+    if (!Vorn::IsRegistered<SoundSystem>()) return;
+    if (auto* system = Vorn::GetSystem<SoundSystem>())
+      system->PlayUI(nullptr, "", isOn ? SoundType::ToggleButtonEnabled : SoundType::ToggleButtonDisabled);
+  });
+}
+
+void UiToggleSoundComponent::OnDisable() {
+  if (auto* t = toggle.Get()) t->onValueChanged.Remove(subscription);
+  subscription = 0;
+}
+
 }  // namespace vorn

@@ -9,6 +9,7 @@
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
 #include "engine/ui/pointer_events.h"
+#include "engine/ui/selectable.h"
 #include "game/audio/audio_data.h"
 
 namespace vorn {
@@ -55,6 +56,17 @@ class UiSoundComponent final : public engine::Component, public engine::IPointer
  private:
   friend void RegisterAudioContentTypes();
   std::shared_ptr<vorn::Sound> sound;
+};
+
+// Plays the interface's toggle-on or toggle-off sound whenever the toggle on its object changes.
+class UiToggleSoundComponent final : public engine::Component {
+ protected:
+  void OnEnable() override;
+  void OnDisable() override;
+
+ private:
+  engine::Ref<engine::Toggle> toggle;
+  int subscription = 0;
 };
 
 }  // namespace vorn

@@ -22,7 +22,7 @@ struct FoundComponent {
 
 class Finder {
  public:
-  Finder(engine::ContentDatabase& db, std::vector<engine::ContentError>& errors) : db_(db), errors_(errors) {}
+  explicit Finder(engine::ContentDatabase& db) : db_(db) {}
 
   void Scene(const std::string& scenePath) {
     auto disk = db_.ResolvePath(scenePath);
@@ -79,7 +79,6 @@ class Finder {
   }
 
   engine::ContentDatabase& db_;
-  std::vector<engine::ContentError>& errors_;
 };
 
 void CheckGameScenes(const FoundComponent& found, const std::vector<std::string>& build,
@@ -118,7 +117,7 @@ void CheckLevels(engine::ContentDatabase& db, const FoundComponent& found, std::
 void CheckFlowContent(engine::ContentDatabase& db, std::vector<engine::ContentError>& errors) {
   std::vector<engine::ContentError> buildErrors;  // reported by the format check already
   const std::vector<std::string> build = db.ReadBuildScenes(&buildErrors);
-  Finder finder(db, errors);
+  Finder finder(db);
   for (const std::string& scene : build) finder.Scene(scene);
   for (const FoundComponent& found : finder.sceneSystems) CheckGameScenes(found, build, errors);
   for (const FoundComponent& found : finder.levelSystems) CheckLevels(db, found, errors);

@@ -2,6 +2,7 @@
 
 #include "engine/content/content_types.h"
 #include "engine/ui/ui_actions.h"
+#include "game/ui/feedback/feedback.h"
 #include "game/ui/popups/pop_up_system.h"
 #include "game/ui/popups/settings_pop_up.h"
 #include "game/ui/screens/state_windows.h"
@@ -99,9 +100,44 @@ void RegisterPopUpsAndTutorials() {
       .Property("tapImage", &TapHandTutorial::SetTapImage);
 }
 
+template <class T>
+ContentTypes::Builder<T> Feedback(const char* name) {
+  auto builder = Window<T>(name);
+  builder.Property("content", &BaseFeedback::SetContent)
+      .Property("duration", &BaseFeedback::SetDuration)
+      .Property("scale", &BaseFeedback::SetScale)
+      .Property("rotationAngle", &BaseFeedback::SetRotationAngle)
+      .Property("rotationRepeat", &BaseFeedback::SetRotationRepeat)
+      .Property("disappearAncOffset", &BaseFeedback::SetDisappearAncOffset)
+      .Property("hasFadeOffDisappear", &BaseFeedback::SetHasFadeOffDisappear);
+  return builder;
+}
+
+void RegisterFeedback() {
+  ContentTypes::Enum<EmojiType>(
+      "EmojiType", {{"None", EmojiType::None}, {"Shy", EmojiType::Shy}, {"LipOutFace", EmojiType::LipOutFace},
+                    {"HeartEyes", EmojiType::HeartEyes}, {"GlassFace", EmojiType::GlassFace},
+                    {"SphereEyeLaugh", EmojiType::SphereEyeLaugh}, {"SlitEye", EmojiType::SlitEye},
+                    {"CrySmiling", EmojiType::CrySmiling}, {"ElipticalEye", EmojiType::ElipticalEye},
+                    {"SlitEye2", EmojiType::SlitEye2}, {"SweatingFace", EmojiType::SweatingFace},
+                    {"LoudCrying", EmojiType::LoudCrying}, {"OneEyeSlit", EmojiType::OneEyeSlit},
+                    {"Muck", EmojiType::Muck}, {"RollCrySmiling", EmojiType::RollCrySmiling},
+                    {"SimpleSmile", EmojiType::SimpleSmile}, {"Sad", EmojiType::Sad}});
+  ContentTypes::Struct<EmojiDetail>("EmojiDetail")
+      .Field("emojiSprite", &EmojiDetail::emojiSprite)
+      .Field("type", &EmojiDetail::type);
+  ContentTypes::Asset<EmojiSpriteData>("EmojiSpriteData").Field("emojiDetails", &EmojiSpriteData::emojiDetails);
+  Feedback<EmojiFeedback>("EmojiFeedback")
+      .Property("image", &EmojiFeedback::SetImage)
+      .Property("emojiSpriteData", &EmojiFeedback::SetEmojiSpriteData);
+  Feedback<TextFeedback>("TextFeedback").Property("textMesh", &TextFeedback::SetTextMesh);
+  ContentTypes::Component<FeedbackSystem>("FeedbackSystem").Property("feedbackPrefabs", &FeedbackSystem::SetFeedbackPrefabs);
+}
+
 }  // namespace
 
 void RegisterUiContentTypes() {
+  RegisterFeedback();
   RegisterWindowFramework();
   RegisterScreensAndWidgets();
   RegisterPopUpsAndTutorials();

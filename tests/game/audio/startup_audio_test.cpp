@@ -16,6 +16,7 @@
 #include "game/framework/extensions/transform_data.h"
 #include "game/gameplay/player/base_player_controller.h"
 #include "game/gameplay/victims/base_victim_controller.h"
+#include "game/ui/popups/settings_pop_up.h"
 #include "tests/support/game_content_types.h"
 #include "tests/support/service_test.h"
 
@@ -131,6 +132,56 @@ TEST_F(StartupAudioTest, TheRunnerSoundsItsTheftAndFallAndAVictimItsTrap) {
   EXPECT_TRUE(Hears(*runner, "fall"));
   chaser->OnBeltTrap();
   EXPECT_TRUE(Hears(*victim, "trap"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(StartupAudioTest, TheSettingsMusicToggleOffAndOnResumesTheMusicWithItsSounds) {
+  ASSERT_TRUE(engine::ContentDatabase::Load(kContent));
+  ASSERT_NE(engine::SceneManager::LoadScene(0), nullptr);
+  auto* panel = engine::FindObjectOfType<vorn::SettingsPanel>();
+  ASSERT_TRUE(app.RunUntil([&] { return (panel = engine::FindObjectOfType<vorn::SettingsPanel>()) != nullptr; }, 600));
+  app.RunFrames(30);
+  auto* music = Vorn::GetSystem<vorn::MusicSystem>();
+  auto* source = music->AudioSource();
+  ASSERT_TRUE(MusicVoice(source).has_value());
+  ASSERT_TRUE(MusicVoice(source)->playing);
+
+  panel->_OpenSettingsPopUp();
+  vorn::SettingsPopUp* popUp = nullptr;
+  ASSERT_TRUE(app.RunUntil([&] { return (popUp = engine::FindObjectOfType<vorn::SettingsPopUp>()) != nullptr; }, 60));
+  app.RunFrames(30);
+  auto* toggle = popUp->MusicToggle();
+  ASSERT_NE(toggle, nullptr);
+  ASSERT_TRUE(toggle->IsOn());
+  auto* sounds = Vorn::GetSystem<vorn::SoundSystem>();
+  const auto* toggleOff = sounds->GetSoundData("", vorn::SoundType::ToggleButtonDisabled);
+  const auto* toggleOn = sounds->GetSoundData("", vorn::SoundType::ToggleButtonEnabled);
+  auto heardOnInterface = [&](const vorn::ISoundData* sound) {
+    for (const auto& v : engine::audio::Voices())
+      if (v.source == sounds->AudioSource() && v.clip == sound->Clip().get()) return true;
+    return false;
+  };
+
+  toggle->OnPointerClick({});
+  app.RunFrame();
+  EXPECT_FALSE(music->IsMusicEnabled());
+  ASSERT_TRUE(MusicVoice(source).has_value());
+  EXPECT_TRUE(MusicVoice(source)->paused);
+  EXPECT_TRUE(heardOnInterface(toggleOff));
+  const double pausedAt = MusicVoice(source)->time;
+  app.RunFrames(60);
+  toggle->OnPointerClick({});
+  app.RunFrame();
+  EXPECT_TRUE(music->IsMusicEnabled());
+  ASSERT_TRUE(MusicVoice(source).has_value());
+  EXPECT_TRUE(MusicVoice(source)->playing);
+  EXPECT_NEAR(MusicVoice(source)->time, pausedAt, 0.1) << "resumed where it was paused";
+  EXPECT_TRUE(heardOnInterface(toggleOn));
+  EXPECT_EQ(log.Count("Music sound status changed to: False"), 1);
+  EXPECT_EQ(log.Count("Music sound status changed to: True"), 1);
 }
 
 }  // namespace

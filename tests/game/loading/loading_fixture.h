@@ -89,8 +89,11 @@ class LoadEvents {
   void Track(std::string name, bool withScene = false) {
     auto handler = EventManager::RegisterHandler<E>([this, name, withScene](const E& e) {
       std::string entry = name;
-      if constexpr (requires { e.Scene(); })
+      if constexpr (requires { e.Scene(); }) {
         if (withScene) entry += " " + e.Scene().name;
+      } else {
+        (void)withScene;
+      }
       names.push_back(entry);
       Record(entry);
     });

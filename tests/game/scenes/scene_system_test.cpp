@@ -164,7 +164,9 @@ TEST_P(SceneWindowTest, LoadBehindTheLoadingWindowShowsTheHalvesOfItsType) {
   EXPECT_EQ(coveredAtCallback, c.coveredAtCallback);
   EXPECT_EQ(Covered(), c.coveredAfter);
   EXPECT_EQ(Window() != nullptr, c.windowMade);
-  if (c.scene == "Nope") EXPECT_TRUE(log.Contains(LogType::Warning, "Nope is not a valid scene!"));
+  if (c.scene == "Nope") {
+    EXPECT_TRUE(log.Contains(LogType::Warning, "Nope is not a valid scene!"));
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
