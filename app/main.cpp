@@ -86,12 +86,13 @@ int main(int argc, char** argv) {
     opt.levels = replay->options.value("levels", 0);
   }
   if (opt.storm) opt.headless = true;
-  if (opt.seed) engine::Random::InitState(*opt.seed);
 
   engine::Application::Options appOptions;
   appOptions.realtime = !opt.headless;
   if (replay && replay->frameDelta > 0) appOptions.frameDelta = replay->frameDelta;
   engine::Application app(appOptions);
+  // The application starts the generator at its default seed; an explicit seed comes after.
+  if (opt.seed) engine::Random::InitState(*opt.seed);
 
   beltrunner::RegisterContentTypes();
   const auto contentDir = engine::ContentDatabase::DefaultDir(opt.contentDir);

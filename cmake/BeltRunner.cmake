@@ -7,7 +7,7 @@ function(beltrunner_test_folder NAME DIR)
     return()
   endif()
   add_executable(${NAME} ${sources})
-  target_link_libraries(${NAME} PRIVATE beltrunner_test_support beltrunner_game beltrunner_engine GTest::gtest GTest::gmock GTest::gtest_main)
+  target_link_libraries(${NAME} PRIVATE beltrunner_test_support beltrunner_game beltrunner_engine beltrunner_test_main GTest::gtest GTest::gmock)
   target_compile_definitions(${NAME} PRIVATE
     BELTRUNNER_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
     BELTRUNNER_BINARY_DIR="${PROJECT_BINARY_DIR}")

@@ -6,6 +6,7 @@
 #include "engine/core/lifecycle.h"
 #include "engine/core/scene_manager.h"
 #include "engine/log/log.h"
+#include "engine/math/random.h"
 #include "engine/tasks/task_system.h"
 #include "engine/time/time.h"
 
@@ -21,15 +22,40 @@ constexpr int kMaxFixedStepsPerFrame = 17;
 
 Application::Application() : Application(Options{}) {}
 
-Application::Application(Options options) : options_(options) {
+Application::Application(Options options) : state_(std::make_unique<EngineState>()), options_(options) {
+  DiscardDetachedState();
+  previousState_ = EngineState::Install(state_.get(), nullptr);
+  previousApp_ = CurrentApp();
   CurrentApp() = this;
+  Time::Reset();
+  Random::InitState(Random::kDefaultSeed);
   startSeconds_ = NowSeconds();
   lastFrameSeconds_ = startSeconds_;
 }
 
 Application::~Application() {
   Shutdown();
-  if (CurrentApp() == this) CurrentApp() = nullptr;
+  // The module states die while theirs is still the current state: a destructor that looks up
+  // another module finds this application's, never the next one's.
+  EngineState* mine = state_.get();
+  state_.reset();
+  EngineState::Uninstall(mine, previousState_);
+  if (CurrentApp() == this) CurrentApp() = previousApp_;
+}
+
+// Objects and tasks made before any application existed go the way an application's do at its
+// end (without quit hooks: nothing ran for them), so this application starts from nothing.
+void Application::DiscardDetachedState() {
+  if (!EngineState::HasDetached()) return;
+  std::unique_ptr<EngineState> detached;
+  EngineState* previous = EngineState::Install(nullptr, &detached);
+  EngineState* raw = detached.get();
+  EngineState::Install(raw, nullptr);
+  TaskSystem::StopEverything();
+  SceneManager::UnloadEverything();
+  TaskSystem::StopEverything();
+  detached.reset();
+  EngineState::Uninstall(raw, previous);
 }
 
 Application* Application::Current() { return CurrentApp(); }

@@ -10,7 +10,10 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <vector>
+
+#include "engine/core/engine_state.h"
 
 namespace engine {
 
@@ -23,13 +26,21 @@ class Application {
     double frameDelta = 1.0 / 60.0;        // headless frame delta
   };
 
+  // Starts clean: a fresh engine state (scenes, tasks, tweens, canvases, cameras, physics world,
+  // audio...), the clock at zero and the random generator at its default seed. Engine state made
+  // outside any application before this (a detached state) is torn down first.
   Application();
   explicit Application(Options options);
-  ~Application();  // shuts down if not done yet
+  ~Application();  // shuts down if not done yet, then destroys the engine state
   Application(const Application&) = delete;
   Application& operator=(const Application&) = delete;
 
   static Application* Current();
+  // Tears down engine state made outside any application (objects and tasks go as at an
+  // application's end, without quit hooks). A new Application does this itself.
+  static void DiscardDetachedState();
+  // The engine state this application owns (current while it lives).
+  EngineState& State() { return *state_; }
 
   // Engine modules hook into the frame here. Returns an id for RemovePhaseHook.
   int AddPhaseHook(FramePhase phase, std::function<void()> hook);
@@ -61,6 +72,10 @@ class Application {
   void RunPhase(FramePhase phase);
   double NowSeconds() const;
 
+
+  std::unique_ptr<EngineState> state_;  // first made, last destroyed
+  EngineState* previousState_ = nullptr;
+  Application* previousApp_ = nullptr;
   Options options_;
   std::map<int, std::pair<FramePhase, std::function<void()>>> hooks_;
   int nextHookId_ = 1;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/log/log.h"
+#include "engine/core/engine_state.h"
 
 namespace engine {
 
@@ -12,8 +13,7 @@ struct State {
   int current = 2;
 };
 State& S() {
-  static State s;
-  return s;
+  return EngineState::Current().Get<State>();
 }
 }  // namespace
 

@@ -11,21 +11,19 @@
 #include "engine/core/transform.h"
 #include "engine/log/log.h"
 #include "engine/time/time.h"
+#include "engine/core/engine_state.h"
 
 namespace engine::audio {
 namespace detail {
 
 AudioSystemImpl& AudioSystemImpl::Get() {
-  // Never freed: sources and clips may be destroyed during static destruction.
-  static auto* impl = new AudioSystemImpl();
-  return *impl;
+  return EngineState::Current().Get<AudioSystemImpl>();
 }
 
 void AudioSystemImpl::Announce(bool simulated) {
-  static bool announced = false;
   if (simulated) {
-    if (announced) return;
-    announced = true;
+    if (announced_) return;
+    announced_ = true;
     log::Info("Audio: no output device, sound is simulated.");
   } else {
     log::Info("Audio: playing through {}.", backend->Name());

@@ -78,6 +78,7 @@ class AudioSystemImpl {
   ListenerPose pose_;
   Vec3 lastListenerPosition_{0.0f};
   bool hasLastListener_ = false;
+  bool announced_ = false;  // the simulated-sound line, once per application
   bool warnedBusy_ = false;
 };
 

@@ -6,6 +6,7 @@
 #include "engine/app/application.h"
 #include "engine/log/log.h"
 #include "engine/time/time.h"
+#include "engine/core/engine_state.h"
 
 namespace engine {
 
@@ -20,8 +21,7 @@ struct LoaderState {
   std::weak_ptr<int> hookToken;
 };
 LoaderState& L() {
-  static LoaderState* s = new LoaderState;
-  return *s;
+  return EngineState::Current().Get<LoaderState>();
 }
 
 void Pump() {

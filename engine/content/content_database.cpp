@@ -11,6 +11,7 @@
 #include "engine/core/scene_manager.h"
 #include "engine/core/transform.h"
 #include "engine/log/log.h"
+#include "engine/core/engine_state.h"
 
 namespace engine {
 
@@ -125,10 +126,12 @@ struct ContentDatabase::Build {
 // ---- database -------------------------------------------------------------------------------
 
 namespace {
-ContentDatabase*& MainPtr() {
-  static ContentDatabase* main = nullptr;  // never freed: scene builders may outlive static destruction order
-  return main;
-}
+// The main database of the running application, deleted with it.
+struct MainDatabase {
+  ContentDatabase* db = nullptr;
+  ~MainDatabase() { delete db; }
+};
+ContentDatabase*& MainPtr() { return EngineState::Current().Get<MainDatabase>().db; }
 }  // namespace
 
 std::filesystem::path ContentDatabase::DefaultDir(const std::filesystem::path& explicitDir) {

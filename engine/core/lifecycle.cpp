@@ -9,6 +9,7 @@
 #include "engine/core/type_name.h"
 #include "engine/log/log.h"
 #include "engine/tasks/task_system.h"
+#include "engine/core/engine_state.h"
 
 namespace engine {
 namespace {
@@ -26,8 +27,7 @@ struct State {
   uint64_t nextSeq = 1;
 };
 State& S() {
-  static State* s = new State;  // never freed: outlives every static that may touch it
-  return *s;
+  return EngineState::Current().Get<State>();
 }
 
 template <typename Fn>

@@ -6,6 +6,7 @@
 #include "engine/core/lifecycle.h"
 #include "engine/log/log.h"
 #include "engine/time/time.h"
+#include "engine/core/engine_state.h"
 
 namespace engine {
 namespace {
@@ -34,8 +35,7 @@ struct State {
   Signal<const SceneHandle&> unloaded;
 };
 State& S() {
-  static State* s = new State;  // never freed: outlives every static that may touch it
-  return *s;
+  return EngineState::Current().Get<State>();
 }
 
 // Resolves a path, a name or a registered builder path to (path, buildIndex).

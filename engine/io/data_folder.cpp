@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <mutex>
+#include <string>
 #include <system_error>
 
 #include "engine/log/log.h"
@@ -18,8 +19,9 @@ namespace {
 struct FolderState {
   std::mutex mutex;
   std::filesystem::path override;
-  std::filesystem::path platformPath;  // SDL's answer, asked once
+  std::filesystem::path platformPath;  // SDL's answer, asked again only when the environment it read changes
   bool platformAsked = false;
+  std::string platformAskedFor;
   std::filesystem::path lastEnsured;  // last folder checked to exist (or reported failing)
 };
 
@@ -28,9 +30,18 @@ FolderState& State() {
   return state;
 }
 
+// What SDL's answer depends on (on Linux: $XDG_DATA_HOME, else $HOME).
+std::string PlatformEnvironment() {
+  const char* xdg = std::getenv("XDG_DATA_HOME");
+  const char* home = std::getenv("HOME");
+  return std::string(xdg ? xdg : "") + '\n' + (home ? home : "");
+}
+
 std::filesystem::path PlatformPath(FolderState& s) {
+  if (s.platformAsked && s.platformAskedFor != PlatformEnvironment()) s.platformAsked = false;
   if (!s.platformAsked) {
     s.platformAsked = true;
+    s.platformAskedFor = PlatformEnvironment();
     if (char* pref = SDL_GetPrefPath("", BELTRUNNER_PRODUCT_NAME)) {
       s.platformPath = pref;
       SDL_free(pref);
@@ -44,7 +55,7 @@ std::filesystem::path PlatformPath(FolderState& s) {
 // SDL's per-user path as SDL_GetPrefPath("", product) forms it on Linux, computed without
 // SDL, which creates the folder when asked.
 std::filesystem::path PlatformPathWithoutCreating(FolderState& s) {
-  if (s.platformAsked) return s.platformPath;
+  if (s.platformAsked && s.platformAskedFor == PlatformEnvironment()) return s.platformPath;
 #ifdef __linux__
   if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg != nullptr && *xdg != '\0')
     return std::filesystem::path(xdg) / BELTRUNNER_PRODUCT_NAME / "";

@@ -129,7 +129,9 @@ void LoadLocked(Store& s) {
 Store& Loaded(std::unique_lock<std::mutex>& lock) {
   Store& s = TheStore();
   lock = std::unique_lock(s.mutex);
-  if (!s.loaded) LoadLocked(s);
+  // The preferences belong to the data folder: when it changes (--data-dir, a tool, a test), the
+  // store is the new folder's, never the old one's values written into it.
+  if (!s.loaded || s.path != DataFolder::Path() / Prefs::kFileName) LoadLocked(s);
   return s;
 }
 

@@ -13,13 +13,20 @@
 #include "engine/physics/collider.h"
 #include "engine/physics/rigid_body.h"
 #include "engine/time/time.h"
+#include "engine/core/engine_state.h"
 
 namespace engine {
 using namespace physics_detail;
 using Kind = PhysicsProxy::Kind;
 
 namespace {
-PhysicsWorld* g_world = nullptr;
+// The world of the running application and the fixed step it last advanced.
+struct WorldState {
+  std::unique_ptr<PhysicsWorld> world;
+  uint64_t lastFrame = ~uint64_t(0);
+  double lastFixedTime = -1.0;
+};
+WorldState& State() { return EngineState::Current().Get<WorldState>(); }
 
 const PhysicsProxy* ProxyOf(const btCollisionObject* o) {
   return o ? static_cast<const PhysicsProxy*>(o->getUserPointer()) : nullptr;
@@ -108,11 +115,11 @@ void ComputeRelPose(Collider& c, RigidBody& body, Vec3& pos, Quat& rot) {
 // ---------------------------------------------------------------------------------------
 
 PhysicsWorld& PhysicsWorld::Get() {
-  // Never freed: components may outlive any static destructor order at exit.
-  if (!g_world) g_world = new PhysicsWorld();
-  return *g_world;
+  auto& world = State().world;
+  if (!world) world.reset(new PhysicsWorld());
+  return *world;
 }
-PhysicsWorld* PhysicsWorld::Instance() { return g_world; }
+PhysicsWorld* PhysicsWorld::Instance() { return State().world.get(); }
 
 PhysicsWorld::PhysicsWorld() {
   config_ = std::make_unique<btDefaultCollisionConfiguration>();
@@ -695,11 +702,10 @@ void Install(Application& app) {
   // The hook steps at most once per fixed step of the clock, so a second install (or a
   // stale record of an earlier application) can never double the rate.
   app.AddPhaseHook(FramePhase::FixedStep, [] {
-    static uint64_t lastFrame = ~uint64_t(0);
-    static double lastFixedTime = -1.0;
-    if (Time::FrameCount() == lastFrame && Time::FixedTime() == lastFixedTime) return;
-    lastFrame = Time::FrameCount();
-    lastFixedTime = Time::FixedTime();
+    WorldState& s = State();
+    if (Time::FrameCount() == s.lastFrame && Time::FixedTime() == s.lastFixedTime) return;
+    s.lastFrame = Time::FrameCount();
+    s.lastFixedTime = Time::FixedTime();
     PhysicsWorld::Get().Step();
   });
 }

@@ -75,6 +75,7 @@ class PhysicsWorld {
  private:
   friend class Collider;
   friend class RigidBody;
+  friend struct std::default_delete<PhysicsWorld>;  // owned by the engine state
   PhysicsWorld();
   ~PhysicsWorld();
 

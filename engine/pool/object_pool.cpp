@@ -5,6 +5,7 @@
 
 #include "engine/core/transform.h"
 #include "engine/log/log.h"
+#include "engine/core/engine_state.h"
 
 namespace engine {
 
@@ -23,8 +24,7 @@ struct PoolState {
   size_t purgeAt = 64;
 };
 PoolState& P() {
-  static PoolState* s = new PoolState;
-  return *s;
+  return EngineState::Current().Get<PoolState>();
 }
 
 void Purge() {

@@ -7,13 +7,14 @@
 #include "engine/core/scene_object.h"
 #include "engine/core/transform.h"
 #include "engine/render/screen.h"
+#include "engine/core/engine_state.h"
 
 namespace engine {
 namespace {
-std::vector<Camera*>& Registry() {
-  static auto* all = new std::vector<Camera*>;
-  return *all;
-}
+struct Cameras {
+  std::vector<Camera*> all;
+};
+std::vector<Camera*>& Registry() { return EngineState::Current().Get<Cameras>().all; }
 }  // namespace
 
 void Camera::SetFieldOfView(float degrees) { fieldOfView_ = Clamp(degrees, 0.01f, 179.0f); }

@@ -1,14 +1,15 @@
 #include "engine/render/draw_list.h"
+#include "engine/core/engine_state.h"
 
 #include <map>
 #include <memory>
 
 namespace engine {
 namespace {
-std::map<uint32_t, std::unique_ptr<MemoryTexture>>& Textures() {
-  static auto* textures = new std::map<uint32_t, std::unique_ptr<MemoryTexture>>;
-  return *textures;
-}
+struct MemoryTextures {
+  std::map<uint32_t, std::unique_ptr<MemoryTexture>> byId;
+};
+std::map<uint32_t, std::unique_ptr<MemoryTexture>>& Textures() { return EngineState::Current().Get<MemoryTextures>().byId; }
 }  // namespace
 
 MemoryTexture& UiDrawList::CreateMemoryTexture(int width, int height, int channels) {

@@ -11,6 +11,7 @@
 
 #include "engine/io/atomic_file.h"
 #include "engine/log/log.h"
+#include "engine/core/engine_state.h"
 
 namespace engine::render {
 namespace {
@@ -22,8 +23,7 @@ struct ScreenshotState {
   std::vector<uint8_t> pixels;
 };
 ScreenshotState& Shot() {
-  static auto* s = new ScreenshotState;
-  return *s;
+  return EngineState::Current().Get<ScreenshotState>();
 }
 
 }  // namespace

@@ -1,13 +1,14 @@
 #include "engine/render/renderer.h"
+#include "engine/core/engine_state.h"
 
 #include <algorithm>
 
 namespace engine {
 namespace {
-std::vector<Renderer*>& Registry() {
-  static auto* all = new std::vector<Renderer*>;
-  return *all;
-}
+struct Renderers {
+  std::vector<Renderer*> all;
+};
+std::vector<Renderer*>& Registry() { return EngineState::Current().Get<Renderers>().all; }
 }  // namespace
 
 const std::vector<Renderer*>& Renderer::AllVisible() { return Registry(); }
@@ -16,8 +17,7 @@ void Renderer::OnEnable() { Registry().push_back(this); }
 void Renderer::OnDisable() { std::erase(Registry(), this); }
 
 Lighting& Lighting::Scene() {
-  static Lighting l;
-  return l;
+  return EngineState::Current().Get<Lighting>();
 }
 
 }  // namespace engine

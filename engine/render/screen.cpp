@@ -1,4 +1,5 @@
 #include "engine/render/screen.h"
+#include "engine/core/engine_state.h"
 
 namespace engine {
 namespace {
@@ -10,8 +11,7 @@ struct ScreenState {
   float dpi = 440;
 };
 ScreenState& S() {
-  static ScreenState s;
-  return s;
+  return EngineState::Current().Get<ScreenState>();
 }
 }  // namespace
 

@@ -6,6 +6,7 @@
 
 #include "engine/log/log.h"
 #include "engine/time/time.h"
+#include "engine/core/engine_state.h"
 
 namespace engine {
 
@@ -18,10 +19,10 @@ void WaitAwaiter::await_suspend(Task::Handle h) {
 }  // namespace detail
 
 namespace {
-bool& InEndOfFramePass() {
-  static bool flag = false;
-  return flag;
-}
+struct EndOfFramePass {
+  bool running = false;
+};
+bool& InEndOfFramePass() { return EngineState::Current().Get<EndOfFramePass>().running; }
 }  // namespace
 
 detail::WaitAwaiter NextFrame() { WaitState s;
@@ -72,8 +73,7 @@ struct State {
   int passDepth = 0;
 };
 State& S() {
-  static State* s = new State;  // never freed: outlives every static that may touch it
-  return *s;
+  return EngineState::Current().Get<State>();
 }
 
 Task::Handle Leaf(Task::Handle h) {

@@ -37,6 +37,7 @@ class Time {
   static void BeginFrame(double unscaledDelta, double realNow);
   static void SetInFixedStep(bool inFixed);
   static void AdvanceFixedTime();
+  // A new application's clock: frame 0, time 0, time scale 1, no target frame rate.
   static void Reset();
 };
 

@@ -8,6 +8,7 @@
 #include "engine/app/application.h"
 #include "engine/log/log.h"
 #include "engine/time/time.h"
+#include "engine/core/engine_state.h"
 
 namespace engine {
 
@@ -601,8 +602,7 @@ Busy::Busy(Manager& mgr) : m(mgr) { ++m.busy_; }
 Busy::~Busy() { --m.busy_; }
 
 Manager& M() {
-  static Manager manager;
-  return manager;
+  return EngineState::Current().Get<Manager>();
 }
 
 }  // namespace
@@ -939,7 +939,7 @@ int Install(Application& app) {
     std::weak_ptr<int> token;
     int hookId = 0;
   };
-  static Installed installed;
+  Installed& installed = EngineState::Current().Get<Installed>();
   if (installed.app == &app && !installed.token.expired()) return installed.hookId;
   auto token = std::make_shared<int>(0);
   int id = app.AddPhaseHook(FramePhase::Tweens, [token] { Tweens::Update(Time::DeltaTime(), Time::UnscaledDeltaTime()); });

@@ -9,14 +9,16 @@
 #include "engine/ui/layout_rect.h"
 
 #include "engine/render/camera.h"
+#include "engine/core/engine_state.h"
 
 namespace engine {
 namespace {
-std::vector<Canvas*>& Registry() {
-  static auto* all = new std::vector<Canvas*>;
-  return *all;
-}
-uint64_t g_enableSeq = 0;
+struct Canvases {
+  std::vector<Canvas*> all;
+  uint64_t enableSeq = 0;  // order in which canvases were enabled
+};
+Canvases& State() { return EngineState::Current().Get<Canvases>(); }
+std::vector<Canvas*>& Registry() { return State().all; }
 }  // namespace
 
 const std::vector<Canvas*>& Canvas::All() { return Registry(); }
@@ -26,7 +28,7 @@ void Canvas::OnCreate() {
 }
 
 void Canvas::OnEnable() {
-  enableSeq_ = ++g_enableSeq;
+  enableSeq_ = ++State().enableSeq;
   Registry().push_back(this);
 }
 

@@ -13,6 +13,7 @@
 #include "engine/ui/graphic.h"
 #include "engine/ui/pointer_events.h"
 #include "engine/ui/pointer_input.h"
+#include "engine/core/engine_state.h"
 
 namespace engine {
 namespace {
@@ -34,8 +35,7 @@ struct RouterState {
 };
 
 RouterState& R() {
-  static auto* r = new RouterState;
-  return *r;
+  return EngineState::Current().Get<RouterState>();
 }
 
 GroupState Combine(GroupState s, const SceneObject& obj) {
@@ -214,8 +214,7 @@ void BuildDrawList(UiDrawList& out) {
 }
 
 UiDrawList& FrameDrawList() {
-  static auto* list = new UiDrawList;
-  return *list;
+  return EngineState::Current().Get<UiDrawList>();
 }
 
 void Install(Application& app) {

@@ -9,6 +9,7 @@
 #include "engine/log/log.h"
 #include "engine/render/draw_list.h"
 #include "engine/ui/content_file.h"
+#include "engine/core/engine_state.h"
 
 // The one translation unit with the stb_truetype implementation; static so that it never
 // clashes with another copy linked into the program.
@@ -37,8 +38,13 @@ Font::~Font() = default;
 uint32_t Font::Drawable(uint32_t c) { return Covered(c) ? c : '?'; }
 
 std::shared_ptr<Font> Font::Load(const std::string& contentPath) {
-  static auto* cache = new std::map<std::string, std::shared_ptr<Font>>;
-  static auto* failed = new std::map<std::string, bool>;
+  struct FontCache {
+    std::map<std::string, std::shared_ptr<Font>> loaded;
+    std::map<std::string, bool> failed;
+  };
+  FontCache& fonts = EngineState::Current().Get<FontCache>();
+  auto* cache = &fonts.loaded;
+  auto* failed = &fonts.failed;
   if (auto it = cache->find(contentPath); it != cache->end()) return it->second;
   if (failed->count(contentPath)) return nullptr;
   auto fail = [&](const char* why) -> std::shared_ptr<Font> {

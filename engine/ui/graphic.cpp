@@ -10,6 +10,7 @@
 #include "engine/log/log.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/content_file.h"
+#include "engine/core/engine_state.h"
 
 namespace engine {
 
@@ -88,8 +89,11 @@ void Image::SetSprite(std::string contentPath) {
     spriteSize_ = Vec2(static_cast<float>(w), static_cast<float>(h));
     return;
   }
-  static std::set<std::string> reported;
-  if (reported.insert(sprite_).second)
+  // Each missing picture is reported once per application.
+  struct ReportedPictures {
+    std::set<std::string> paths;
+  };
+  if (EngineState::Current().Get<ReportedPictures>().paths.insert(sprite_).second)
     log::Error("Image '{}': picture '{}' {}; drawn as a plain rectangle.", gameObject().Path(), sprite_, why);
 }
 

@@ -1,4 +1,5 @@
 #include "engine/ui/pointer_input.h"
+#include "engine/core/engine_state.h"
 
 #include <algorithm>
 #include <utility>
@@ -13,8 +14,7 @@ struct PointerInputState {
 };
 
 PointerInputState& S() {
-  static auto* state = new PointerInputState;
-  return *state;
+  return EngineState::Current().Get<PointerInputState>();
 }
 }  // namespace
 

@@ -53,14 +53,14 @@ void SaveSystem::StoreValue(const std::string& key, engine::Value value) {
 // ---- objects ----
 
 void SaveSystem::AddSavable(ISavable* object) {
-  for (const SavableEntry& e : savables)
+  for (const SavableEntry& e : SavablesList())
     if (e.object == object && !e.alive.expired()) return;
-  savables.push_back({object, object->AliveToken()});
+  SavablesList().push_back({object, object->AliveToken()});
 }
 
 std::vector<ISavable*> SaveSystem::Savables() {
   std::vector<ISavable*> out;
-  for (const SavableEntry& e : savables)
+  for (const SavableEntry& e : SavablesList())
     if (!e.alive.expired()) out.push_back(e.object);
   return out;
 }
@@ -121,18 +121,18 @@ void SaveSystem::SaveOf(ISavable* source, const std::string& typeName) {
 // Objects that come into contact during the walk (a PostLoad obtaining a new service) were just
 // initialised by their own Init; the walk covers the list as it was when it began.
 void SaveSystem::LoadAll() {
-  const size_t count = savables.size();
+  const size_t count = SavablesList().size();
   for (size_t i = 0; i < count; ++i) {
-    if (savables[i].alive.expired()) continue;
-    Load<ISavable>(savables[i].object);
+    if (SavablesList()[i].alive.expired()) continue;
+    Load<ISavable>(SavablesList()[i].object);
   }
 }
 
 void SaveSystem::SaveAll() {
-  const size_t count = savables.size();
+  const size_t count = SavablesList().size();
   for (size_t i = 0; i < count; ++i) {
-    if (savables[i].alive.expired()) continue;
-    Save<ISavable>(savables[i].object);
+    if (SavablesList()[i].alive.expired()) continue;
+    Save<ISavable>(SavablesList()[i].object);
   }
 }
 

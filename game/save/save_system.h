@@ -17,6 +17,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "engine/core/engine_state.h"
 #include "engine/log/log.h"
 #include "engine/serialize/serializer.h"
 #include "engine/serialize/value.h"
@@ -204,8 +205,12 @@ class SaveSystem final : public BaseSystem<SaveSystem>, public ISaveStore {
   void WriteAndFlush();
   static void KeepUnreadableFile(const std::string& path);
 
-  // Destroyed objects stay in the list, skipped: their entry's token has expired.
-  static inline std::vector<SavableEntry> savables;
+  // Destroyed objects stay in the list, skipped: their entry's token has expired. The list belongs
+  // to the running application.
+  struct SavableList {
+    std::vector<SavableEntry> entries;
+  };
+  static std::vector<SavableEntry>& SavablesList() { return engine::EngineState::Current().Get<SavableList>().entries; }
   std::optional<SaveData> saveData;
   bool isFirstRun = false;
   bool hibritSave = true;

@@ -1,6 +1,7 @@
 #pragma once
-// A fresh, empty folder for the running test, named after it (and the process, since every
-// test runs in its own process in parallel).
+// A fresh, empty folder for the running test, named after it, the process (tests run in parallel
+// processes) and the call (a test run again in one process gets a new folder, so nothing cached
+// for the old one, such as the preferences, is taken for it).
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -14,7 +15,9 @@ inline std::filesystem::path FreshTestFolder(const std::string& prefix) {
   std::string name = std::string(info->test_suite_name()) + "_" + info->name();
   for (char& c : name)
     if (c == '/') c = '_';
-  auto dir = std::filesystem::temp_directory_path() / (prefix + "_" + std::to_string(getpid()) + "_" + name);
+  static int calls = 0;
+  auto dir = std::filesystem::temp_directory_path() /
+             (prefix + "_" + std::to_string(getpid()) + "_" + std::to_string(++calls) + "_" + name);
   std::filesystem::remove_all(dir);
   std::filesystem::create_directories(dir);
   return dir;

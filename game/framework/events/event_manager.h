@@ -1,5 +1,5 @@
 #pragma once
-// The process-wide typed publish/subscribe bus. Main thread only.
+// The typed publish/subscribe bus of the running application. Main thread only.
 //
 // A handler registered for event class E is called for events sent as exactly E, never for
 // another class (derived or base). Send calls every handler synchronously before it returns,
@@ -20,6 +20,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/engine_state.h"
 #include "game/framework/events/custom_event.h"
 #include "game/framework/events/event_handler.h"
 
@@ -32,7 +33,7 @@ class EventManager {
  public:
   EventManager() = delete;
 
-  // The handler list of one event class, made on first use and kept for the rest of the process.
+  // The handler list of one event class, made on first use and kept until the application ends.
   //
   // Re-entry: a handler may register or unregister handlers of its own class while a send of it
   // runs. A handler added during a send is first called on the next send. A handler removed during
@@ -59,8 +60,7 @@ class EventManager {
 
     // Removes the first equal handler; does nothing when there is none.
     static void Unregister(const EventHandler<EventType>& handler) {
-      if (_instance == nullptr) return;
-      EventHandlers& self = *_instance;
+      EventHandlers& self = instance();
       for (auto it = self.handlers.begin(); it != self.handlers.end(); ++it) {
         if (it->removed || !(it->handler == handler)) continue;
         if (self.sending_ > 0) {
@@ -76,8 +76,7 @@ class EventManager {
     // Calls the handlers registered when the send starts, last registered first. An exception
     // from a handler ends the send (the earlier registered ones are not called) and propagates.
     static void Handle(const EventType& eventData) {
-      if (_instance == nullptr) return;
-      EventHandlers& self = *_instance;
+      EventHandlers& self = instance();
       SendScope scope(self);
       const std::size_t n = self.handlers.size();
       for (std::size_t index = n; index-- > 0;) {
@@ -90,9 +89,8 @@ class EventManager {
 
     // Registered handlers (those removed during a running send not counted).
     static std::size_t Count() {
-      if (_instance == nullptr) return 0;
       std::size_t count = 0;
-      for (const Entry& e : _instance->handlers) count += e.removed ? 0 : 1;
+      for (const Entry& e : instance().handlers) count += e.removed ? 0 : 1;
       return count;
     }
 
@@ -100,13 +98,8 @@ class EventManager {
     std::vector<Entry> handlers;
 
    private:
-    EventHandlers() = default;
-
-    // Never destroyed: receivers may unregister from static destructors at exit.
-    static EventHandlers& instance() {
-      if (_instance == nullptr) _instance = new EventHandlers();
-      return *_instance;
-    }
+    // The list belongs to the running application's engine state and ends with it.
+    static EventHandlers& instance() { return engine::EngineState::Current().Get<EventHandlers>(); }
 
     struct SendScope {
       explicit SendScope(EventHandlers& h) : self(h) { ++self.sending_; }
@@ -121,7 +114,6 @@ class EventManager {
       EventHandlers& self;
     };
 
-    inline static EventHandlers* _instance = nullptr;
     int sending_ = 0;  // nesting depth of sends of this class
     bool sweepPending_ = false;
   };

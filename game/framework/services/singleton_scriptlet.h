@@ -3,6 +3,7 @@
 // made on demand (on an object that survives scene unloads).
 #include <mutex>
 
+#include "engine/core/engine_state.h"
 #include "engine/core/scene_manager.h"
 #include "engine/log/log.h"
 #include "game/framework/services/string_extentions.h"
@@ -12,53 +13,53 @@ namespace vorn {
 template <typename T>
 class SingletonScriptlet : public engine::Component {
  public:
-  static bool IsInitialized() { return isInitialized_; }
-  static bool HasInstance() { return instance_.Get() != nullptr && !isShuttingDown_; }
+  static bool IsInitialized() { return S().isInitialized; }
+  static bool HasInstance() { return S().instance.Get() != nullptr && !S().isShuttingDown; }
   bool AllowsMultiplePerObject() const final { return false; }
 
   static T* Instance() {
-    if (isShuttingDown_) {
+    if (S().isShuttingDown) {
       engine::log::Warning("Singleton Instance '{}' already destroyed. Returning null.", FullTypeName<T>());
       return nullptr;
     }
-    std::lock_guard<std::recursive_mutex> lock(lockObject_);
-    if (T* existing = instance_.Get()) {
-      if (!isInitialized_) {
-        isInitialized_ = true;
+    std::lock_guard<std::recursive_mutex> lock(S().lock);
+    if (T* existing = S().instance.Get()) {
+      if (!S().isInitialized) {
+        S().isInitialized = true;
         existing->Initialize();
       }
     } else {
       Create();
     }
-    return instance_.Get();
+    return S().instance.Get();
   }
 
  protected:
   void OnCreate() override {
-    if (!instance_.Get()) {
-      instance_ = static_cast<T*>(this);
-    } else if (instance_.Get() != this) {
+    if (!S().instance.Get()) {
+      S().instance = static_cast<T*>(this);
+    } else if (S().instance.Get() != this) {
       engine::log::Error("Another instance of '{}' already exists! Destroying self...", FullTypeName<T>());
       rejectedDuplicate_ = true;
       engine::DestroyImmediate(this);
       return;
     }
-    if (!isInitialized_) {
-      isInitialized_ = true;
-      instance_->Initialize();
+    if (!S().isInitialized) {
+      S().isInitialized = true;
+      S().instance->Initialize();
     }
   }
   void OnDestroyed() override {
     // A duplicate that destroyed itself at creation leaves the first instance the singleton.
     if (rejectedDuplicate_) return;
-    isShuttingDown_ = true;
-    isInitialized_ = false;
+    S().isShuttingDown = true;
+    S().isInitialized = false;
     // The instance may already be gone; then there is nothing to de-initialise.
-    if (T* i = instance_.Get()) i->DeInitialize();
+    if (T* i = S().instance.Get()) i->DeInitialize();
   }
   void OnQuit() override {
-    isShuttingDown_ = true;
-    isInitialized_ = false;
+    S().isShuttingDown = true;
+    S().isInitialized = false;
   }
   virtual void Initialize() {}
   virtual void DeInitialize() {}
@@ -67,22 +68,27 @@ class SingletonScriptlet : public engine::Component {
   static void Create() {
     T* found = engine::FindObjectOfType<T>();
     if (found) {
-      instance_ = found;
+      S().instance = found;
     } else {
       auto* object = engine::SceneObject::Create(StringExtentions::GetLastType(FullTypeName<T>()));
       T& created = object->template AddComponent<T>();
-      instance_ = &created;
+      S().instance = &created;
       engine::SceneManager::DontDestroyOnLoad(object);
     }
-    if (T* i = instance_.Get()) i->Initialize();
+    if (T* i = S().instance.Get()) i->Initialize();
   }
 
+  // The singleton of T in the running application; a new application starts without one.
+  struct State {
+    bool isInitialized = false;
+    bool isShuttingDown = false;
+    // Re-entrant: an Initialize that asks for the instance on the same thread must not deadlock.
+    std::recursive_mutex lock;
+    engine::Ref<T> instance;
+  };
+  static State& S() { return engine::EngineState::Current().template Get<State>(); }
+
   bool rejectedDuplicate_ = false;
-  static inline bool isInitialized_ = false;
-  static inline bool isShuttingDown_ = false;
-  // Re-entrant, like a C# lock: an Initialize that asks for the instance must not deadlock.
-  static inline std::recursive_mutex lockObject_;
-  static inline engine::Ref<T> instance_;
 };
 
 }  // namespace vorn

@@ -6,6 +6,7 @@
 #include <typeindex>
 #include <unordered_map>
 
+#include "engine/core/engine_state.h"
 #include "engine/core/scene_manager.h"
 #include "game/framework/services/singleton_scriptlet.h"
 #include "game/framework/services/string_extentions.h"
@@ -59,9 +60,12 @@ class Vorn final : public SingletonScriptlet<Vorn> {
 
  private:
   // A destroyed instance reads as absent through its Ref, never as a dangling pointer.
+  struct Registry {
+    std::unordered_map<std::type_index, engine::Ref<engine::Component>> systems;
+  };
+  // The running application's services; the registry ends with the application.
   static std::unordered_map<std::type_index, engine::Ref<engine::Component>>& Systems() {
-    static auto* systems = new std::unordered_map<std::type_index, engine::Ref<engine::Component>>;
-    return *systems;
+    return engine::EngineState::Current().Get<Registry>().systems;
   }
 };
 

@@ -63,8 +63,8 @@ TEST(AnimationOnScreen, WalkAndSpinAreSeenIdleIsCalm) {
   if (testing::RunCurrentTestUnderXvfb()) return;
   fs::path content = MakeContentDir();
   RegisterEngineContentTypes();
-  ASSERT_TRUE(ContentDatabase::Load(content));
   Application app;
+  ASSERT_TRUE(ContentDatabase::Load(content));
   ui::Install(app);
   render::Options options;
   options.vsync = false;

@@ -385,7 +385,8 @@ TEST_F(AudioSourceTest, DestroyingAPlayingSourceFreesItsVoices) {
   EXPECT_FALSE(other->IsPlaying());
 }
 
-TEST(AudioBackend, SimulationIsAnnouncedOnce) {
+// Once per application: installing again does not repeat it; a new application says it again.
+TEST(AudioBackend, SimulationIsAnnouncedOncePerApplication) {
   LogCapture log;
   {
     Application app;
@@ -395,6 +396,7 @@ TEST(AudioBackend, SimulationIsAnnouncedOnce) {
     audio::Install(app, true);
     app.RunFrames(2);
     audio::Shutdown();
+    EXPECT_EQ(log.Count("Audio: no output device, sound is simulated."), 1);
   }
   // Used without Install: the simulated backend comes by itself, hooked to the current application.
   Application app2;
@@ -404,7 +406,7 @@ TEST(AudioBackend, SimulationIsAnnouncedOnce) {
   EXPECT_TRUE(audio::IsInstalled());
   app2.RunFrames(30);
   EXPECT_FALSE(src->IsPlaying());
-  EXPECT_EQ(log.Count("Audio: no output device, sound is simulated."), 1);
+  EXPECT_EQ(log.Count("Audio: no output device, sound is simulated."), 2);
   audio::Shutdown();
 }
 

@@ -103,8 +103,8 @@ TEST_F(LoaderTest, CopyLoadBuildsWhenDoneAndReleasingTheCopyDestroysIt) {
   EXPECT_EQ(AsyncLoader::PendingCount(), 0);
 }
 
-// Pending loads complete by themselves under a later application too, even one that takes the
-// place of the first in memory.
+// A later application, even one that takes the place of the first in memory, starts with no
+// pending loads of the first and drives its own by itself.
 TEST(LoaderApps, ALaterApplicationDrivesPendingLoads) {
   test::TempContent content;
   content.Write("build.json", R"({"scenes": []})");
@@ -117,6 +117,9 @@ TEST(LoaderApps, ALaterApplicationDrivesPendingLoads) {
   app->RunFrames(1);
   app.reset();
   app.emplace();  // same storage, so the same address
+  EXPECT_EQ(AsyncLoader::PendingCount(), 0);
+  ASSERT_TRUE(ContentDatabase::Load(content.Dir()));
+  AsyncLoader::SetLatencyFrames(2);
   AsyncHandle h = AsyncLoader::InstantiateAsync("prefabs/Coin.prefab");
   app->RunFrames(3);
   // Built by the frame hook, not by a query on the handle.

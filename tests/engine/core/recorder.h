@@ -6,13 +6,13 @@
 
 #include "engine/core/component.h"
 #include "engine/core/scene_object.h"
+#include "tests/support/test_journal.h"
 
 namespace testing_support {
 
-inline std::vector<std::string>& Journal() {
-  static std::vector<std::string> journal;
-  return journal;
-}
+struct RecorderJournalTag {};
+inline std::vector<std::string>& Journal() { return TestJournal<RecorderJournalTag>(); }
+
 
 class Recorder : public engine::Component {
  public:

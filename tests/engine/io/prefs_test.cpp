@@ -241,9 +241,20 @@ TEST_F(PrefsTest, FailedSaveIsReported) {
   EXPECT_EQ(1, Prefs::GetInt("a"));  // the store itself is kept
 }
 
+// The store belongs to the data folder: another folder's values never show, nor get saved, in it.
+TEST_F(PrefsTest, TheStoreFollowsTheDataFolder) {
+  Prefs::SetString("who", "first");
+  ASSERT_TRUE(Prefs::Save());
+  TempDir other;
+  DataFolder::SetOverride(other.Path());
+  EXPECT_FALSE(Prefs::HasKey("who")) << "the first folder's value shows in the second";
+  Prefs::SetString("who", "second");
+  ASSERT_TRUE(Prefs::Save());
+  DataFolder::SetOverride(dir_.Path());
+  EXPECT_EQ(Prefs::GetString("who"), "first");
+}
+
 TEST(PrefsLazyLoad, FirstUseLoadsFromTheDataFolder) {
-  // Needs a process in which the store has not been touched (as under ctest, one test a process).
-  if (testing::UnitTest::GetInstance()->test_to_run_count() != 1) GTEST_SKIP() << "run this test alone";
   TempDir dir;
   AtomicFile::Write(dir / "prefs.json", std::string_view(R"({"level": 12})"));
   DataFolder::SetOverride(dir.Path());

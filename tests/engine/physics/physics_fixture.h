@@ -12,13 +12,12 @@
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigid_body.h"
+#include "tests/support/test_journal.h"
 
 namespace physics_test {
 
-inline std::vector<std::string>& Journal() {
-  static std::vector<std::string> journal;
-  return journal;
-}
+struct PhysicsJournalTag {};
+inline std::vector<std::string>& Journal() { return testing_support::TestJournal<PhysicsJournalTag>(); }
 
 // Writes "enter <own object> <- <other collider's object>" and the like.
 class TriggerLog : public engine::Component {

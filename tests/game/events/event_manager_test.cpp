@@ -339,6 +339,7 @@ Log g_freeLog;
 void FreeOnPing(const PingEvent&) { g_freeLog.push_back("free"); }
 
 TEST(EventManager, FreeFunctionHandlersCompareByFunction) {
+  g_freeLog.clear();
   EventManager::RegisterHandler(EventHandler<PingEvent>::Bind(&FreeOnPing));
   EventManager::RegisterHandler(EventHandler<PingEvent>::Bind(&FreeOnPing));
   EventManager::Send(PingEvent::Create(1));

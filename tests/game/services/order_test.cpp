@@ -17,13 +17,12 @@
 #include "game/framework/app/time_scale_system.h"
 #include "game/framework/services/vorn.h"
 #include "game/save/save_system.h"
+#include "tests/support/test_journal.h"
 
 namespace ordertest {
 
-std::vector<std::string>& Order() {
-  static std::vector<std::string> order;
-  return order;
-}
+struct OrderTag {};
+std::vector<std::string>& Order() { return testing_support::TestJournal<OrderTag>(); }
 
 template <int ExecutionOrder>
 class OrderedSystem : public vorn::BaseSystem<OrderedSystem<ExecutionOrder>> {

@@ -17,13 +17,12 @@
 #include "game/framework/app/app_system.h"
 #include "game/framework/services/vorn.h"
 #include "game/save/save_system.h"
+#include "tests/support/test_journal.h"
 
 namespace servicetest {
 
-std::vector<std::string>& Events() {
-  static std::vector<std::string> events;
-  return events;
-}
+struct EventsTag {};
+std::vector<std::string>& Events() { return testing_support::TestJournal<EventsTag>(); }
 
 class RecordingSystem : public vorn::BaseSystem<RecordingSystem> {
  public:
