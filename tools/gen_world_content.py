@@ -3,7 +3,8 @@
 templates into content/. Run from the repository root: python3 tools/gen_world_content.py
 The files are ordinary content and can be edited by hand; this script is how they were laid out
 (12 rigs on a ring of 12 way points, 12 attachment points per slot) and how a level's placement
-table becomes a template."""
+table becomes a template. A component another folder adds to one of these templates belongs in
+this script as well, or the next run drops it."""
 import json
 import math
 import os
@@ -118,11 +119,14 @@ def victim():
         shape("Item", "Box", "#3A3A3A", position=[0.34, -0.18, 0.12], scale=[0.1, 0.16, 0.22]),
     ], position=[0, 1, 0])
     return obj("Victim", [
+        # The trap sound (the audio service's component and data).
+        {"type": "SoundComponent", "audioableData": "audio/CharacterAudio.asset", "sounds": ["audio/Trap.asset"]},
         # On the road's plane and upright until the leap, which frees the position.
         {"type": "RigidBody", "mass": 2, "drag": 3.4, "angularDrag": 6, "isKinematic": True, "useGravity": False,
          "constraints": ["FreezePositionY", "FreezeRotationX", "FreezeRotationZ"]},
-        # Both volumes clear the floor while the victim stands: no contact to compute until it leaps.
-        {"type": "CapsuleCollider", "radius": 0.28, "height": 1.8, "center": [0, 1.0, 0]},
+        # The only solid part is a small foot the victim lands on after a leap; it clears the floor
+        # while the victim stands, and chasers crowding behind the runner seldom touch each other.
+        {"type": "SphereCollider", "radius": 0.12, "center": [0, 0.14, 0]},
         {"type": "BoxCollider", "isTrigger": True, "size": [0.9, 1.6, 0.8], "center": [0, 1.0, 0]},
         {"type": "AnimationController", "controller": "anim/Victim.asset"},
         {"type": "DefaultVictimController"},

@@ -10,6 +10,7 @@
 #include "engine/time/time.h"
 #include "game/framework/services/vorn.h"
 #include "game/haptics/vibration_system.h"
+#include "game/save/save_system.h"
 #include "tests/support/player_fixture.h"
 
 namespace hapticstest {
@@ -109,6 +110,15 @@ INSTANTIATE_TEST_SUITE_P(Gaps, ThrottleTest,
                                            ThrottleCase{"WithinTheFirstFiftyMsOfTheGameNothingPlays", 0.0, 0.03, 0},
                                            ThrottleCase{"FirstDroppedAtStartSecondAfterTheWindowPlays", 0.02, 0.04, 1}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(VibrationTest, TheToggleIsSavedUnderItsKey) {
+  Place(true);
+  auto* save = vorn::Vorn::GetSystem<vorn::SaveSystem>();
+  EXPECT_FALSE(save->Get<bool>("Vorn.Vibration.IsVibrationEnabled", true)) << "the default is recorded";
+  system->ChangeVibrationStatus();
+  system->Save();
+  EXPECT_TRUE(save->Get<bool>("Vorn.Vibration.IsVibrationEnabled", false));
+}
 
 TEST_F(VibrationTest, TheTriggerFamilyIsNotThrottled) {
   Place(true);

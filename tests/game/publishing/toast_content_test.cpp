@@ -13,6 +13,7 @@
 #include "game/framework/events/events.h"
 #include "game/publishing/framework_system.h"
 #include "game/ui/screens/toast_message_window.h"
+#include "game/ui/widgets/game_open_loading.h"
 #include "game/ui/windows/window_system.h"
 #include "tests/support/game_content_types.h"
 #include "tests/support/test_folder.h"
@@ -45,6 +46,25 @@ TEST(ToastContentTest, NotReadyAdvertShowsTheToastThenAnswersFalse) {
   ASSERT_NE(toast, nullptr);
   ASSERT_NE(toast->ToastText(), nullptr);
   EXPECT_EQ(toast->ToastText()->GetText(), "Ad is not ready!");
+  app.Shutdown();
+  std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(StartupLoadingContentTest, TheLoadingBarHearsThePublishingPercentages) {
+  const auto dir = testing_support::FreshTestFolder("beltrunner_loading_bar");
+  engine::DataFolder::SetOverride(dir);
+  engine::EngineLog::SetStderrEnabled(false);
+  engine::Application app;
+  testing_support::RegisterGameContentTypes();
+  ASSERT_TRUE(engine::ContentDatabase::Load(std::filesystem::path(BELTRUNNER_SOURCE_DIR) / "content"));
+  ASSERT_NE(engine::SceneManager::LoadScene(0), nullptr);
+  auto* bar = engine::FindObjectOfType<vorn::GameOpenLoading>();
+  ASSERT_NE(bar, nullptr);
+  EXPECT_EQ(bar->CurrentPercentageLimit(), 80) << "the last start-up percentage the publishing service sent";
   app.Shutdown();
   std::filesystem::remove_all(dir);
 }

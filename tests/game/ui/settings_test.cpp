@@ -87,3 +87,28 @@ TEST_F(SettingsTest, ContentsGrowInAndABackgroundTapClosesAndDestroysIt) {
 
 }  // namespace
 }  // namespace uitest
+
+namespace uitest {
+namespace {
+
+// A pop-up whose switches, privacy button or background are not assigned says which, and works
+// with what it has.
+TEST_F(SettingsTest, UnassignedWidgetsAreLogLinesNotCrashes) {
+  auto* o = engine::SceneObject::Create("BarePopUp");
+  o->AddComponent<engine::LayoutRect>();
+  o->AddComponent<engine::CanvasGroup>();
+  auto& popUp = o->AddComponent<vorn::SettingsPopUp>();
+  popUp.Appear();
+  Frames(3);
+  for (const char* field : {"vibrationToggle", "soundToggle", "musicToggle"})
+    EXPECT_TRUE(log.Contains(engine::LogType::Warning,
+                             std::string("SettingsPopUp on 'BarePopUp': ") + field +
+                                 " is not assigned; that switch cannot be changed."));
+  EXPECT_TRUE(log.Contains(engine::LogType::Warning, "SettingsPopUp on 'BarePopUp': privacyPolicyButton is not assigned."));
+  EXPECT_TRUE(log.Contains(engine::LogType::Warning,
+                           "SettingsPopUp on 'BarePopUp' has no background button: it can only be closed from code."));
+  EXPECT_TRUE(popUp.IsVisible());
+}
+
+}  // namespace
+}  // namespace uitest
