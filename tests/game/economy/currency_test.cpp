@@ -250,7 +250,7 @@ TEST_F(CurrencyTest, FlowEarnedAmountShowsOnlyAfterTheIconsArriveThenCounts) {
 }
 
 TEST_F(CurrencyTest, StoppingEverySchedulerTaskMidFlightDestroysTheIcons) {
-  auto panel = PlacePanel("Panel");
+  PlacePanel("Panel");  // the icons' target
   coin->AddCurrency(90, engine::Vec2{0, 0}, nullptr);
   RunSeconds(0.2);
   ASSERT_EQ(IconCount(), 10);
