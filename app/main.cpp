@@ -168,11 +168,6 @@ int main(int argc, char** argv) {
     storm = std::make_unique<vorn::PointerStorm>(app, s);
   }
 
-  if (!beltrunner::BootGame()) return 1;
-  beltrunner::ApplyLaunchOptions(opt.editor, opt.grantCoins);
-  // The application settings set the log filter at start-up; an explicit --log-level wins.
-  if (opt.logLevelGiven) engine::EngineLog::SetFilterLogType(*ParseLogLevel(opt.logLevel));
-
   // Runs bounded by level results print the flow and watch for a stall.
   std::unique_ptr<beltrunner::LevelRunMonitor> monitor;
   if (opt.levels > 0 || replay || recorder || autoplayer) {
@@ -181,6 +176,12 @@ int main(int argc, char** argv) {
     m.watchStall = opt.levels > 0 || autoplayer;
     monitor = std::make_unique<beltrunner::LevelRunMonitor>(app, m);
   }
+
+  if (!beltrunner::BootGame()) return 1;
+  beltrunner::ApplyLaunchOptions(opt.editor, opt.grantCoins);
+  // The application settings set the log filter at start-up; an explicit --log-level wins.
+  if (opt.logLevelGiven) engine::EngineLog::SetFilterLogType(*ParseLogLevel(opt.logLevel));
+
 
   // Every way out (end of frames or levels, window close, a signal) backgrounds the game first,
   // which saves; the last frame's view of that save decides the exit status, before the services

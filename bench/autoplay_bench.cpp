@@ -10,7 +10,10 @@
 #include <memory>
 #include <string>
 
+#include <SDL.h>
 #include <unistd.h>
+
+#include "bench/paired_timing.h"
 
 #include "app/boot.h"
 #include "app/level_run_monitor.h"
@@ -67,5 +70,43 @@ void BM_AutoplayedLevel(benchmark::State& state) {
   state.counters["won"] = benchmark::Counter(won, benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_AutoplayedLevel)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// Start-up as `--headless --frames 1` runs it in-process: content types, content, engine, the
+// start-up scene, one frame and shutdown; beside the floor every run pays, SDL_Init(0) + SDL_Quit.
+void BM_StartupHeadlessOneFrame(benchmark::State& state) {
+  namespace fs = std::filesystem;
+  const fs::path data = fs::temp_directory_path() / ("beltrunner-bench-startup-" + std::to_string(getpid()));
+  engine::EngineLog::SetStderrEnabled(false);
+  const char* dir = std::getenv("BELTRUNNER_CONTENT_DIR");
+  const std::string content = dir ? std::string(dir) : std::string(BELTRUNNER_SOURCE_DIR) + "/content";
+  bench::PairedTiming timing;
+  bool booted = true;
+  for (auto _ : state) {
+    fs::remove_all(data);
+    engine::DataFolder::SetOverride(data);
+    timing.Run(
+        [&] {
+          engine::Application app;
+          beltrunner::RegisterContentTypes();
+          auto platform = engine::ContentDatabase::Load(content) ? engine::InstallEngine(app, true) : nullptr;
+          if (!platform || !beltrunner::BootGame()) {
+            booted = false;
+            return;
+          }
+          app.RunFrames(1);
+          if (!app.HasQuit()) app.Shutdown();
+          platform.reset();
+          engine::ShutdownEngine();
+        },
+        [] {
+          SDL_Init(0);
+          SDL_Quit();
+        });
+  }
+  fs::remove_all(data);
+  if (!booted) state.SkipWithError("the game does not boot");
+  timing.Report(state, 1);
+}
+BENCHMARK(BM_StartupHeadlessOneFrame)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -5,7 +5,10 @@
 #include <boost/signals2.hpp>
 #include <cstdint>
 #include <memory>
+#include <functional>
 #include <vector>
+
+#include "bench/paired_timing.h"
 
 #include "game/framework/events/event_manager.h"
 
@@ -36,36 +39,73 @@ int64_t Total(const std::vector<Counter>& counters) {
   return sum;
 }
 
-void CheckTotal(benchmark::State& state, const std::vector<Counter>& counters) {
-  const int64_t expected = static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(counters.size());
+// Sends timed as one block: the clock is read once per block, not once per send.
+constexpr int kSendsPerRun = 256;
+
+void CheckTotal(benchmark::State& state, const std::vector<Counter>& counters, int sendsPerIteration = 1) {
+  const int64_t expected = static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(counters.size()) * sendsPerIteration;
   if (Total(counters) != expected) state.SkipWithError("handlers were not all called");
 }
 
-void BM_EventManagerSend(benchmark::State& state) {
-  std::vector<Counter> counters(static_cast<std::size_t>(state.range(0)));
-  for (Counter& c : counters) vorn::EventManager::RegisterHandler(&c, &Counter::OnBench);
-  for (auto _ : state) {
-    vorn::EventManager::Send(BenchEvent::Create(1));
+// The floor: the same counters called through a plain vector of std::function.
+struct RawHandlers {
+  std::vector<Counter> counters;
+  std::vector<std::function<void(const BenchEvent&)>> handlers;
+  explicit RawHandlers(std::size_t n) : counters(n) {
+    for (Counter& c : counters) handlers.emplace_back([&c](const BenchEvent& e) { c.OnBench(e); });
   }
-  CheckTotal(state, counters);
+  void Send(const BenchEvent& e) {
+    for (auto& h : handlers) h(e);
+  }
+};
+
+void BM_EventManagerSend(benchmark::State& state) {
+  const auto n = static_cast<std::size_t>(state.range(0));
+  std::vector<Counter> counters(n);
+  RawHandlers raw(n);
+  for (Counter& c : counters) vorn::EventManager::RegisterHandler(&c, &Counter::OnBench);
+  bench::PairedTiming timing;
+  for (auto _ : state) {
+    timing.Run(
+        [] {
+          for (int i = 0; i < kSendsPerRun; ++i) vorn::EventManager::Send(BenchEvent::Create(1));
+        },
+        [&] {
+          for (int i = 0; i < kSendsPerRun; ++i) raw.Send(BenchEvent::Create(1));
+        });
+  }
+  CheckTotal(state, counters, kSendsPerRun);
+  CheckTotal(state, raw.counters, kSendsPerRun);
+  timing.Report(state, kSendsPerRun);
   for (Counter& c : counters) vorn::EventManager::UnregisterHandler(&c, &Counter::OnBench);
-  state.SetItemsProcessed(state.iterations() * state.range(0));
+  state.SetItemsProcessed(state.iterations() * state.range(0) * kSendsPerRun);
 }
 BENCHMARK(BM_EventManagerSend)->Arg(1)->Arg(10)->Arg(100);
 
 // The lambda form: each handler goes through a std::function.
 void BM_EventManagerSendLambda(benchmark::State& state) {
-  std::vector<Counter> counters(static_cast<std::size_t>(state.range(0)));
+  const auto n = static_cast<std::size_t>(state.range(0));
+  std::vector<Counter> counters(n);
+  RawHandlers raw(n);
   std::vector<vorn::EventHandler<BenchEvent>> handlers;
   for (Counter& c : counters) {
     handlers.push_back(vorn::EventManager::RegisterHandler<BenchEvent>([&c](const BenchEvent& e) { c.OnBench(e); }));
   }
+  bench::PairedTiming timing;
   for (auto _ : state) {
-    vorn::EventManager::Send(BenchEvent::Create(1));
+    timing.Run(
+        [] {
+          for (int i = 0; i < kSendsPerRun; ++i) vorn::EventManager::Send(BenchEvent::Create(1));
+        },
+        [&] {
+          for (int i = 0; i < kSendsPerRun; ++i) raw.Send(BenchEvent::Create(1));
+        });
   }
-  CheckTotal(state, counters);
+  CheckTotal(state, counters, kSendsPerRun);
+  CheckTotal(state, raw.counters, kSendsPerRun);
+  timing.Report(state, kSendsPerRun);
   for (auto& h : handlers) vorn::EventManager::UnregisterHandler(h);
-  state.SetItemsProcessed(state.iterations() * state.range(0));
+  state.SetItemsProcessed(state.iterations() * state.range(0) * kSendsPerRun);
 }
 BENCHMARK(BM_EventManagerSendLambda)->Arg(1)->Arg(10)->Arg(100);
 

@@ -2,6 +2,8 @@
 // replace Save.dat atomically, Base64 backup) and Read + LoadAll (read the file, decode, load every
 // field), in both serialised forms. The fields are those of the game's save table.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -12,10 +14,12 @@
 #include "engine/core/scene_object.h"
 #include "engine/io/data_folder.h"
 #include "engine/log/log.h"
+#include "engine/serialize/serializer.h"
 #include "engine/serialize/type_id.h"
 #include "game/framework/app/app_system.h"
 #include "game/framework/services/vorn.h"
 #include "game/save/save_system.h"
+#include "bench/paired_timing.h"
 
 namespace vorn {
 struct SaveSystemAccess {
@@ -119,13 +123,46 @@ World& TheWorld() {
   return world;
 }
 
+// The floor: the same dictionary serialised and written to a file of its own with the same
+// durability (temporary file, fsync, rename, fsync of the folder), in bare POSIX calls.
+void RawSerialiseAndWrite(const engine::ValueDict& dict, engine::SerializeFormat format, const std::filesystem::path& dir) {
+  const std::vector<uint8_t> bytes = engine::Serializer::Write(dict, format);
+  const std::string tmp = (dir / ".Raw.dat.tmp").string();
+  const std::string target = (dir / "Raw.dat").string();
+  const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) return;
+  size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n <= 0) break;
+    done += static_cast<size_t>(n);
+  }
+  ::fsync(fd);
+  ::close(fd);
+  ::rename(tmp.c_str(), target.c_str());
+  const int dirFd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dirFd >= 0) {
+    ::fsync(dirFd);
+    ::close(dirFd);
+  }
+}
+
 void SaveAllAndWrite(benchmark::State& state) {
   World& w = TheWorld();
-  w.settings->SetSaveFormat(static_cast<engine::SerializeFormat>(state.range(0)));
+  const auto format = static_cast<engine::SerializeFormat>(state.range(0));
+  w.settings->SetSaveFormat(format);
+  vorn::SaveSystemAccess::SaveAll(*w.save);
+  const engine::ValueDict dict = *w.save->GetSaveData();
+  bench::PairedTiming timing;
   for (auto _ : state) {
-    vorn::SaveSystemAccess::SaveAll(*w.save);
-    w.save->Write();
+    timing.Run(
+        [&] {
+          vorn::SaveSystemAccess::SaveAll(*w.save);
+          w.save->Write();
+        },
+        [&] { RawSerialiseAndWrite(dict, format, w.dir); });
   }
+  timing.Report(state, 1);
   state.counters["keys"] = static_cast<double>(w.save->GetSaveData()->size());
   state.counters["bytes"] = static_cast<double>(std::filesystem::file_size(w.dir / "Save.dat"));
   state.SetLabel(std::string(engine::FormatName(w.settings->SaveFormat())));

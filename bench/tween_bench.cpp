@@ -3,6 +3,8 @@
 
 #include <vector>
 
+#include "bench/paired_timing.h"
+
 #include "engine/app/application.h"
 #include "engine/core/scene_object.h"
 #include "engine/tween/tween.h"
@@ -12,22 +14,46 @@ namespace {
 
 constexpr float kFrame = 1.0f / 60.0f;
 
-// Float value tweens, endless yo-yo so they stay active.
+// The floor: the same endless out-quad yo-yo written by hand over plain structs.
+struct RawTween {
+  float* target;
+  float from, to, duration, elapsed;
+};
+void UpdateRawTweens(std::vector<RawTween>& tweens, float dt) {
+  for (RawTween& t : tweens) {
+    t.elapsed += dt;
+    const float p = t.elapsed / t.duration;
+    const int loop = static_cast<int>(p);
+    float local = p - static_cast<float>(loop);
+    if (loop & 1) local = 1.0f - local;
+    const float eased = 1.0f - (1.0f - local) * (1.0f - local);
+    *t.target = t.from + (t.to - t.from) * eased;
+  }
+}
+
+// Float value tweens, endless yo-yo so they stay active, beside the hand-written loop.
 void BM_UpdateValueTweens(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
   engine::Tweens::Reset();
   engine::Tweens::SetCapacity(n, 16);
   std::vector<float> values(static_cast<size_t>(n), 0.0f);
+  std::vector<float> rawValues(static_cast<size_t>(n), 0.0f);
+  std::vector<RawTween> raw;
   for (int i = 0; i < n; ++i) {
     float* v = &values[static_cast<size_t>(i)];
-    engine::Tween::To([v] { return *v; }, [v](float x) { *v = x; }, 1.0f, 0.5f + 0.001f * static_cast<float>(i % 100))
+    const float duration = 0.5f + 0.001f * static_cast<float>(i % 100);
+    engine::Tween::To([v] { return *v; }, [v](float x) { *v = x; }, 1.0f, duration)
         .SetLoops(-1, engine::LoopType::Yoyo);
+    raw.push_back(RawTween{&rawValues[static_cast<size_t>(i)], 0.0f, 1.0f, duration, 0.0f});
   }
+  bench::PairedTiming timing;
   for (auto _ : state) {
-    engine::Tweens::Update(kFrame, kFrame);
+    timing.Run([&] { engine::Tweens::Update(kFrame, kFrame); }, [&] { UpdateRawTweens(raw, kFrame); });
     benchmark::DoNotOptimize(values.data());
+    benchmark::DoNotOptimize(rawValues.data());
   }
   if (engine::Tweens::Count() != n) state.SkipWithError("tweens ended early");
+  timing.Report(state, n);
   state.SetItemsProcessed(state.iterations() * n);
   engine::Tweens::Reset();
 }

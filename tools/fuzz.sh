@@ -46,6 +46,11 @@ mkdir -p "$seeds/json" "$seeds/cbor"
 "$build_dir/fuzz/fuzz_make_seeds" "$seeds/json" "$seeds/cbor"
 cp -n "$seeds/json/"* "$build_dir/corpus/fuzz_serialize_json/" 2>/dev/null || true
 cp -n "$seeds/cbor/"* "$build_dir/corpus/fuzz_serialize_cbor/" 2>/dev/null || true
+# Inputs that once broke a target stay in its corpus: every run checks them again.
+for t in "${targets[@]}"; do
+  name=${t#fuzz_}
+  [ -d "fuzz/regressions/$name" ] && cp "fuzz/regressions/$name/"* "$build_dir/corpus/$t/"
+done
 # The save system's first byte picks the form (bit 0: binary) and the places (bit 1: file,
 # bit 2: backup, bit 3: backup not Base64).
 if [ -d "$build_dir/corpus/fuzz_save_system" ]; then

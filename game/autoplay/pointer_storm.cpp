@@ -41,18 +41,16 @@ void PointerStorm::OnBeginFrame() {
   std::uniform_int_distribution<int> count(1, std::max(1, options_.maxEventsPerFrame));
   std::uniform_int_distribution<int> mode(0, 9);
   int n = static_cast<int>(std::min<uint64_t>(count(rng_), options_.events - counts_.pushed));
-  switch (mode(rng_)) {
-    case 0:  // nothing this frame: lets animations and loads move on
-      break;
-    case 1:
-    case 2:
-    case 3:
-      PushButtonBurst(n);
-      break;
-    default:
-      PushStorm(n);
-      break;
-  }
+  // Long stretches of storms anywhere, in which a level can run to its end (a tap on a button
+  // out of a storm is rare), then a stretch of bursts on the buttons: the windows of the results
+  // get their share too.
+  const bool burstStretch = ++frame_ % kCycleFrames >= kCycleFrames - kBurstFrames;
+  const int m = mode(rng_);
+  if (m == 0) return;  // nothing this frame: lets animations and loads move on
+  if (burstStretch && m <= 5)
+    PushButtonBurst(n);
+  else
+    PushStorm(n);
 }
 
 engine::Vec2 PointerStorm::AnyPoint() {

@@ -75,6 +75,9 @@ class PointerStorm {
   bool levelLoaded_ = false;
   int firstInputsThisLevel_ = 0;
   int hookId_ = 0;
+  uint64_t frame_ = 0;
+  static constexpr uint64_t kCycleFrames = 2400;  // 40 s of game time
+  static constexpr uint64_t kBurstFrames = 600;
 };
 
 }  // namespace vorn

@@ -1,5 +1,7 @@
 #include "game/gameplay/belts/belt_path_controller.h"
 
+#include <algorithm>
+
 #include "engine/core/scene_manager.h"
 #include "engine/core/scene_object.h"
 #include "engine/math/random.h"
@@ -29,14 +31,17 @@ void BeltPathController::StartUnSolve(const std::vector<engine::Ref<engine::Tran
 
 void BeltPathController::RigCompletedItsPath(BeltRig* /*rig*/) {
   ++unsolvedRigCount;
-  if (unsolvedRigCount != rigCount) return;
+  // A belt of other than 12 rigs is refused by the content check; one built otherwise still
+  // completes when each of its rigs has arrived, rather than never.
+  const int needed = beltRigs.empty() ? rigCount : std::min(rigCount, static_cast<int>(beltRigs.size()));
+  if (unsolvedRigCount != needed) return;
 
-  if (auto* victim = gameObject().GetComponentInParent<BaseVictimController>(true)) victim->OnStartChasing();
+  auto* victim = gameObject().GetComponentInParent<BaseVictimController>(true);
+  if (victim) victim->OnStartChasing();
 
   // Rigs that leave the belt stay inside the level's copy: under the object that holds the
   // victim (the level), so a level's unload takes them with it.
-  engine::Transform* holder = nullptr;
-  if (auto* victim = gameObject().GetComponentInParent<BaseVictimController>(true)) holder = victim->transform().Parent();
+  engine::Transform* holder = victim ? victim->transform().Parent() : nullptr;
   if (!holder) holder = transform().Parent();
 
   for (size_t i = 0; i < beltRigs.size(); ++i) {

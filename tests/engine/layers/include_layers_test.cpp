@@ -115,6 +115,8 @@ struct EdgeCase {
   bool allowed;
 };
 
+void PrintTo(const EdgeCase& c, std::ostream* os) { *os << c.file << " -> " << c.include; }
+
 class IncludeRule : public ::testing::TestWithParam<EdgeCase> {};
 
 // The rule itself, on edges chosen to sit on both sides of the table.

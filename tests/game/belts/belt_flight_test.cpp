@@ -51,6 +51,20 @@ INSTANTIATE_TEST_SUITE_P(FrameRates, BeltFlight,
                                            FlightCase{"SixtyHertzFrames", 1.0 / 60.0, 2}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(GameplayTest, ABeltBuiltWithFewerRigsStillCompletesWhenEachHasArrived) {
+  Runner runner = MakeRunner(Vec3(0, 0, 0));
+  Victim victim = MakeVictim(Vec3(1.0f, 0, 0.5f));
+  engine::DestroyImmediate(&victim.belt->gameObject());
+  victim.belt = MakeBelt(victim.object, /*rigs=*/11);
+  victim.path = victim.belt->PathController();
+  victim.controller->OnBeltStealing(runner.player);
+  ASSERT_TRUE(RunUntil([&] { return victim.path->lerpMove; }, 40)) << "the belt never completed";
+  EXPECT_EQ(victim.path->unsolvedRigCount, 11);
+  EXPECT_EQ(runner.holder->stackedBelts.size(), 1u);
+  // The chase starts 1.5 s after the last arrival (and, this close to the runner, the leap at once).
+  EXPECT_TRUE(RunUntil([&] { return victim.movement->currentMovementState() != State::beltStealing; }, 80));
+}
+
 TEST_F(GameplayTest, EachRigFliesBackAlongTheBeltThenToItsOwnAttachmentPoint) {
   Runner runner = MakeRunner(Vec3(0, 0, 0));
   Victim victim = MakeVictim(Vec3(-1.0f, 0, 0.5f));  // left of the runner: the left hand

@@ -209,13 +209,16 @@ TEST_F(CurrencyTest, ASecondChangeWhileCountingJumpsToTheFirstEndThenCountsAFull
   EXPECT_EQ(panel.text->GetText(), "210");
 }
 
-TEST_F(CurrencyTest, InstantChangesAndChangesWhileInactiveShowAtOnce) {
+TEST_F(CurrencyTest, InstantChangesAndChangesMadeWhileInactiveShowAtOnce) {
   auto panel = PlacePanel("Panel");
   coin->AddCurrency(5, true);
   EXPECT_EQ(panel.text->GetText(), "15");
   EXPECT_FALSE(panel.handler->IsCounting());
   canvas->SetActive(false);
-  coin->OnVisibleCurrencyUpdate().Emit(7, false);  // a subscriber still attached while inactive
+  EXPECT_EQ(coin->OnVisibleCurrencyUpdate().Count(), 0u) << "an inactive panel listens no more";
+  coin->AddCurrency(20, false);
+  canvas->SetActive(true);
+  EXPECT_EQ(panel.text->GetText(), "35") << "shown at once from the stored amount";
   EXPECT_FALSE(panel.handler->IsCounting());
 }
 
@@ -250,7 +253,7 @@ TEST_F(CurrencyTest, FlowEarnedAmountShowsOnlyAfterTheIconsArriveThenCounts) {
 }
 
 TEST_F(CurrencyTest, StoppingEverySchedulerTaskMidFlightDestroysTheIcons) {
-  PlacePanel("Panel");  // the icons' target
+  PlacePanel("Panel");
   coin->AddCurrency(90, engine::Vec2{0, 0}, nullptr);
   RunSeconds(0.2);
   ASSERT_EQ(IconCount(), 10);

@@ -79,8 +79,12 @@ class UiTest : public ::testing::Test {
     engine::tween::Install(app);
     engine::RegisterEngineContentTypes();
     vorn::RegisterUiContentTypes();
-    engine::ContentTypes::Component<ProbeWindow>("ProbeWindow");
-    engine::ContentTypes::Component<OtherWindow>("OtherWindow");
+    engine::ContentTypes::Component<ProbeWindow>("ProbeWindow")
+        .Property("cameraRenderMode", &vorn::BaseWindow::SetCameraRenderMode)
+        .Property("blocker", &vorn::BaseWindow::SetBlocker);
+    engine::ContentTypes::Component<OtherWindow>("OtherWindow")
+        .Property("cameraRenderMode", &vorn::BaseWindow::SetCameraRenderMode)
+        .Property("blocker", &vorn::BaseWindow::SetBlocker);
     std::filesystem::create_directories(dir_ / "content" / "prefabs");
     auto settings = std::make_shared<vorn::AppSettings>(vorn::AppQuality::High, engine::SerializeFormat::JSON,
                                                         engine::LogType::Log);
