@@ -9,6 +9,7 @@
 #include "engine/app/application.h"
 #include "engine/content/content_database.h"
 #include "engine/engine.h"
+#include "game/game_content_types.h"
 #include "engine/io/atomic_file.h"
 #include "engine/io/base64.h"
 #include "engine/io/data_folder.h"
@@ -16,51 +17,14 @@
 #include "engine/serialize/serializer.h"
 #include "engine/core/scene_manager.h"
 #include "engine/log/log.h"
-#include "game/audio/audio_content_types.h"
 #include "game/economy/currency_grant.h"
-#include "game/economy/economy_content_types.h"
-#include "game/flow/flow_content_types.h"
-#include "game/framework/assets/assets_content_types.h"
 #include "game/publishing/framework_system.h"
-#include "game/publishing/publishing_content_types.h"
-#include "game/framework/framework_content_types.h"
-#include "game/gameplay/animation/animation_content_types.h"
-#include "game/gameplay/belts/belts_content_types.h"
-#include "game/gameplay/camera/camera_content_types.h"
-#include "game/gameplay/level_objects/level_objects_content_types.h"
-#include "game/gameplay/player/player_content_types.h"
-#include "game/gameplay/victims/victims_content_types.h"
-#include "game/haptics/haptics_content_types.h"
-#include "game/input/input_content_types.h"
-#include "game/pools/pools_content_types.h"
-#include "game/save/save_content_types.h"
 #include "game/save/save_system.h"
-#include "game/ui/ui_content_types.h"
 
 namespace beltrunner {
 
-// Every folder that places classes in content registers them here, one line a folder
-// (its own <folder>_content_types.h).
-void RegisterContentTypes() {
-  engine::RegisterEngineContentTypes();
-  vorn::RegisterFrameworkContentTypes();
-  vorn::RegisterSaveContentTypes();
-  vorn::RegisterFlowContentTypes();
-  vorn::RegisterCameraContentTypes();
-  vorn::RegisterInputContentTypes();
-  vorn::RegisterHapticsContentTypes();
-  vorn::RegisterAnimationContentTypes();
-  vorn::RegisterPlayerContentTypes();
-  vorn::RegisterUiContentTypes();
-  vorn::RegisterPoolsContentTypes();
-  vorn::RegisterBeltsContentTypes();
-  vorn::RegisterVictimsContentTypes();
-  vorn::RegisterLevelObjectsContentTypes();
-  vorn::RegisterAssetsContentTypes();
-  vorn::RegisterAudioContentTypes();
-  vorn::RegisterEconomyContentTypes();
-  vorn::RegisterPublishingContentTypes();
-}
+// The list of folders is game/game_content_types.cpp (one line a folder).
+void RegisterContentTypes() { vorn::RegisterGameContentTypes(); }
 
 bool BootGame() {
   if (engine::SceneManager::SceneCountInBuildSettings() == 0) {

@@ -15,6 +15,7 @@ function(beltrunner_test_folder NAME DIR)
   if(TARGET beltrunner)
     add_dependencies(${NAME} beltrunner)
   endif()
-  gtest_discover_tests(${NAME} DISCOVERY_TIMEOUT 60
+  # Discovered names stay readable and stable: the parameter values (raw bytes, pointers) are left out.
+  gtest_discover_tests(${NAME} DISCOVERY_TIMEOUT 60 NO_PRETTY_TYPES NO_PRETTY_VALUES
     PROPERTIES ENVIRONMENT "BELTRUNNER_CONTENT_DIR=${PROJECT_SOURCE_DIR}/content")
 endfunction()

@@ -46,7 +46,8 @@ class TweenId {
  public:
   TweenId() = default;
   TweenId(std::nullptr_t) {}
-  TweenId(const void* pointer) {  // NOLINT: implicit on purpose, like DOTween's SetId(object)
+  // Implicit on purpose, so SetId(this) and Kill(object) take any object's address as its id.
+  TweenId(const void* pointer) {  // NOLINT(google-explicit-constructor)
     if (pointer) value_ = pointer;
   }
   TweenId(int v) : value_(static_cast<int64_t>(v)) {}
@@ -324,6 +325,25 @@ Tween Tween::To(Getter getter, Setter setter, T endValue, float duration) {
   return tween_detail::MakeTween(
       std::make_unique<tween_detail::ValuePlugin<T, Getter, Setter>>(std::move(getter), std::move(setter), endValue),
       duration);
+}
+
+// A tween of one value of target (a component or object): get(C&) -> T reads it and set(C&, T)
+// writes it while target lives. The tween targets it: it ends silently once target is destroyed,
+// and Tweens::KillTarget(target) ends it. A null target gives an inactive handle.
+template <typename T, typename C, typename Get, typename Set>
+Tween TweenOf(C* target, T end, float duration, Get get, Set set) {
+  if (!target) return Tween();
+  Ref<C> ref(target);
+  return Tween::To(
+             [ref, get]() -> T {
+               C* p = ref.Get();
+               return p ? get(*p) : T{};
+             },
+             [ref, set](T v) {
+               if (C* p = ref.Get()) set(*p, v);
+             },
+             end, duration)
+      .SetTarget(static_cast<const Object*>(target));
 }
 
 }  // namespace engine

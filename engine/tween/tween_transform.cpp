@@ -12,8 +12,7 @@ namespace {
 
 template <typename T, typename Getter, typename Setter>
 Tween On(Transform* t, Getter get, Setter set, T end, float duration) {
-  if (!t) return Tween{};
-  return Tween::To(std::move(get), std::move(set), end, duration).SetTarget(t);
+  return TweenOf<T>(t, end, duration, std::move(get), std::move(set));
 }
 
 // Single axis tweens keep the other two axes as they are at every step.
@@ -21,19 +20,19 @@ template <int Axis>
 Tween MoveAxis(Transform* t, float end, float duration, bool local) {
   if (local)
     return On<float>(
-        t, [t] { return t->LocalPosition()[Axis]; },
-        [t](float v) {
-          Vec3 p = t->LocalPosition();
+        t, [](Transform& t) { return t.LocalPosition()[Axis]; },
+        [](Transform& t, float v) {
+          Vec3 p = t.LocalPosition();
           p[Axis] = v;
-          t->SetLocalPosition(p);
+          t.SetLocalPosition(p);
         },
         end, duration);
   return On<float>(
-      t, [t] { return t->Position()[Axis]; },
-      [t](float v) {
-        Vec3 p = t->Position();
+      t, [](Transform& t) { return t.Position()[Axis]; },
+      [](Transform& t, float v) {
+        Vec3 p = t.Position();
         p[Axis] = v;
-        t->SetPosition(p);
+        t.SetPosition(p);
       },
       end, duration);
 }
@@ -42,16 +41,16 @@ Tween Rotate(Transform* t, Vec3 endEuler, float duration, RotateMode mode, bool 
   if (mode == RotateMode::FastBeyond360) {
     if (local)
       return On<Vec3>(
-          t, [t] { return t->LocalEulerAngles(); }, [t](Vec3 e) { t->SetLocalEulerAngles(e); }, endEuler, duration);
+          t, [](Transform& t) { return t.LocalEulerAngles(); }, [](Transform& t, Vec3 e) { t.SetLocalEulerAngles(e); }, endEuler, duration);
     return On<Vec3>(
-        t, [t] { return t->EulerAngles(); }, [t](Vec3 e) { t->SetEulerAngles(e); }, endEuler, duration);
+        t, [](Transform& t) { return t.EulerAngles(); }, [](Transform& t, Vec3 e) { t.SetEulerAngles(e); }, endEuler, duration);
   }
   Quat end = Euler(endEuler);
   if (local)
     return On<Quat>(
-        t, [t] { return t->LocalRotation(); }, [t](Quat q) { t->SetLocalRotation(Normalized(q)); }, end, duration);
+        t, [](Transform& t) { return t.LocalRotation(); }, [](Transform& t, Quat q) { t.SetLocalRotation(Normalized(q)); }, end, duration);
   return On<Quat>(
-      t, [t] { return t->Rotation(); }, [t](Quat q) { t->SetRotation(Normalized(q)); }, end, duration);
+      t, [](Transform& t) { return t.Rotation(); }, [](Transform& t, Quat q) { t.SetRotation(Normalized(q)); }, end, duration);
 }
 
 // Decaying oscillation of the local scale around its start.
@@ -121,13 +120,13 @@ class ShakePositionPlugin final : public TweenPlugin {
 }  // namespace
 
 Tween DOMove(Transform* t, Vec3 end, float duration) {
-  return On<Vec3>(t, [t] { return t->Position(); }, [t](Vec3 p) { t->SetPosition(p); }, end, duration);
+  return On<Vec3>(t, [](Transform& t) { return t.Position(); }, [](Transform& t, Vec3 p) { t.SetPosition(p); }, end, duration);
 }
 Tween DOMoveX(Transform* t, float end, float duration) { return MoveAxis<0>(t, end, duration, false); }
 Tween DOMoveY(Transform* t, float end, float duration) { return MoveAxis<1>(t, end, duration, false); }
 Tween DOMoveZ(Transform* t, float end, float duration) { return MoveAxis<2>(t, end, duration, false); }
 Tween DOLocalMove(Transform* t, Vec3 end, float duration) {
-  return On<Vec3>(t, [t] { return t->LocalPosition(); }, [t](Vec3 p) { t->SetLocalPosition(p); }, end, duration);
+  return On<Vec3>(t, [](Transform& t) { return t.LocalPosition(); }, [](Transform& t, Vec3 p) { t.SetLocalPosition(p); }, end, duration);
 }
 Tween DOLocalMoveX(Transform* t, float end, float duration) { return MoveAxis<0>(t, end, duration, true); }
 Tween DOLocalMoveY(Transform* t, float end, float duration) { return MoveAxis<1>(t, end, duration, true); }
@@ -141,16 +140,16 @@ Tween DOLocalRotate(Transform* t, Vec3 endEuler, float duration, RotateMode mode
 }
 Tween DORotateQuaternion(Transform* t, Quat end, float duration) {
   return On<Quat>(
-      t, [t] { return t->Rotation(); }, [t](Quat q) { t->SetRotation(Normalized(q)); }, Normalized(end), duration);
+      t, [](Transform& t) { return t.Rotation(); }, [](Transform& t, Quat q) { t.SetRotation(Normalized(q)); }, Normalized(end), duration);
 }
 Tween DOLocalRotateQuaternion(Transform* t, Quat end, float duration) {
   return On<Quat>(
-      t, [t] { return t->LocalRotation(); }, [t](Quat q) { t->SetLocalRotation(Normalized(q)); }, Normalized(end),
+      t, [](Transform& t) { return t.LocalRotation(); }, [](Transform& t, Quat q) { t.SetLocalRotation(Normalized(q)); }, Normalized(end),
       duration);
 }
 
 Tween DOScale(Transform* t, Vec3 end, float duration) {
-  return On<Vec3>(t, [t] { return t->LocalScale(); }, [t](Vec3 s) { t->SetLocalScale(s); }, end, duration);
+  return On<Vec3>(t, [](Transform& t) { return t.LocalScale(); }, [](Transform& t, Vec3 s) { t.SetLocalScale(s); }, end, duration);
 }
 Tween DOScale(Transform* t, float uniformEnd, float duration) { return DOScale(t, Vec3(uniformEnd), duration); }
 

@@ -1,6 +1,5 @@
 #include "engine/ui/ui_tweens.h"
 
-#include "engine/core/ref.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/layout_rect.h"
@@ -10,21 +9,9 @@
 namespace engine {
 namespace {
 
-// A tween of one value of component c, read and written through get/set while c lives.
 template <typename C, typename T, typename Get, typename Set>
 Tween Make(C* c, T end, float duration, Get get, Set set) {
-  if (!c) return Tween();
-  Ref<C> ref(c);
-  return Tween::To(
-             [ref, get]() -> T {
-               C* p = ref.Get();
-               return p ? get(*p) : T{};
-             },
-             [ref, set](T v) {
-               if (C* p = ref.Get()) set(*p, v);
-             },
-             end, duration)
-      .SetTarget(static_cast<const Object*>(c));
+  return TweenOf<T>(c, end, duration, std::move(get), std::move(set));
 }
 
 }  // namespace

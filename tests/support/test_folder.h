@@ -1,26 +1,70 @@
 #pragma once
-// A fresh, empty folder for the running test, named after it, the process (tests run in parallel
-// processes) and the call (a test run again in one process gets a new folder, so nothing cached
-// for the old one, such as the preferences, is taken for it).
+// Temporary folders for tests: the one place that makes them.
+//   FreshTestFolder("beltrunner_save")  an empty folder named after the running test, left in place
+//                                        (a failed test's files can be looked at);
+//   TempFolder folder("io");             an empty folder removed with everything in it at scope end,
+//                                        optionally with a subfolder its Dir() names ("content").
+// Names carry the process (tests run in parallel processes) and a count of folders made in it (a
+// test run again in one process gets a new folder, so nothing cached for the old one, such as the
+// preferences, is taken for it).
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 namespace testing_support {
+
+// A new, empty folder <temp>/<prefix>_<pid>_<n>[_<name>].
+inline std::filesystem::path NewTempFolder(const std::string& prefix, const std::string& name = "") {
+  static int made = 0;
+  auto dir = std::filesystem::temp_directory_path() /
+             (prefix + "_" + std::to_string(getpid()) + "_" + std::to_string(++made) + (name.empty() ? "" : "_" + name));
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  return dir;
+}
 
 inline std::filesystem::path FreshTestFolder(const std::string& prefix) {
   const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
   std::string name = std::string(info->test_suite_name()) + "_" + info->name();
   for (char& c : name)
     if (c == '/') c = '_';
-  static int calls = 0;
-  auto dir = std::filesystem::temp_directory_path() /
-             (prefix + "_" + std::to_string(getpid()) + "_" + std::to_string(++calls) + "_" + name);
-  std::filesystem::remove_all(dir);
-  std::filesystem::create_directories(dir);
-  return dir;
+  return NewTempFolder(prefix, name);
 }
+
+class TempFolder {
+ public:
+  explicit TempFolder(const std::string& prefix = "beltrunner", const std::string& subfolder = "")
+      : root_(NewTempFolder(prefix)), dir_(subfolder.empty() ? root_ : root_ / subfolder) {
+    std::filesystem::create_directories(dir_);
+  }
+  ~TempFolder() {
+    std::error_code ec;
+    std::filesystem::remove_all(root_, ec);
+  }
+  TempFolder(const TempFolder&) = delete;
+  TempFolder& operator=(const TempFolder&) = delete;
+
+  // The folder (the subfolder when one was asked for).
+  const std::filesystem::path& Dir() const { return dir_; }
+  const std::filesystem::path& Path() const { return dir_; }
+  // A file path inside it, its parent folders made.
+  std::filesystem::path Path(const std::string& relative) const {
+    auto p = dir_ / relative;
+    std::filesystem::create_directories(p.parent_path());
+    return p;
+  }
+  std::filesystem::path operator/(const std::string& relative) const { return dir_ / relative; }
+  // Writes text (bytes as given) to a file inside it.
+  void Write(const std::string& relative, const std::string& text) const {
+    std::ofstream(Path(relative), std::ios::binary) << text;
+  }
+
+ private:
+  std::filesystem::path root_;
+  std::filesystem::path dir_;
+};
 
 }  // namespace testing_support

@@ -2,12 +2,12 @@
 
 #include <cmath>
 
+#include "engine/tween/ease.h"
+
 namespace vorn::EaseFunctionHelper {
 
 namespace {
 constexpr float kPi = engine::Pi;
-constexpr float kBackOvershoot = 1.70158f;
-constexpr float kBackInOutFactor = 1.525f;
 constexpr float kElasticPeriod = 0.3f;
 constexpr float kElasticShift = kElasticPeriod / 4.0f;
 }  // namespace
@@ -33,88 +33,36 @@ float Punch(float amplitude, float value) {
   return amplitude * std::pow(2.0f, -10.0f * value) * std::sin(value * (2.0f * kPi) / kElasticPeriod);
 }
 
-// ---- polynomial families ----
-float EaseInQuad(float start, float end, float value) {
-  end -= start;
-  return end * value * value + start;
-}
-float EaseOutQuad(float start, float end, float value) {
-  end -= start;
-  return -end * value * (value - 2.0f) + start;
-}
-float EaseInOutQuad(float start, float end, float value) {
-  value /= 0.5f;
-  end -= start;
-  if (value < 1.0f) return end * 0.5f * value * value + start;
-  value -= 1.0f;
-  return -end * 0.5f * (value * (value - 2.0f) - 1.0f) + start;
-}
+// The curves the engine's tweens use, the same on and beyond [0, 1], are the engine's.
+namespace {
+float Eased(float start, float end, float value, float (*curve)(float)) { return start + (end - start) * curve(value); }
+}  // namespace
 
-float EaseInCubic(float start, float end, float value) {
-  end -= start;
-  return end * value * value * value + start;
-}
-float EaseOutCubic(float start, float end, float value) {
-  value -= 1.0f;
-  end -= start;
-  return end * (value * value * value + 1.0f) + start;
-}
-float EaseInOutCubic(float start, float end, float value) {
-  value /= 0.5f;
-  end -= start;
-  if (value < 1.0f) return end * 0.5f * value * value * value + start;
-  value -= 2.0f;
-  return end * 0.5f * (value * value * value + 2.0f) + start;
-}
+float EaseInQuad(float start, float end, float value) { return Eased(start, end, value, engine::ease::InQuad); }
+float EaseOutQuad(float start, float end, float value) { return Eased(start, end, value, engine::ease::OutQuad); }
+float EaseInOutQuad(float start, float end, float value) { return Eased(start, end, value, engine::ease::InOutQuad); }
+float EaseInCubic(float start, float end, float value) { return Eased(start, end, value, engine::ease::InCubic); }
+float EaseOutCubic(float start, float end, float value) { return Eased(start, end, value, engine::ease::OutCubic); }
+float EaseInOutCubic(float start, float end, float value) { return Eased(start, end, value, engine::ease::InOutCubic); }
+float EaseInQuart(float start, float end, float value) { return Eased(start, end, value, engine::ease::InQuart); }
+float EaseOutQuart(float start, float end, float value) { return Eased(start, end, value, engine::ease::OutQuart); }
+float EaseInOutQuart(float start, float end, float value) { return Eased(start, end, value, engine::ease::InOutQuart); }
+float EaseInQuint(float start, float end, float value) { return Eased(start, end, value, engine::ease::InQuint); }
+float EaseOutQuint(float start, float end, float value) { return Eased(start, end, value, engine::ease::OutQuint); }
+float EaseInOutQuint(float start, float end, float value) { return Eased(start, end, value, engine::ease::InOutQuint); }
+float EaseInSine(float start, float end, float value) { return Eased(start, end, value, engine::ease::InSine); }
+float EaseOutSine(float start, float end, float value) { return Eased(start, end, value, engine::ease::OutSine); }
+float EaseInOutSine(float start, float end, float value) { return Eased(start, end, value, engine::ease::InOutSine); }
+float EaseInBounce(float start, float end, float value) { return Eased(start, end, value, engine::ease::InBounce); }
+float EaseOutBounce(float start, float end, float value) { return Eased(start, end, value, engine::ease::OutBounce); }
+float EaseInOutBounce(float start, float end, float value) { return Eased(start, end, value, engine::ease::InOutBounce); }
+float EaseInBack(float start, float end, float value) { return Eased(start, end, value, engine::ease::InBack); }
+float EaseOutBack(float start, float end, float value) { return Eased(start, end, value, engine::ease::OutBack); }
+float EaseInOutBack(float start, float end, float value) { return Eased(start, end, value, engine::ease::InOutBack); }
 
-float EaseInQuart(float start, float end, float value) {
-  end -= start;
-  return end * value * value * value * value + start;
-}
-float EaseOutQuart(float start, float end, float value) {
-  value -= 1.0f;
-  end -= start;
-  return -end * (value * value * value * value - 1.0f) + start;
-}
-float EaseInOutQuart(float start, float end, float value) {
-  value /= 0.5f;
-  end -= start;
-  if (value < 1.0f) return end * 0.5f * value * value * value * value + start;
-  value -= 2.0f;
-  return -end * 0.5f * (value * value * value * value - 2.0f) + start;
-}
-
-float EaseInQuint(float start, float end, float value) {
-  end -= start;
-  return end * value * value * value * value * value + start;
-}
-float EaseOutQuint(float start, float end, float value) {
-  value -= 1.0f;
-  end -= start;
-  return end * (value * value * value * value * value + 1.0f) + start;
-}
-float EaseInOutQuint(float start, float end, float value) {
-  value /= 0.5f;
-  end -= start;
-  if (value < 1.0f) return end * 0.5f * value * value * value * value * value + start;
-  value -= 2.0f;
-  return end * 0.5f * (value * value * value * value * value + 2.0f) + start;
-}
-
-// ---- sine, expo, circ ----
-float EaseInSine(float start, float end, float value) {
-  end -= start;
-  return -end * std::cos(value * (kPi * 0.5f)) + end + start;
-}
-float EaseOutSine(float start, float end, float value) {
-  end -= start;
-  return end * std::sin(value * (kPi * 0.5f)) + start;
-}
-float EaseInOutSine(float start, float end, float value) {
-  end -= start;
-  return -end * 0.5f * (std::cos(kPi * value) - 1.0f) + start;
-}
-
+// Expo, circ and elastic are this helper's own: expo has no special case at the ends, circ
+// and elastic carry on past [0, 1] where the engine's curves stop.
+// ---- expo, circ ----
 float EaseInExpo(float start, float end, float value) {
   end -= start;
   return end * std::pow(2.0f, 10.0f * (value - 1.0f)) + start;
@@ -146,52 +94,6 @@ float EaseInOutCirc(float start, float end, float value) {
   if (value < 1.0f) return -end * 0.5f * (std::sqrt(1.0f - value * value) - 1.0f) + start;
   value -= 2.0f;
   return end * 0.5f * (std::sqrt(1.0f - value * value) + 1.0f) + start;
-}
-
-// ---- bounce ----
-float EaseOutBounce(float start, float end, float value) {
-  end -= start;
-  if (value < 1.0f / 2.75f) return end * (7.5625f * value * value) + start;
-  if (value < 2.0f / 2.75f) {
-    value -= 1.5f / 2.75f;
-    return end * (7.5625f * value * value + 0.75f) + start;
-  }
-  if (value < 2.5f / 2.75f) {
-    value -= 2.25f / 2.75f;
-    return end * (7.5625f * value * value + 0.9375f) + start;
-  }
-  value -= 2.625f / 2.75f;
-  return end * (7.5625f * value * value + 0.984375f) + start;
-}
-float EaseInBounce(float start, float end, float value) {
-  end -= start;
-  return end - EaseOutBounce(0.0f, end, 1.0f - value) + start;
-}
-float EaseInOutBounce(float start, float end, float value) {
-  end -= start;
-  if (value < 0.5f) return EaseInBounce(0.0f, end, value * 2.0f) * 0.5f + start;
-  return EaseOutBounce(0.0f, end, value * 2.0f - 1.0f) * 0.5f + end * 0.5f + start;
-}
-
-// ---- back ----
-float EaseInBack(float start, float end, float value) {
-  end -= start;
-  const float s = kBackOvershoot;
-  return end * value * value * ((s + 1.0f) * value - s) + start;
-}
-float EaseOutBack(float start, float end, float value) {
-  end -= start;
-  const float s = kBackOvershoot;
-  value -= 1.0f;
-  return end * (value * value * ((s + 1.0f) * value + s) + 1.0f) + start;
-}
-float EaseInOutBack(float start, float end, float value) {
-  end -= start;
-  const float s = kBackOvershoot * kBackInOutFactor;
-  value /= 0.5f;
-  if (value < 1.0f) return end * 0.5f * (value * value * ((s + 1.0f) * value - s)) + start;
-  value -= 2.0f;
-  return end * 0.5f * (value * value * ((s + 1.0f) * value + s) + 2.0f) + start;
 }
 
 // ---- elastic ----

@@ -2,11 +2,12 @@
 #include <gtest/gtest.h>
 
 #include "run_game.h"
+#include "tests/support/test_folder.h"
 
 using namespace cli_test;
 
 TEST(Cli, HeadlessRunOfTenSecondsExitsCleanly) {
-  auto dir = fs::temp_directory_path() / ("beltrunner-cli-" + std::to_string(getpid()));
+  auto dir = testing_support::NewTempFolder("beltrunner-cli");
   auto run = RunBeltrunner("--headless --frames 600 --data-dir " + Quote(dir.string()));
   EXPECT_EQ(run.exitCode, 0) << run.output;
   EXPECT_TRUE(run.Logged("Ran 600 frames, 10.00 s of game time.")) << run.output;
@@ -33,9 +34,7 @@ TEST(Cli, CheckContentPassesOnTheProjectAndFailsOnABrokenCopy) {
   auto good = RunBeltrunner("--check-content --content " + Quote(std::string(BELTRUNNER_SOURCE_DIR) + "/content"));
   EXPECT_EQ(good.exitCode, 0) << good.output;
 
-  auto root = fs::temp_directory_path() / ("beltrunner-broken-" + std::to_string(getpid()));
-  fs::remove_all(root);
-  fs::create_directories(root);
+  auto root = testing_support::NewTempFolder("beltrunner-broken");
   fs::copy(fs::path(BELTRUNNER_SOURCE_DIR) / "content", root / "content", fs::copy_options::recursive);
   // A wrong field type and a reference to a missing asset.
   auto settings = root / "content" / "settings" / "AppSettings.asset";
@@ -58,9 +57,7 @@ TEST(Cli, CheckContentPassesOnTheProjectAndFailsOnABrokenCopy) {
 }
 
 TEST(Cli, CheckContentReportsAReachableLevelWithoutATemplate) {
-  auto root = fs::temp_directory_path() / ("beltrunner-untemplated-" + std::to_string(getpid()));
-  fs::remove_all(root);
-  fs::create_directories(root);
+  auto root = testing_support::NewTempFolder("beltrunner-untemplated");
   fs::copy(fs::path(BELTRUNNER_SOURCE_DIR) / "content", root / "content", fs::copy_options::recursive);
   auto level = root / "content" / "levels" / "Level2.asset";
   auto text = ReadAll(level);
@@ -110,7 +107,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Cli, PlainNumbersAreTakenAsWritten) {
-  auto dir = fs::temp_directory_path() / ("beltrunner-cli-numbers-" + std::to_string(getpid()));
+  auto dir = testing_support::NewTempFolder("beltrunner-cli-numbers");
   auto run = RunBeltrunner("--headless --frames 010 --seed 4294967295 --data-dir " + Quote(dir.string()));
   EXPECT_EQ(run.exitCode, 0) << run.output;
   EXPECT_TRUE(run.Logged("Ran 10 frames")) << "010 is ten, not octal eight: " << run.output;

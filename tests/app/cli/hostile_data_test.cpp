@@ -15,6 +15,7 @@
 
 #include "engine/io/base64.h"
 #include "run_game.h"
+#include "tests/support/test_folder.h"
 
 using namespace cli_test;
 
@@ -143,10 +144,7 @@ std::vector<FolderCase> Cases() {
 class HostileDataFolder : public ::testing::TestWithParam<FolderCase> {
  protected:
   void SetUp() override {
-    data_ = fs::temp_directory_path() /
-            ("beltrunner-hostile-" + std::to_string(getpid()) + "-" + GetParam().name);
-    fs::remove_all(data_);
-    fs::create_directories(data_);
+    data_ = testing_support::NewTempFolder("beltrunner-hostile", GetParam().name);
   }
   void TearDown() override { fs::remove_all(data_); }
   fs::path data_;
@@ -174,9 +172,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, HostileDataFolder, ::testing::ValuesIn(Cases()),
 // Two games on one folder: the second says which folder is in use and leaves; looking at the
 // save still works; the first one's progress is what stays.
 TEST(TwoInstances, TheSecondIsRefusedAndTheDumpStillReads) {
-  const fs::path data = fs::temp_directory_path() / ("beltrunner-two-" + std::to_string(getpid()));
-  fs::remove_all(data);
-  fs::create_directories(data);
+  const fs::path data = testing_support::NewTempFolder("beltrunner-two");
   WriteAll(data / "Save.dat", kProgress);
   const pid_t first = fork();
   ASSERT_GE(first, 0);
@@ -264,9 +260,7 @@ std::vector<ContentCase> ContentCases() {
 class BrokenContent : public ::testing::TestWithParam<ContentCase> {};
 
 TEST_P(BrokenContent, IsRefusedByTheCheckAndAtStartUp) {
-  const fs::path root = fs::temp_directory_path() / ("beltrunner-content-" + std::to_string(getpid()) + GetParam().name);
-  fs::remove_all(root);
-  fs::create_directories(root);
+  const fs::path root = testing_support::NewTempFolder("beltrunner-content", GetParam().name);
   fs::copy(fs::path(BELTRUNNER_SOURCE_DIR) / "content", root / "content", fs::copy_options::recursive);
   GetParam().damage(root / "content");
   auto check = RunBeltrunner("--check-content --content " + Quote((root / "content").string()));

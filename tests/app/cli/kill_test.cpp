@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "run_game.h"
+#include "tests/support/test_folder.h"
 
 using namespace cli_test;
 
@@ -60,9 +61,7 @@ bool ProgressIsThere(const fs::path& data, std::string* why) {
 }
 
 TEST(KillTest, SigkillAtAnyMomentLosesNoProgress) {
-  const fs::path data = fs::temp_directory_path() / ("beltrunner-kill-" + std::to_string(getpid()));
-  fs::remove_all(data);
-  fs::create_directories(data);
+  const fs::path data = testing_support::NewTempFolder("beltrunner-kill");
   WriteAll(data / "Save.dat", kProgress);
 
   // Whole runs (the second one warm), to spread the kills over start-up, play and the exit save.

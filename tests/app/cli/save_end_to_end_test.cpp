@@ -9,6 +9,7 @@
 #include "engine/serialize/value.h"
 #include "game/flow/flow_content_types.h"
 #include "run_game.h"
+#include "tests/support/test_folder.h"
 
 using namespace cli_test;
 
@@ -24,9 +25,7 @@ class SaveEndToEnd : public ::testing::TestWithParam<Form> {
   void SetUp() override {
     // The saved state history names state classes; reading it back needs those names.
     vorn::RegisterFlowContentTypes();
-    root_ = fs::temp_directory_path() / ("beltrunner-e2e-" + std::to_string(getpid()));
-    fs::remove_all(root_);
-    fs::create_directories(root_);
+    root_ = testing_support::NewTempFolder("beltrunner-e2e");
     content_ = ContentWithSaveFormat(root_, GetParam().name);
     data_ = root_ / "data";
   }
@@ -163,8 +162,7 @@ class InterruptedRun : public ::testing::TestWithParam<int> {};
 
 TEST_P(InterruptedRun, WritesTheSaveBeforeExiting) {
   vorn::RegisterFlowContentTypes();
-  auto data = fs::temp_directory_path() / ("beltrunner-signal-" + std::to_string(getpid()));
-  fs::remove_all(data);
+  auto data = testing_support::NewTempFolder("beltrunner-signal");
   pid_t child = fork();
   ASSERT_GE(child, 0);
   if (child == 0) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/audio/audio_clip.h"
+#include "tests/support/test_folder.h"
 
 namespace audio_test {
 
@@ -48,29 +49,10 @@ inline bool WriteSineFile(const std::filesystem::path& path, int format, double 
 }
 
 // A content folder of its own, removed at the end of the test.
-class TempContent {
+// A content folder ("…/content") for one test, removed at scope end.
+class TempContent : public ::testing_support::TempFolder {
  public:
-  explicit TempContent(const std::string& name) {
-    dir_ = std::filesystem::temp_directory_path() /
-           ("beltrunner_audio_" + name + "_" + std::to_string(::getpid())) / "content";
-    std::filesystem::remove_all(dir_);
-    std::filesystem::create_directories(dir_);
-  }
-  ~TempContent() { std::filesystem::remove_all(dir_.parent_path()); }
-  TempContent(const TempContent&) = delete;
-  TempContent& operator=(const TempContent&) = delete;
-  std::filesystem::path Path(const std::string& contentPath) const {
-    auto p = dir_ / contentPath;
-    std::filesystem::create_directories(p.parent_path());
-    return p;
-  }
-  void Write(const std::string& contentPath, const std::string& text) const {
-    std::ofstream(Path(contentPath), std::ios::binary) << text;
-  }
-  const std::filesystem::path& Dir() const { return dir_; }
-
- private:
-  std::filesystem::path dir_;
+  explicit TempContent(const std::string& name) : TempFolder("beltrunner_audio_" + name, "content") {}
 };
 
 }  // namespace audio_test

@@ -1,33 +1,12 @@
 #pragma once
-// A fresh folder under the system temp folder, removed with everything in it at scope end.
-#include <unistd.h>
-
-#include <filesystem>
-#include <random>
-#include <string>
+// The io tests' temporary folder: the shared one (tests/support/test_folder.h).
+#include "tests/support/test_folder.h"
 
 namespace engine::testing_support {
 
-class TempDir {
+class TempDir : public ::testing_support::TempFolder {
  public:
-  TempDir() {
-    std::random_device rd;
-    path_ = std::filesystem::temp_directory_path() /
-            ("beltrunner-io-" + std::to_string(::getpid()) + "-" + std::to_string(rd()));
-    std::filesystem::create_directories(path_);
-  }
-  ~TempDir() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-  }
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-
-  const std::filesystem::path& Path() const { return path_; }
-  std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
-
- private:
-  std::filesystem::path path_;
+  TempDir() : TempFolder("beltrunner-io") {}
 };
 
 }  // namespace engine::testing_support

@@ -115,6 +115,8 @@ struct EdgeCase {
   bool allowed;
 };
 
+void PrintTo(const EdgeCase& c, std::ostream* os) { *os << c.file << " -> " << c.include; }
+
 class IncludeRule : public ::testing::TestWithParam<EdgeCase> {};
 
 // The rule itself, on edges chosen to sit on both sides of the table.
@@ -170,10 +172,12 @@ TEST(IncludeLayers, NoFileOfTheEngineOrGameIncludesUpward) {
 
 TEST(IncludeLayers, EveryEngineFolderIsInTheTable) {
   const fs::path root = fs::path(BELTRUNNER_SOURCE_DIR) / "engine";
-  for (const auto& entry : fs::directory_iterator(root))
-    if (entry.is_directory())
+  for (const auto& entry : fs::directory_iterator(root)) {
+    if (entry.is_directory()) {
       EXPECT_TRUE(EngineEdges().count(entry.path().filename().string()))
           << "engine/" << entry.path().filename().string() << " has no row in the layer table";
+    }
+  }
 }
 
 }  // namespace

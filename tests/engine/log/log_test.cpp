@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/log/log.h"
+#include "tests/support/case_name.h"
 
 using engine::LogType;
 
@@ -10,6 +11,12 @@ struct FilterCase {
   LogType type;
   bool written;
 };
+
+std::string FilterCaseName(const FilterCase& c) {
+  return std::string(c.enabled ? "" : "Disabled") + "Filter" + std::string(engine::LogTypeName(c.filter)) + "Writing" +
+         std::string(engine::LogTypeName(c.type));
+}
+void PrintTo(const FilterCase& c, std::ostream* os) { *os << FilterCaseName(c); }
 
 class LogFilter : public ::testing::TestWithParam<FilterCase> {};
 
@@ -46,7 +53,8 @@ INSTANTIATE_TEST_SUITE_P(
         FilterCase{true, LogType::Exception, LogType::Exception, true},
         // Disabled writes nothing, not even exceptions.
         FilterCase{false, LogType::Log, LogType::Error, false},
-        FilterCase{false, LogType::Log, LogType::Exception, false}));
+        FilterCase{false, LogType::Log, LogType::Exception, false}),
+    [](const auto& info) { return FilterCaseName(info.param); });
 
 TEST(Log, FormatsThroughFmtAndRecordsTypes) {
   engine::EngineLog::SetStderrEnabled(false);

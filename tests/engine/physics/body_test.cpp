@@ -2,6 +2,7 @@
 #include "tests/engine/physics/physics_fixture.h"
 
 #include "engine/time/time.h"
+#include "tests/support/case_name.h"
 
 using namespace engine;
 using namespace physics_test;
@@ -26,6 +27,8 @@ struct ForceCase {
   bool everyStep;  // continuous (every step) or once
   float expectedSpeed;  // along x after 50 steps
 };
+
+void PrintTo(const ForceCase& c, std::ostream* os) { *os << c.name; }
 
 class ForceModes : public PhysicsTest, public ::testing::WithParamInterface<ForceCase> {};
 
@@ -56,7 +59,8 @@ INSTANTIATE_TEST_SUITE_P(Modes, ForceModes,
                                            ForceCase{"1 N on 2 kg", 2, ForceMode::Force, Vec3(1, 0, 0), true, 0.5f},
                                            ForceCase{"1 m/s2 on 2 kg", 2, ForceMode::Acceleration, Vec3(1, 0, 0), true, 1.0f},
                                            ForceCase{"impulse 2 Ns on 2 kg", 2, ForceMode::Impulse, Vec3(2, 0, 0), false, 1.0f},
-                                           ForceCase{"velocity change 1 on 4 kg", 4, ForceMode::VelocityChange, Vec3(1, 0, 0), false, 1.0f}));
+                                           ForceCase{"velocity change 1 on 4 kg", 4, ForceMode::VelocityChange, Vec3(1, 0, 0), false, 1.0f}),
+                         [](const auto& info) { return testing_support::CaseName(info.param.name); });
 
 TEST_F(PhysicsTest, RequestsWaitForTheStepAndForcesDoNotCarryOver) {
   SceneObject* o = Box("Crate", Vec3(0));
@@ -217,6 +221,8 @@ struct RestCase {
   float restingY;
 };
 
+void PrintTo(const RestCase& c, std::ostream* os) { *os << c.name; }
+
 class ShapesRest : public PhysicsTest, public ::testing::WithParamInterface<RestCase> {};
 
 // Each shape, with the transform's scale, comes to rest on the ground at the height its size gives.
@@ -263,7 +269,7 @@ INSTANTIATE_TEST_SUITE_P(
                      part->AddComponent<BoxCollider>();
                    }
                  }, 0.0f}),
-    [](const auto& info) { return "Case" + std::to_string(info.index); });
+    [](const auto& info) { return testing_support::CaseName(info.param.name); });
 
 TEST_F(PhysicsTest, DeactivatedBodyLeavesTheWorldAndComesBackAtItsPlacement) {
   Box("Ground", Vec3(0, -0.5f, 0), Vec3(20, 1, 20));

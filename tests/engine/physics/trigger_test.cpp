@@ -14,6 +14,8 @@ struct PassCase {
   bool moverKinematic;  // the passing body is kinematic (moved by MovePosition) or dynamic (pushed by velocity)
 };
 
+void PrintTo(const PassCase& c, std::ostream* os) { *os << c.name; }
+
 class TriggerPass : public PhysicsTest, public ::testing::WithParamInterface<PassCase> {};
 
 // A body sweeps along z through a 1 m trigger cube at z = 5: one enter when the volumes start to

@@ -7,6 +7,7 @@
 #include "engine/log/log.h"
 #include "engine/tasks/task_system.h"
 #include "engine/time/time.h"
+#include "tests/support/case_name.h"
 
 using engine::Task;
 
@@ -64,6 +65,12 @@ struct WaitCase {
   bool realtime;
   double expectedRealSeconds;  // < 0: never within the run
 };
+std::string WaitCaseName(const WaitCase& c) {
+  return testing_support::CaseName(std::string(c.realtime ? "real time" : "scaled time") + " at scale " +
+                                   fmt::format("{}", c.scale));
+}
+void PrintTo(const WaitCase& c, std::ostream* os) { *os << WaitCaseName(c); }
+
 class WaitByTimeScale : public ::testing::TestWithParam<WaitCase> {};
 
 TEST_P(WaitByTimeScale, EndsAfterTheRightAmountOfRealTime) {
@@ -84,7 +91,8 @@ TEST_P(WaitByTimeScale, EndsAfterTheRightAmountOfRealTime) {
 INSTANTIATE_TEST_SUITE_P(Scales, WaitByTimeScale,
                          ::testing::Values(WaitCase{1.0f, false, 1.0}, WaitCase{0.5f, false, 2.0},
                                            WaitCase{0.0f, false, -1}, WaitCase{1.0f, true, 1.0},
-                                           WaitCase{0.5f, true, 1.0}, WaitCase{0.0f, true, 1.0}));
+                                           WaitCase{0.5f, true, 1.0}, WaitCase{0.0f, true, 1.0}),
+                         [](const auto& info) { return WaitCaseName(info.param); });
 
 TEST(Tasks, EveryWaitLetsAFramePassEvenZeroSeconds) {
   engine::Application app;
@@ -312,4 +320,6 @@ TEST_P(FrameWaitsByTimeScale, ResumeOneFrameLater) {
   // EndOfFrame at the end of 3, WaitUntil in 4, the nested task's NextFrame in 5.
   EXPECT_EQ(*frames, (std::vector<uint64_t>{1, 2, 2, 3, 4, 5}));
 }
-INSTANTIATE_TEST_SUITE_P(Scales, FrameWaitsByTimeScale, ::testing::Values(1.0f, 0.5f, 0.0f));
+INSTANTIATE_TEST_SUITE_P(Scales, FrameWaitsByTimeScale, ::testing::Values(1.0f, 0.5f, 0.0f), [](const auto& info) {
+  return testing_support::CaseName(fmt::format("scale {}", info.param));
+});

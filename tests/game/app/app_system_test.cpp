@@ -24,6 +24,7 @@
 #include "game/framework/framework_content_types.h"
 #include "game/save/save_content_types.h"
 #include "game/framework/services/vorn.h"
+#include "tests/support/test_folder.h"
 
 namespace apptest {
 namespace {
@@ -37,10 +38,7 @@ using vorn::Vorn;
 class AppTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = std::filesystem::temp_directory_path() /
-           ("beltrunner_app_" + std::to_string(getpid()) + "_" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::create_directories(dir_);
+    dir_ = testing_support::FreshTestFolder("beltrunner_app");
     engine::DataFolder::SetOverride(dir_);
     engine::EngineLog::SetStderrEnabled(false);
   }

@@ -1,5 +1,6 @@
 // Belt content that could never fly (too few rigs, way points or attachment points, a hand without
-// slots, a holder without stack points) is refused by the content check with file, object and field.
+// slots, a holder without stack points), a victim without its belt or speed data, a trap without
+// its belt and a zipline without its point are refused by the content check with file, object and field.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -8,6 +9,8 @@
 #include "engine/content/content_database.h"
 #include "engine/engine.h"
 #include "game/gameplay/belts/belts_content_types.h"
+#include "game/gameplay/level_objects/level_objects_content_types.h"
+#include "game/gameplay/victims/victims_content_types.h"
 #include "tests/support/test_folder.h"
 
 namespace {
@@ -69,15 +72,18 @@ struct CheckCase {
 
 void PrintTo(const CheckCase& c, std::ostream* os) { *os << c.name; }
 
-class BeltContentCheck : public ::testing::TestWithParam<CheckCase> {};
+class WorldContentCheck : public ::testing::TestWithParam<CheckCase> {};
 
-TEST_P(BeltContentCheck, NamesTheFileTheObjectAndTheField) {
+TEST_P(WorldContentCheck, NamesTheFileTheObjectAndTheField) {
   engine::RegisterEngineContentTypes();
   vorn::RegisterBeltsContentTypes();
+  vorn::RegisterVictimsContentTypes();
+  vorn::RegisterLevelObjectsContentTypes();
   auto dir = testing_support::FreshTestFolder("belt_content");
   std::filesystem::create_directories(dir / "content" / "prefabs");
   std::ofstream(dir / "content" / "build.json") << R"({ "scenes": [] })";
   std::ofstream(dir / "content" / "prefabs" / "Thing.prefab") << GetParam().prefab.dump(1);
+  std::ofstream(dir / "content" / "Idle.asset") << R"({ "type": "VictimMovementSpeedData" })";
   engine::ContentDatabase db(dir / "content");
   std::vector<std::string> lines;
   for (auto& e : db.Validate()) lines.push_back(e.ToString());
@@ -92,7 +98,7 @@ TEST_P(BeltContentCheck, NamesTheFileTheObjectAndTheField) {
 const std::string kFile = "content/prefabs/Thing.prefab: ";
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, BeltContentCheck,
+    Cases, WorldContentCheck,
     ::testing::Values(
         CheckCase{"AFlyableBeltHandAndHolder", Object("Thing", Json::array(), Json::array({Belt(12, 12), Hand(3, 12), Holder(4)})), ""},
         CheckCase{"ElevenRigs", Object("Thing", Json::array(), Json::array({Belt(11, 12)})),
@@ -107,7 +113,24 @@ INSTANTIATE_TEST_SUITE_P(
                   kFile + "Thing/Hand/Slot0 › StackableBelt.stackablePoints: a slot needs an attachment point for each of a "
                           "belt's 12 rigs, got 11"},
         CheckCase{"AHolderWithoutStackPoints", Object("Thing", Json::array(), Json::array({Holder(0)})),
-                  kFile + "Thing/Holder › PlayerBelt.stackPoints: the belt holder needs at least one stack point"}),
+                  kFile + "Thing/Holder › PlayerBelt.stackPoints: the belt holder needs at least one stack point"},
+        CheckCase{"AVictimWithoutABelt",
+                  Object("Thing", Json::array({{{"type", "RigidBody"}},
+                                               {{"type", "DefaultVictimController"}},
+                                               {{"type", "VictimMovementController"},
+                                                {"idleMovementInfo", "Idle.asset"},
+                                                {"chasingMovementInfo", "Idle.asset"}}})),
+                  kFile + "Thing: a victim needs a belt among its children"},
+        CheckCase{"AVictimWithoutSpeedData",
+                  Object("Thing", Json::array({{{"type", "RigidBody"}},
+                                               {{"type", "DefaultVictimController"}},
+                                               {{"type", "VictimMovementController"}, {"idleMovementInfo", "Idle.asset"}}}),
+                         Json::array({Belt(12, 12)})),
+                  kFile + "Thing › VictimMovementController.chasingMovementInfo: a victim needs its chasing speed data"},
+        CheckCase{"ATrapWithoutItsBelt", Object("Thing", Json::array({{{"type", "TrapController"}}})),
+                  kFile + "Thing › TrapController.belt: a trap needs its own belt to show when armed"},
+        CheckCase{"AZiplineWithoutItsPoint", Object("Thing", Json::array({{{"type", "ZiplineController"}}})),
+                  kFile + "Thing › ZiplineController.zipPoint: a zipline needs its zip point"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

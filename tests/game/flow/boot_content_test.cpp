@@ -7,24 +7,7 @@
 #include "engine/content/content_database.h"
 #include "engine/core/scene_manager.h"
 #include "flow_fixture.h"
-#include "engine/engine.h"
-#include "game/audio/audio_content_types.h"
-#include "game/economy/economy_content_types.h"
-#include "game/flow/flow_content_types.h"
-#include "game/gameplay/animation/animation_content_types.h"
-#include "game/gameplay/camera/camera_content_types.h"
-#include "game/gameplay/player/player_content_types.h"
-#include "game/haptics/haptics_content_types.h"
-#include "game/input/input_content_types.h"
-#include "game/pools/pools_content_types.h"
-#include "game/ui/ui_content_types.h"
-#include "game/framework/assets/assets_content_types.h"
-#include "game/publishing/publishing_content_types.h"
-#include "game/framework/framework_content_types.h"
-#include "game/gameplay/belts/belts_content_types.h"
-#include "game/gameplay/level_objects/level_objects_content_types.h"
-#include "game/gameplay/victims/victims_content_types.h"
-#include "game/save/save_content_types.h"
+#include "game/game_content_types.h"
 #include "tests/engine/content/content_test_util.h"
 
 namespace flowtest {
@@ -46,26 +29,7 @@ int IndexOf(const engine::LogCapture& log, std::string_view message) {
 }
 
 // The classes the start-up scene and the levels name, as the executable registers them.
-void RegisterGameContentTypes() {
-  engine::RegisterEngineContentTypes();
-  vorn::RegisterFrameworkContentTypes();
-  vorn::RegisterSaveContentTypes();
-  vorn::RegisterFlowContentTypes();
-  vorn::RegisterPoolsContentTypes();
-  vorn::RegisterCameraContentTypes();
-  vorn::RegisterInputContentTypes();
-  vorn::RegisterHapticsContentTypes();
-  vorn::RegisterAnimationContentTypes();
-  vorn::RegisterPlayerContentTypes();
-  vorn::RegisterBeltsContentTypes();
-  vorn::RegisterVictimsContentTypes();
-  vorn::RegisterLevelObjectsContentTypes();
-  vorn::RegisterUiContentTypes();
-  vorn::RegisterAssetsContentTypes();
-  vorn::RegisterAudioContentTypes();
-  vorn::RegisterEconomyContentTypes();
-  vorn::RegisterPublishingContentTypes();
-}
+void RegisterGameContentTypes() { vorn::RegisterGameContentTypes(); }
 
 class BootTest : public FlowTest {};
 

@@ -18,6 +18,7 @@
 #include "game/framework/services/vorn.h"
 #include "game/save/save_system.h"
 #include "tests/support/test_journal.h"
+#include "tests/support/test_folder.h"
 
 namespace ordertest {
 
@@ -46,8 +47,7 @@ namespace {
 class ServiceOrder : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = std::filesystem::temp_directory_path() / ("beltrunner_order_" + std::to_string(getpid()));
-    std::filesystem::remove_all(dir_);
+    dir_ = testing_support::NewTempFolder("beltrunner_order");
     engine::DataFolder::SetOverride(dir_);
     engine::EngineLog::SetStderrEnabled(false);
   }

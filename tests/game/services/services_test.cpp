@@ -18,6 +18,7 @@
 #include "game/framework/services/vorn.h"
 #include "game/save/save_system.h"
 #include "tests/support/test_journal.h"
+#include "tests/support/test_folder.h"
 
 namespace servicetest {
 
@@ -46,11 +47,7 @@ using Strings = std::vector<std::string>;
 class ServicesTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = std::filesystem::temp_directory_path() /
-           ("beltrunner_services_" + std::to_string(getpid()) + "_" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(dir_);
-    std::filesystem::create_directories(dir_);
+    dir_ = testing_support::FreshTestFolder("beltrunner_services");
     engine::DataFolder::SetOverride(dir_);
     engine::EngineLog::SetStderrEnabled(false);
   }
