@@ -107,7 +107,9 @@ int main(int argc, char** argv) {
     return 1;
   }
 
-  const std::string contentVersion = engine::ContentFingerprint(contentDir);
+  // Only recorded runs need the content's version (it reads every content file).
+  const std::string contentVersion =
+      (replay || !opt.record.empty()) ? engine::ContentFingerprint(contentDir) : std::string();
   if (replay && replay->contentVersion != contentVersion) {
     std::fprintf(stderr,
                  "beltrunner: not replaying: the recording %s was made with other content (content version %s; "

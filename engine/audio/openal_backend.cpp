@@ -4,8 +4,10 @@
 #include <AL/al.h>
 #include <AL/alc.h>
 #include <AL/alext.h>
+#include <alsa/asoundlib.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cmath>
 #include <map>
 #include <vector>
@@ -206,7 +208,20 @@ class OpenAlBackend final : public Backend {
 
 }  // namespace
 
+namespace {
+void IgnoreAlsaMessage(const char*, int, const char*, int, const char*, ...) {}
+
+// Without a sound card, ALSA and OpenAL Soft each print their own lines on stderr while the
+// device is looked for; the one line a user needs is the engine's ("Audio: no output device,
+// sound is simulated."). An ALSOFT_LOGLEVEL the user set (to debug OpenAL) is kept.
+void QuietenAudioLibraryLogging() {
+  ::setenv("ALSOFT_LOGLEVEL", "0", /*overwrite=*/0);
+  snd_lib_error_set_handler(IgnoreAlsaMessage);
+}
+}  // namespace
+
 std::unique_ptr<Backend> MakeOpenAlBackend(int voices, std::string& why) {
+  QuietenAudioLibraryLogging();
   ALCdevice* device = alcOpenDevice(nullptr);
   if (!device) {
     why = "no output device";

@@ -25,18 +25,20 @@ namespace engine {
 
 enum class WaitKind : uint8_t { None, NextFrame, Seconds, SecondsRealtime, EndOfFrame, Until };
 
+// What a suspended task waits for. Plain data: a wait costs no allocation; the WaitUntil
+// predicate, the one wait that carries code, is kept beside it on the promise.
 struct WaitState {
   WaitKind kind = WaitKind::None;
-  uint64_t frame = 0;          // frame in which the task suspended
   bool duringEndOfFrame = false;
-  double target = 0;           // Seconds / SecondsRealtime deadline
-  std::function<bool()> predicate;
+  uint64_t frame = 0;  // frame in which the task suspended (stamped by the task system)
+  double target = 0;   // Seconds / SecondsRealtime deadline
 };
 
 class Task {
  public:
   struct promise_type {
     WaitState wait;
+    std::function<bool()> predicate;            // WaitUntil only
     std::coroutine_handle<promise_type> child;  // the nested task being awaited
     std::coroutine_handle<> continuation;       // the task awaiting this one
     std::exception_ptr error;
@@ -119,12 +121,21 @@ namespace detail {
 struct WaitAwaiter {
   WaitState state;
   bool await_ready() const noexcept { return false; }
-  void await_suspend(Task::Handle h);  // stamps the frame and stores the wait on the promise
+  void await_suspend(Task::Handle h) const noexcept { h.promise().wait = state; }
+  void await_resume() const noexcept {}
+};
+struct UntilAwaiter {
+  std::function<bool()> predicate;
+  bool await_ready() const noexcept { return false; }
+  void await_suspend(Task::Handle h) noexcept {
+    h.promise().wait = WaitState{WaitKind::Until};
+    h.promise().predicate = std::move(predicate);
+  }
   void await_resume() const noexcept {}
 };
 }  // namespace detail
 
-detail::WaitAwaiter NextFrame();
+inline detail::WaitAwaiter NextFrame() { return {WaitState{WaitKind::NextFrame}}; }
 // Scaled game time: at time scale 0 it never ends.
 detail::WaitAwaiter WaitSeconds(double seconds);
 // Real time, unaffected by the time scale.
@@ -132,6 +143,6 @@ detail::WaitAwaiter WaitSecondsRealtime(double seconds);
 // Resumes after this frame's rendering, before deferred destruction.
 detail::WaitAwaiter EndOfFrame();
 // Checked once per frame from the next frame on.
-detail::WaitAwaiter WaitUntil(std::function<bool()> predicate);
+detail::UntilAwaiter WaitUntil(std::function<bool()> predicate);
 
 }  // namespace engine

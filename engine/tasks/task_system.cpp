@@ -10,14 +10,6 @@
 
 namespace engine {
 
-namespace detail {
-void WaitAwaiter::await_suspend(Task::Handle h) {
-  state.frame = Time::FrameCount();
-  auto& w = h.promise().wait;
-  w = std::move(state);
-}
-}  // namespace detail
-
 namespace {
 struct EndOfFramePass {
   bool running = false;
@@ -25,9 +17,6 @@ struct EndOfFramePass {
 bool& InEndOfFramePass() { return EngineState::Current().Get<EndOfFramePass>().running; }
 }  // namespace
 
-detail::WaitAwaiter NextFrame() { WaitState s;
-  s.kind = WaitKind::NextFrame;
-  return {std::move(s)}; }
 detail::WaitAwaiter WaitSeconds(double seconds) {
   WaitState s;
   s.kind = WaitKind::Seconds;
@@ -46,12 +35,7 @@ detail::WaitAwaiter EndOfFrame() {
   s.duringEndOfFrame = InEndOfFramePass();
   return {std::move(s)};
 }
-detail::WaitAwaiter WaitUntil(std::function<bool()> predicate) {
-  WaitState s;
-  s.kind = WaitKind::Until;
-  s.predicate = std::move(predicate);
-  return {std::move(s)};
-}
+detail::UntilAwaiter WaitUntil(std::function<bool()> predicate) { return {std::move(predicate)}; }
 
 namespace {
 constexpr double kTimeEpsilon = 1e-9;
@@ -71,6 +55,7 @@ struct State {
   std::unordered_map<uint64_t, Entry*> byId;
   uint64_t nextId = 1;
   int passDepth = 0;
+  size_t dead = 0;  // entries killed but not yet swept out of `entries`
 };
 State& S() {
   return EngineState::Current().Get<State>();
@@ -81,9 +66,9 @@ Task::Handle Leaf(Task::Handle h) {
   return h;
 }
 
-// Whether the wait is over. A predicate that throws ends the task (returns error).
-bool WaitIsOver(WaitState& w, bool endOfFrame, bool& predicateFailed) {
-  const uint64_t frame = Time::FrameCount();
+// Whether the wait is over in this frame. A predicate that throws ends the task (returns error).
+bool WaitIsOver(Task::promise_type& p, uint64_t frame, bool endOfFrame, bool& predicateFailed) {
+  const WaitState& w = p.wait;
   switch (w.kind) {
     case WaitKind::None: return !endOfFrame;
     case WaitKind::EndOfFrame:
@@ -97,7 +82,7 @@ bool WaitIsOver(WaitState& w, bool endOfFrame, bool& predicateFailed) {
     case WaitKind::SecondsRealtime: return Time::RealtimeSinceStartup() + kTimeEpsilon >= w.target;
     case WaitKind::Until:
       try {
-        return w.predicate && w.predicate();
+        return p.predicate && p.predicate();
       } catch (...) {
         log::CaughtException("task wait condition", std::current_exception());
         predicateFailed = true;
@@ -109,35 +94,49 @@ bool WaitIsOver(WaitState& w, bool endOfFrame, bool& predicateFailed) {
 
 void Kill(Entry& e) {
   e.dead = true;
+  ++S().dead;
   S().byId.erase(e.id);
   // Move out first: destroying the frame runs destructors that may start or stop tasks.
   Task doomed = std::move(e.task);
 }
 
-// Runs one step of the entry's innermost task.
-void Step(Entry& e, bool endOfFrame, bool first) {
+// Runs one step of the entry's innermost task. `frame` is the current frame count: the task
+// that suspends in this step is stamped with it.
+void Step(Entry& e, uint64_t frame, bool endOfFrame, bool first) {
   Task::Handle root = e.task.RawHandle();
   Task::Handle leaf = Leaf(root);
   bool failed = false;
-  if (!first && !WaitIsOver(leaf.promise().wait, endOfFrame, failed)) {
+  auto& promise = leaf.promise();
+  if (!first && !WaitIsOver(promise, frame, endOfFrame, failed)) {
     if (failed) Kill(e);
     return;
   }
-  leaf.promise().wait = WaitState{};
+  if (promise.wait.kind == WaitKind::Until) promise.predicate = nullptr;
+  promise.wait = WaitState{};
   e.running = true;
   leaf.resume();
   e.running = false;
   if (root.done()) {
     if (auto err = root.promise().error) log::CaughtException("task", err);
     Kill(e);
-  } else if (e.stopRequested) {
-    Kill(e);
+  } else {
+    Leaf(root).promise().wait.frame = frame;
+    if (e.stopRequested) Kill(e);
   }
 }
 
 void Sweep() {
-  auto& v = S().entries;
-  std::erase_if(v, [](const std::unique_ptr<Entry>& e) { return e->dead; });
+  auto& s = S();
+  if (s.dead == 0) return;
+  std::erase_if(s.entries, [](const std::unique_ptr<Entry>& e) { return e->dead; });
+  s.dead = 0;
+}
+
+// Outside a pass, dead entries are swept once they are half the list, so starting or stopping
+// one task costs O(1) amortised instead of a walk over every task.
+void SweepIfWorthIt() {
+  auto& s = S();
+  if (s.passDepth == 0 && s.dead * 2 > s.entries.size()) Sweep();
 }
 
 template <typename Pred>
@@ -163,9 +162,9 @@ TaskHandle TaskSystem::Start(Task task, ObjectHandle ownerObject, ObjectHandle s
   s.entries.push_back(std::move(entry));
   TaskHandle handle{e->id};
   ++s.passDepth;
-  Step(*e, false, true);
+  Step(*e, Time::FrameCount(), false, true);
   --s.passDepth;
-  if (s.passDepth == 0) Sweep();
+  SweepIfWorthIt();
   return handle;
 }
 
@@ -178,7 +177,7 @@ void TaskSystem::Stop(TaskHandle handle) {
     return;
   }
   Kill(e);
-  if (S().passDepth == 0) Sweep();
+  SweepIfWorthIt();
 }
 
 void TaskSystem::StopOwnedBy(ObjectHandle object) {
@@ -202,11 +201,12 @@ void TaskSystem::ResumePass(bool endOfFrame) {
   bool& flag = InEndOfFramePass();
   flag = endOfFrame;
   ++s.passDepth;
+  const uint64_t frame = Time::FrameCount();
   const size_t n = s.entries.size();  // tasks started during the pass wait for the next one
   for (size_t i = 0; i < n; ++i) {
     Entry* e = s.entries[i].get();
     if (e->dead) continue;
-    Step(*e, endOfFrame, false);
+    Step(*e, frame, endOfFrame, false);
   }
   --s.passDepth;
   flag = false;

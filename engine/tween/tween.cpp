@@ -39,7 +39,9 @@ struct SeqItem {
   std::function<void()> fn;
 };
 
-struct Node {
+// One tween or sequence. What every update of a running tween reads comes first, so that a
+// node's hot part spans two cache lines; options and callbacks that run rarely follow.
+struct alignas(64) Node {
   uint32_t generation = 1;
   bool alive = false;
   bool isSequence = false;
@@ -58,16 +60,18 @@ struct Node {
   int lastLoop = 0;
   uint32_t parent = kNone;
   float (*easeFn)(float) = nullptr;  // null with customEase set: use customEase
-  EaseFunction customEase;
+  std::unique_ptr<TweenPlugin> plugin;
   double duration = 0;  // one loop; sequences: set when laid out
   double delay = 0;
   double delayElapsed = 0;
   double position = 0;  // over all loops, without the delay
   double seqPlayed = 0;  // sequences: timeline time reached in the current loop
-  TweenId id;
   ObjectHandle target;
-  std::function<void()> onStart, onUpdate, onStepComplete, onComplete, onKill;
-  std::unique_ptr<TweenPlugin> plugin;
+  std::function<void()> onUpdate;
+  // ---- rarely touched ----
+  EaseFunction customEase;
+  TweenId id;
+  std::function<void()> onStart, onStepComplete, onComplete, onKill;
   std::vector<SeqOp> ops;
   std::vector<SeqItem> items;
 };
@@ -234,7 +238,8 @@ class Manager {
   Split SplitPosition(const Node& n, double d, double pos) {
     if (d <= 0) return {0, 0};
     if (n.loops >= 0 && pos >= d * n.loops) return {std::max(0, n.loops - 1), d};
-    double loop = std::floor(pos / d);
+    // pos >= 0, so truncation is floor, without a library call per tween.
+    const double loop = static_cast<double>(static_cast<int64_t>(pos / d));
     return {static_cast<int>(loop), pos - loop * d};
   }
 
@@ -472,6 +477,7 @@ class Manager {
     if (++n.generation == 0) n.generation = 1;
     (n.isSequence ? liveSequences_ : liveTweens_)--;
     released_.push_back(idx);
+    activeStale_ = true;
     // Children go with their sequence.
     for (const SeqItem& it : n.items)
       if (it.node != kNone) KillNode(it.node);
@@ -530,6 +536,8 @@ class Manager {
   void SweepReleased() {
     // Never while a callback may still be running: its closure would be freed under it.
     if (busy_ > 0) return;
+    // Nothing ended, joined or went into a sequence since the last sweep: the list stands.
+    if (!activeStale_ && added_.empty()) return;
     if (!released_.empty()) {
       for (uint32_t idx : released_) {
         Node& n = N(idx);
@@ -540,9 +548,11 @@ class Manager {
       }
       released_.clear();
     }
-    active_.erase(std::remove_if(active_.begin(), active_.end(),
-                                 [&](uint32_t i) { return !N(i).alive || N(i).nested; }),
-                  active_.end());
+    if (activeStale_)
+      active_.erase(std::remove_if(active_.begin(), active_.end(),
+                                   [&](uint32_t i) { return !N(i).alive || N(i).nested; }),
+                    active_.end());
+    activeStale_ = false;
     for (uint32_t idx : added_)
       if (N(idx).alive && !N(idx).nested) active_.push_back(idx);
     added_.clear();
@@ -575,6 +585,7 @@ class Manager {
     active_.clear();
     added_.clear();
     released_.clear();
+    activeStale_ = false;
     slotCount_ = 0;
     liveTweens_ = liveSequences_ = 0;
     tweenCapacity_ = kDefaultTweenCapacity;
@@ -594,6 +605,7 @@ class Manager {
   int tweenCapacity_ = kDefaultTweenCapacity;
   int sequenceCapacity_ = kDefaultSequenceCapacity;
   bool capacityWarned_ = false;
+  bool activeStale_ = false;  // active_ may hold ended or nested entries
   bool updating_ = false;  // inside the update pass: new tweens wait in added_
   int busy_ = 0;           // callbacks may be running: slots are not freed
 };
@@ -852,6 +864,7 @@ Sequence AddOp(const Sequence& s, SeqOp::Kind kind, const TweenHandle* tween, do
     uint32_t childIdx = Access::Index(*tween);
     if (!Adoptable(seqIdx, seq, child, childIdx)) return s;
     child->nested = true;
+    M().activeStale_ = true;
     child->parent = seqIdx;
     child->playing = true;
     op.node = childIdx;

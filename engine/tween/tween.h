@@ -46,7 +46,8 @@ class TweenId {
  public:
   TweenId() = default;
   TweenId(std::nullptr_t) {}
-  TweenId(const void* pointer) {  // NOLINT: implicit on purpose, like DOTween's SetId(object)
+  // Implicit on purpose, so SetId(this) and Kill(object) take any object's address as its id.
+  TweenId(const void* pointer) {  // NOLINT(google-explicit-constructor)
     if (pointer) value_ = pointer;
   }
   TweenId(int v) : value_(static_cast<int64_t>(v)) {}

@@ -30,8 +30,11 @@ using StateList = std::vector<std::shared_ptr<BaseGameState>>;
 
 template <class S>
 bool HasState(const StateList& states) {
-  for (const auto& state : states)
-    if (state && std::type_index(typeid(*state)) == std::type_index(typeid(S))) return true;
+  for (const auto& state : states) {
+    if (!state) continue;
+    const BaseGameState& exact = *state;
+    if (std::type_index(typeid(exact)) == std::type_index(typeid(S))) return true;
+  }
   return false;
 }
 

@@ -74,7 +74,10 @@ void SaveSystem::SaveDefaultsOf(ISavable* source, const std::string& typeName) {
     return;
   }
   AddSavable(source);
-  if (!saveData || saveData->empty()) Read();
+  // The storage is read once, by the first service to record its defaults. A first run's
+  // dictionary stays empty until a service with saved fields records them, and reading again for
+  // every service before that would only repeat the same empty read.
+  if (!saveData) Read();
   for (SavedFieldBase* field : source->SavedFields()) SetDefault(field->Key(), field->ToValue());
 }
 

@@ -24,7 +24,7 @@ namespace player_test {
 inline std::shared_ptr<engine::AnimationControllerAsset> BoolParameters(const std::vector<std::string>& names) {
   auto asset = std::make_shared<engine::AnimationControllerAsset>();
   for (const auto& n : names) asset->parameters.push_back(engine::AnimParameter{n, engine::AnimParamType::Bool, {}});
-  asset->states.push_back(engine::AnimState{"Idle"});
+  asset->states.push_back(engine::AnimState{"Idle", 1, true, 1, {}});
   return asset;
 }
 

@@ -16,6 +16,7 @@
 #include "engine/audio/audio_system.h"
 #include "engine/core/scene_object.h"
 #include "tests/engine/audio/audio_test_util.h"
+#include "tests/support/test_folder.h"
 
 using namespace engine;
 
@@ -26,11 +27,18 @@ struct Recording {
   sf_count_t frames = 0;
 };
 
+// OpenAL Soft reads its configuration when the first device of the process opens: every test of
+// a process uses the same configuration, so the same folder.
+const std::filesystem::path& WaveFolder() {
+  static const std::filesystem::path dir = testing_support::NewTempFolder("beltrunner_wave");
+  return dir;
+}
+
 class WaveDevice : public ::testing::Test {
  protected:
   void SetUp() override {
-    wav_ = content_.Dir().parent_path() / "out.wav";
-    auto conf = content_.Dir().parent_path() / "alsoft.conf";
+    wav_ = WaveFolder() / "out.wav";
+    auto conf = WaveFolder() / "alsoft.conf";
     std::ofstream(conf) << "[general]\nchannels = stereo\n[wave]\nfile = " << wav_.string() << "\n";
     // Read by OpenAL Soft when the first device opens; nothing before this touches OpenAL.
     setenv("ALSOFT_DRIVERS", "wave", 1);

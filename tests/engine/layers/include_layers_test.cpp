@@ -172,10 +172,12 @@ TEST(IncludeLayers, NoFileOfTheEngineOrGameIncludesUpward) {
 
 TEST(IncludeLayers, EveryEngineFolderIsInTheTable) {
   const fs::path root = fs::path(BELTRUNNER_SOURCE_DIR) / "engine";
-  for (const auto& entry : fs::directory_iterator(root))
-    if (entry.is_directory())
+  for (const auto& entry : fs::directory_iterator(root)) {
+    if (entry.is_directory()) {
       EXPECT_TRUE(EngineEdges().count(entry.path().filename().string()))
           << "engine/" << entry.path().filename().string() << " has no row in the layer table";
+    }
+  }
 }
 
 }  // namespace

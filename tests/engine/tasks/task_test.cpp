@@ -323,3 +323,105 @@ TEST_P(FrameWaitsByTimeScale, ResumeOneFrameLater) {
 INSTANTIATE_TEST_SUITE_P(Scales, FrameWaitsByTimeScale, ::testing::Values(1.0f, 0.5f, 0.0f), [](const auto& info) {
   return testing_support::CaseName(fmt::format("scale {}", info.param));
 });
+
+namespace {
+// Logs its number every frame, forever.
+Task Logger(std::shared_ptr<std::vector<int>> log, int number) {
+  for (;;) {
+    co_await engine::NextFrame();
+    log->push_back(number);
+  }
+}
+
+// One step of a script run outside any pass: start the next-numbered logger, stop logger n, or
+// run a frame and expect the loggers to have logged in this order.
+struct ScriptStep {
+  enum Kind { Start, Stop, Frame } kind;
+  int number = 0;
+  std::vector<int> expected = {};
+};
+}  // namespace
+
+// Stopped tasks are swept out of the list lazily; whatever the mix of starts and stops between
+// frames, the survivors keep resuming in the order they were started and stopped ones never run.
+TEST(Tasks, StartsAndStopsBetweenFramesKeepStartOrder) {
+  using K = ScriptStep::Kind;
+  const std::vector<ScriptStep> script = {
+      {K::Start, 0}, {K::Start, 1}, {K::Start, 2}, {K::Start, 3}, {K::Start, 4}, {K::Start, 5},
+      {K::Stop, 1},  {K::Stop, 3},  {K::Frame, 0, {0, 2, 4, 5}},
+      {K::Stop, 0},  {K::Start, 6}, {K::Stop, 4},  {K::Frame, 0, {2, 5, 6}},
+      {K::Stop, 2},  {K::Stop, 5},  {K::Stop, 6},  {K::Frame, 0, {}},
+      {K::Start, 7}, {K::Start, 8}, {K::Stop, 7},  {K::Start, 9}, {K::Frame, 0, {8, 9}},
+  };
+  engine::Application app;
+  auto log = std::make_shared<std::vector<int>>();
+  std::vector<engine::TaskHandle> handles;
+  for (size_t i = 0; i < script.size(); ++i) {
+    const ScriptStep& step = script[i];
+    SCOPED_TRACE("script step " + std::to_string(i));
+    switch (step.kind) {
+      case K::Start:
+        handles.push_back(engine::Scheduler::Run(Logger(log, step.number)));
+        break;
+      case K::Stop:
+        engine::Scheduler::Stop(handles[static_cast<size_t>(step.number)]);
+        EXPECT_FALSE(engine::TaskSystem::IsRunning(handles[static_cast<size_t>(step.number)]));
+        break;
+      case K::Frame:
+        log->clear();
+        app.RunFrame();
+        EXPECT_EQ(*log, step.expected);
+        EXPECT_EQ(engine::TaskSystem::Count(), step.expected.size());
+        break;
+    }
+  }
+}
+
+// Inside a pass: a task stopped by an earlier one in the same pass does not run, one started
+// there runs its first step at once and its next one in the next pass.
+TEST(Tasks, StartsAndStopsInsideAPassTakeEffectInOrder) {
+  engine::Application app;
+  auto log = std::make_shared<std::vector<int>>();
+  auto later = std::make_shared<engine::TaskHandle>();
+  auto conductor = [](std::shared_ptr<std::vector<int>> l, std::shared_ptr<engine::TaskHandle> victim) -> Task {
+    co_await engine::NextFrame();
+    l->push_back(100);
+    engine::Scheduler::Stop(*victim);
+    engine::Scheduler::Run(Logger(l, 3));
+    for (;;) {
+      co_await engine::NextFrame();
+      l->push_back(100);
+    }
+  };
+  engine::Scheduler::Run(Logger(log, 1));
+  engine::Scheduler::Run(conductor(log, later));
+  *later = engine::Scheduler::Run(Logger(log, 2));
+  app.RunFrame();
+  EXPECT_EQ(*log, (std::vector<int>{1, 100})) << "2 was stopped before its turn; 3 only waits";
+  log->clear();
+  app.RunFrame();
+  EXPECT_EQ(*log, (std::vector<int>{1, 100, 3}));
+  EXPECT_EQ(engine::TaskSystem::Count(), 3u);
+}
+
+// A WaitUntil condition lives exactly as long as the wait: released once it holds, and with the
+// task when the task is stopped while waiting.
+TEST(Tasks, WaitConditionIsReleasedWithTheWait) {
+  engine::Application app;
+  auto flag = std::make_shared<bool>(false);
+  auto waits = [](std::shared_ptr<bool> f) -> Task {
+    auto ready = [f] { return *f; };
+    co_await engine::WaitUntil(ready);
+    for (;;) co_await engine::NextFrame();
+  };
+  auto running = engine::Scheduler::Run(waits(flag));
+  auto stopped = engine::Scheduler::Run(waits(flag));
+  // Each task holds three: its parameter, its local lambda and the condition waited on.
+  EXPECT_EQ(flag.use_count(), 7);
+  engine::Scheduler::Stop(stopped);
+  EXPECT_EQ(flag.use_count(), 4);
+  *flag = true;
+  app.RunFrame();
+  EXPECT_EQ(flag.use_count(), 3) << "the condition went once it held";
+  EXPECT_TRUE(engine::TaskSystem::IsRunning(running));
+}

@@ -365,3 +365,29 @@ TEST_F(TweenTest, InstallingTwiceDoesNotDoubleTheSpeed) {
   app.RunFrames(30);
   EXPECT_NEAR(a.v, 0.5f, 1e-4f);
 }
+
+// Tweens ending at different frames leave the update list mid-run: every frame the survivors,
+// and only they, update, in the order they were made; a tween made afterwards joins at the end.
+TEST_F(TweenTest, TweensEndingMidRunLeaveTheOthersUpdatingInOrder) {
+  const std::vector<int> framesLong = {3, 1, 4, 1, 5, 2};
+  std::vector<float> values(framesLong.size() + 1, 0.0f);
+  std::vector<int> order;
+  auto make = [&](size_t i, float seconds) {
+    float* v = &values[i];
+    engine::Tween::To([v] { return *v; }, [v](float x) { *v = x; }, 1.0f, seconds)
+        .OnUpdate([&order, i] { order.push_back(static_cast<int>(i)); });
+  };
+  for (size_t i = 0; i < framesLong.size(); ++i) make(i, framesLong[i] / 60.0f);
+  for (int frame = 1; frame <= 6; ++frame) {
+    order.clear();
+    app.RunFrame();
+    std::vector<int> expected;
+    for (size_t i = 0; i < framesLong.size(); ++i)
+      if (framesLong[i] >= frame) expected.push_back(static_cast<int>(i));
+    if (frame >= 4) expected.push_back(6);  // made after the third frame
+    EXPECT_EQ(order, expected) << "frame " << frame;
+    if (frame == 3) make(6, 10.0f);
+  }
+  for (size_t i = 0; i < framesLong.size(); ++i) EXPECT_FLOAT_EQ(values[i], 1.0f) << i;
+  EXPECT_EQ(Tweens::Count(), 1);
+}

@@ -35,7 +35,9 @@ TEST_P(BeltFlight, RigIArrivesAfterIPlusTwoHopsAndOnlyTheTwelfthStartsTheChase) 
       if (arrivalFrame[i] < 0 && rigs[i]->wayPoints.empty() && rigs[i]->HopCount() == i + 2) arrivalFrame[i] = frame;
     if (victim.path->unsolvedRigCount == 12) chaseRequestedAt = frame;
     // Until the twelfth arrival nothing hands the victim its chase.
-    if (victim.path->unsolvedRigCount < 12) EXPECT_EQ(victim.movement->currentMovementState(), State::beltStealing);
+    if (victim.path->unsolvedRigCount < 12) {
+      EXPECT_EQ(victim.movement->currentMovementState(), State::beltStealing);
+    }
   }
   const int perHop = GetParam().framesPerHop;
   for (int i = 0; i < 12; ++i) EXPECT_EQ(arrivalFrame[i], (i + 2) * perHop) << "rig " << i;

@@ -36,7 +36,9 @@ TEST_F(GameplayTest, ABeltInFlightGivesSixMediumPulsesAFifteenthOfASecondApartFr
   for (size_t i = 0; i < played.size(); ++i) {
     EXPECT_EQ(played[i].first, vorn::HapticTypes::MediumImpact) << i;
     // Each 0.15 s wait ends on the first frame (0.02 s here) that reaches it: 0.16 s.
-    if (i > 0) EXPECT_NEAR(played[i].second - played[i - 1].second, 0.16, 1e-6) << i;
+    if (i > 0) {
+      EXPECT_NEAR(played[i].second - played[i - 1].second, 0.16, 1e-6) << i;
+    }
   }
 }
 

@@ -33,8 +33,6 @@ struct SaveFileCase {
   const char* warning;  // a warning that names the problem
 };
 
-void PrintTo(const SaveFileCase& c, std::ostream* os) { *os << c.name; }
-
 class SaveFileCases : public SaveTest {
  protected:
   std::string Document(const SaveFileCase& c) const {
@@ -96,8 +94,6 @@ struct DamagedFileCase {
   bool specialStays;   // the special file is still there after the exit save
 };
 
-void PrintTo(const DamagedFileCase& c, std::ostream* os) { *os << c.name; }
-
 TEST_P(SaveFileCases, DamagedOrSpecialFiles) {
   const DamagedFileCase cases[] = {
       {"garbage without backup",
@@ -152,9 +148,13 @@ TEST_P(SaveFileCases, DamagedOrSpecialFiles) {
     EXPECT_EQ(WEXITSTATUS(status), 0) << "see the log above";
     const std::filesystem::path aside = dir_ / "Save.dat.corrupt";
     EXPECT_EQ(std::filesystem::exists(aside), c.keptAside);
-    if (c.keptAside) EXPECT_EQ(engine::AtomicFile::ReadText(aside).value_or("<none>"), damagedBytes);
+    if (c.keptAside) {
+      EXPECT_EQ(engine::AtomicFile::ReadText(aside).value_or("<none>"), damagedBytes);
+    }
     EXPECT_EQ(engine::AtomicFile::NonRegularKind(FilePath()).has_value(), c.specialStays);
-    if (!c.specialStays) EXPECT_TRUE(engine::AtomicFile::Exists(FilePath())) << "the exit save wrote the file";
+    if (!c.specialStays) {
+      EXPECT_TRUE(engine::AtomicFile::Exists(FilePath())) << "the exit save wrote the file";
+    }
   }
 }
 

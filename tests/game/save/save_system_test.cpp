@@ -23,6 +23,9 @@ TEST_P(SaveTest, FirstRunKeepsDefaultsAndFirstPauseWritesFileAndBackup) {
   EXPECT_EQ(counter->label.Get(), "fresh");
   EXPECT_EQ(counter->postLoads, 0) << "no PostLoad on a first run";
   EXPECT_FALSE(SaveSystem::HasSave());
+  // The storage is read once at start-up: services that record their defaults into the still
+  // empty dictionary of a first run do not read it again.
+  EXPECT_EQ(log.Count("First run..."), 1);
 
   app.Pause(true);
   EXPECT_TRUE(log.Contains(LogType::Log, "Saving data to local..."));

@@ -76,7 +76,9 @@ TEST_P(LoaderTest, FadesTheHalvesItsTypeNames) {
   const bool shownAfterIn = steps[0] == "in:visible";
   EXPECT_EQ(shownAfterIn, c.fadesIn);
   EXPECT_EQ(steps[1], (c.fadesIn && !c.fadesOut) ? "out:visible" : "out:hidden");
-  if (w) EXPECT_EQ(w->gameObject().ActiveSelf(), c.fadesIn) << "an untouched window stays as it was";
+  if (w) {
+    EXPECT_EQ(w->gameObject().ActiveSelf(), c.fadesIn) << "an untouched window stays as it was";
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Types, LoaderTest,

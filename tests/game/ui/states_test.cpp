@@ -113,8 +113,11 @@ TEST_F(StatesTest, ThePausedStateChangesNoScreen) {
   Frames(100);
   EXPECT_TRUE(States().IsGamePaused());
   // Leaving the playing state hides its screen; the paused state shows none of its own.
-  for (vorn::IWindow* w : Windows().Windows())
-    if (!dynamic_cast<vorn::StaticMainCanvas*>(w)) EXPECT_FALSE(w->IsVisible());
+  for (vorn::IWindow* w : Windows().Windows()) {
+    if (!dynamic_cast<vorn::StaticMainCanvas*>(w)) {
+      EXPECT_FALSE(w->IsVisible());
+    }
+  }
   States().ResumeGame();
   FramesUntil([&] { return States().IsGamePlaying(); });
   EXPECT_GE(FramesUntil([&] { return Shown<vorn::GamePlayWindow>(); }), 0);

@@ -204,7 +204,9 @@ TEST_P(LeapReach, CloseChasersLeapAtOnceAndFarOnesNeverDraw) {
     if (victim.movement->currentMovementState() == State::jump) step = i;
   }
   EXPECT_EQ(step, GetParam().leapStep);
-  if (GetParam().leapStep == 0) EXPECT_EQ(engine::Random::Value(), untouched);  // no draw was made
+  if (GetParam().leapStep == 0) {
+    EXPECT_EQ(engine::Random::Value(), untouched);  // no draw was made
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Distances, LeapReach,
