@@ -8,13 +8,16 @@
 
 #include <unistd.h>
 
+#include "engine/core/engine_state.h"
+
 namespace engine {
 
 namespace {
-std::optional<int>& Override() {
-  static std::optional<int> value;
-  return value;
-}
+// A processor count set by a test, until the application ends.
+struct ProcessorCountOverride {
+  std::optional<int> value;
+};
+std::optional<int>& Override() { return EngineState::Current().Get<ProcessorCountOverride>().value; }
 }  // namespace
 
 int SystemInfo::ProcessorCount() {

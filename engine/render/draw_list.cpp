@@ -1,8 +1,9 @@
 #include "engine/render/draw_list.h"
-#include "engine/core/engine_state.h"
 
 #include <map>
 #include <memory>
+
+#include "engine/core/engine_state.h"
 
 namespace engine {
 namespace {

@@ -1,7 +1,8 @@
 #include "engine/render/renderer.h"
-#include "engine/core/engine_state.h"
 
 #include <algorithm>
+
+#include "engine/core/engine_state.h"
 
 namespace engine {
 namespace {

@@ -1,4 +1,5 @@
 #include "engine/render/screen.h"
+
 #include "engine/core/engine_state.h"
 
 namespace engine {

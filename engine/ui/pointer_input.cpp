@@ -1,8 +1,9 @@
 #include "engine/ui/pointer_input.h"
-#include "engine/core/engine_state.h"
 
 #include <algorithm>
 #include <utility>
+
+#include "engine/core/engine_state.h"
 
 namespace engine {
 namespace {
