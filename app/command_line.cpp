@@ -46,18 +46,22 @@ CLI::Option* AddNumber(CLI::App& cli, const std::string& name, Target& target, c
           throw CLI::ValidationError(name, fmt::format("expected a whole number from 0 to {}, got \"{}\"", max, text));
         target = static_cast<Int>(*value);
       },
-      help);
+      help)
+      ->type_name("N");
 }
 
-// A folder or file name; an empty one would silently mean "the default".
-CLI::Option* AddPath(CLI::App& cli, const std::string& name, std::string& target, const std::string& help) {
+// A folder or file name (`kind` "DIR" or "FILE" in the help); an empty one would silently mean
+// "the default".
+CLI::Option* AddPath(CLI::App& cli, const std::string& name, const char* kind, std::string& target,
+                     const std::string& help) {
   return cli.add_option_function<std::string>(
       name,
       [&target, name](const std::string& text) {
         if (text.empty()) throw CLI::ValidationError(name, "the name is empty");
         target = text;
       },
-      help);
+      help)
+      ->type_name(kind);
 }
 
 }  // namespace
@@ -69,12 +73,13 @@ std::variant<Options, int> ParseCommandLine(int argc, char** argv) {
   cli.add_flag("--headless", opt.headless, "Run without window or audio on the deterministic clock");
   AddNumber(cli, "--frames", opt.frames,
             "Run this many frames, then exit (window: 0 = until closed; headless default 600)");
-  AddPath(cli, "--data-dir", opt.dataDir, "Folder for the save file and preferences");
-  AddPath(cli, "--content", opt.contentDir, "Content folder (default: content/)");
+  AddPath(cli, "--data-dir", "DIR", opt.dataDir, "Folder for the save file and preferences");
+  AddPath(cli, "--content", "DIR", opt.contentDir, "Content folder (default: content/)");
   AddNumber(cli, "--seed", opt.seed, "Seed of the random number generator");
   cli.add_option("--log-level", opt.logLevel, "Lowest log level shown: Error, Assert, Warning, Log or Exception")
-      ->check(CLI::IsMember({"Error", "Assert", "Warning", "Log", "Exception"}));
-  AddPath(cli, "--screenshot", opt.screenshot, "Write a PNG of the last frame to FILE (with a window)");
+      ->check(CLI::IsMember({"Error", "Assert", "Warning", "Log", "Exception"}))
+      ->type_name("L");
+  AddPath(cli, "--screenshot", "FILE", opt.screenshot, "Write a PNG of the last frame to FILE (with a window)");
   cli.add_flag("--check-content", opt.checkContent, "Validate the content, print every error, exit 1 if any");
   cli.add_flag("--dump-save", opt.dumpSave, "Print the save data of the data folder and exit (reads only)");
   auto* autoplay = cli.add_flag("--autoplay", opt.autoplay,
@@ -83,9 +88,9 @@ std::variant<Options, int> ParseCommandLine(int argc, char** argv) {
   AddNumber(cli, "--levels", opt.levels,
             "End the run (saving first) after N level results, won or failed; exit 1 when no result comes for "
             "5 minutes of game time");
-  auto* record = AddPath(cli, "--record", opt.record,
+  auto* record = AddPath(cli, "--record", "FILE", opt.record,
                          "Write the run's pointer input, seed and run options to FILE when it ends");
-  auto* replay = AddPath(cli, "--replay", opt.replay,
+  auto* replay = AddPath(cli, "--replay", "FILE", opt.replay,
                          "Play the pointer input of a recording instead of the mouse, headless, with its seed and "
                          "options; refuses a damaged recording or one of other content");
   auto* storm = AddNumber(cli, "--storm", opt.storm,

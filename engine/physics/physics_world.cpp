@@ -624,7 +624,9 @@ Collider* PhysicsWorld::ColliderAt(const PhysicsProxy& p, int index) {
 }
 
 void PhysicsWorld::UpdateOverlaps() {
-  std::map<PairKey, Pair> now;
+  // This step's touching trigger pairs, sorted by key; the first contact found for a pair wins.
+  auto& now = touching_;
+  now.clear();
   const int manifolds = dispatcher_->getNumManifolds();
   for (int i = 0; i < manifolds; ++i) {
     btPersistentManifold* m = dispatcher_->getManifoldByIndexInternal(i);
@@ -637,26 +639,41 @@ void PhysicsWorld::UpdateOverlaps() {
       Collider* ca = ColliderAt(*pa, pt.m_index0);
       Collider* cb = ColliderAt(*pb, pt.m_index1);
       if (!ca || !cb || ca == cb) continue;
-      now.emplace(KeyOf(*ca, *cb), Pair{Ref<Collider>(ca), Ref<Collider>(cb), false});
+      now.emplace_back(KeyOf(*ca, *cb), Pair{Ref<Collider>(ca), Ref<Collider>(cb), false});
     }
   }
+  std::stable_sort(now.begin(), now.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
+  now.erase(std::unique(now.begin(), now.end(), [](const auto& x, const auto& y) { return x.first == y.first; }),
+            now.end());
 
   struct Event {
     PairKey key;
     Pair pair;
     bool enter;
   };
-  std::vector<Event> events;
-  for (auto& [key, pair] : overlaps_)
-    if (!now.count(key)) events.push_back({key, pair, false});
-  for (auto& [key, pair] : now) {
-    auto old = overlaps_.find(key);
-    if (old == overlaps_.end())
-      events.push_back({key, pair, true});
-    else
-      pair.entered = old->second.entered;
+  // Walk the known overlaps and this step's in key order: pairs that went apart leave (in key
+  // order), new ones enter (in key order, after every leave). Pairs that stay keep whether their
+  // enter was delivered; the map changes only where a pair came or went.
+  std::vector<Event> exits, enters;
+  auto old = overlaps_.begin();
+  auto cur = now.begin();
+  while (old != overlaps_.end() || cur != now.end()) {
+    if (cur == now.end() || (old != overlaps_.end() && old->first < cur->first)) {
+      exits.push_back({old->first, old->second, false});
+      old = overlaps_.erase(old);
+    } else if (old == overlaps_.end() || cur->first < old->first) {
+      enters.push_back({cur->first, cur->second, true});
+      overlaps_.emplace_hint(old, cur->first, cur->second);
+      ++cur;
+    } else {
+      old->second.a = cur->second.a;
+      old->second.b = cur->second.b;
+      ++old;
+      ++cur;
+    }
   }
-  overlaps_ = std::move(now);
+  std::vector<Event> events = std::move(exits);
+  events.insert(events.end(), enters.begin(), enters.end());
 
   // Hooks may change anything from here on; the list above is fixed.
   for (Event& e : events) {

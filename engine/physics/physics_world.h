@@ -131,6 +131,7 @@ class PhysicsWorld {
   std::vector<RigidBody*> bodies_;
   std::vector<Collider*> colliders_;
   std::map<PairKey, Pair> overlaps_;
+  std::vector<std::pair<PairKey, Pair>> touching_;  // scratch of UpdateOverlaps, kept for its capacity
 };
 
 namespace physics {

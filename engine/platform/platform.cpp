@@ -2,13 +2,16 @@
 
 #include "engine/app/application.h"
 #include "engine/platform/sdl_platform.h"
+#include "engine/ui/event_system.h"
 
 namespace engine::platform {
 namespace {
 
-// Headless: nothing drawn, no GL.
+// Headless: nothing drawn, no GL, so no interface draw list either.
 class NullPlatform final : public render::Platform {
  public:
+  NullPlatform() { ui::SetDrawListWanted(false); }
+  ~NullPlatform() override { ui::SetDrawListWanted(true); }
   bool HasWindow() const override { return false; }
   int64_t FramesDrawn() const override { return 0; }
 };

@@ -1,6 +1,5 @@
 #include "engine/tasks/task_system.h"
 
-#include <memory>
 #include <unordered_map>
 #include <vector>
 
@@ -50,9 +49,12 @@ struct Entry {
   bool dead = false;
 };
 
+// Entries are held by value, in start order, so a pass walks one array. Indices stay put while a
+// pass runs (entries only join at the end; sweeping waits until no pass runs); a reference to an
+// entry does not survive a step, which may start tasks and so grow the array.
 struct State {
-  std::vector<std::unique_ptr<Entry>> entries;
-  std::unordered_map<uint64_t, Entry*> byId;
+  std::vector<Entry> entries;
+  std::unordered_map<uint64_t, size_t> byId;  // id -> index in entries
   uint64_t nextId = 1;
   int passDepth = 0;
   size_t dead = 0;  // entries killed but not yet swept out of `entries`
@@ -100,21 +102,23 @@ void Kill(Entry& e) {
   Task doomed = std::move(e.task);
 }
 
-// Runs one step of the entry's innermost task. `frame` is the current frame count: the task
+// Runs one step of the innermost task of entry i. `frame` is the current frame count: the task
 // that suspends in this step is stamped with it.
-void Step(Entry& e, uint64_t frame, bool endOfFrame, bool first) {
-  Task::Handle root = e.task.RawHandle();
+void Step(size_t i, uint64_t frame, bool endOfFrame, bool first) {
+  auto& entries = S().entries;
+  Task::Handle root = entries[i].task.RawHandle();
   Task::Handle leaf = Leaf(root);
   bool failed = false;
   auto& promise = leaf.promise();
   if (!first && !WaitIsOver(promise, frame, endOfFrame, failed)) {
-    if (failed) Kill(e);
+    if (failed) Kill(entries[i]);
     return;
   }
   if (promise.wait.kind == WaitKind::Until) promise.predicate = nullptr;
   promise.wait = WaitState{};
-  e.running = true;
+  entries[i].running = true;
   leaf.resume();
+  Entry& e = entries[i];  // the step may have started tasks: the array may have moved
   e.running = false;
   if (root.done()) {
     if (auto err = root.promise().error) log::CaughtException("task", err);
@@ -128,7 +132,8 @@ void Step(Entry& e, uint64_t frame, bool endOfFrame, bool first) {
 void Sweep() {
   auto& s = S();
   if (s.dead == 0) return;
-  std::erase_if(s.entries, [](const std::unique_ptr<Entry>& e) { return e->dead; });
+  std::erase_if(s.entries, [](const Entry& e) { return e.dead; });
+  for (size_t i = 0; i < s.entries.size(); ++i) s.byId[s.entries[i].id] = i;
   s.dead = 0;
 }
 
@@ -144,7 +149,7 @@ void StopWhere(Pred pred) {
   // Collect first: destroying a frame may start or stop other tasks.
   std::vector<uint64_t> ids;
   for (auto& e : S().entries)
-    if (!e->dead && pred(*e)) ids.push_back(e->id);
+    if (!e.dead && pred(e)) ids.push_back(e.id);
   for (auto id : ids) TaskSystem::Stop(TaskHandle{id});
 }
 }  // namespace
@@ -152,26 +157,22 @@ void StopWhere(Pred pred) {
 TaskHandle TaskSystem::Start(Task task, ObjectHandle ownerObject, ObjectHandle startedBy) {
   if (!task.Valid() || task.Done()) return {};
   auto& s = S();
-  auto entry = std::make_unique<Entry>();
-  entry->id = s.nextId++;
-  entry->task = std::move(task);
-  entry->owner = ownerObject;
-  entry->startedBy = startedBy;
-  Entry* e = entry.get();
-  s.byId[e->id] = e;
-  s.entries.push_back(std::move(entry));
-  TaskHandle handle{e->id};
+  const uint64_t id = s.nextId++;
+  const size_t index = s.entries.size();
+  s.entries.push_back(Entry{id, std::move(task), ownerObject, startedBy});
+  s.byId[id] = index;
   ++s.passDepth;
-  Step(*e, Time::FrameCount(), false, true);
+  Step(index, Time::FrameCount(), false, true);
   --s.passDepth;
   SweepIfWorthIt();
-  return handle;
+  return TaskHandle{id};
 }
 
 void TaskSystem::Stop(TaskHandle handle) {
-  auto it = S().byId.find(handle.id);
-  if (it == S().byId.end()) return;
-  Entry& e = *it->second;
+  auto& s = S();
+  auto it = s.byId.find(handle.id);
+  if (it == s.byId.end()) return;
+  Entry& e = s.entries[it->second];
   if (e.running) {
     e.stopRequested = true;  // cannot destroy a frame that is executing; done after its step
     return;
@@ -204,9 +205,8 @@ void TaskSystem::ResumePass(bool endOfFrame) {
   const uint64_t frame = Time::FrameCount();
   const size_t n = s.entries.size();  // tasks started during the pass wait for the next one
   for (size_t i = 0; i < n; ++i) {
-    Entry* e = s.entries[i].get();
-    if (e->dead) continue;
-    Step(*e, frame, endOfFrame, false);
+    if (s.entries[i].dead) continue;
+    Step(i, frame, endOfFrame, false);
   }
   --s.passDepth;
   flag = false;

@@ -39,8 +39,20 @@ struct SeqItem {
   std::function<void()> fn;
 };
 
-// One tween or sequence. What every update of a running tween reads comes first, so that a
-// node's hot part spans two cache lines; options and callbacks that run rarely follow.
+// Deletes a plugin, or only ends it when it was built inside the node.
+struct PluginDeleter {
+  bool inNode = false;
+  void operator()(TweenPlugin* p) const {
+    if (inNode)
+      p->~TweenPlugin();
+    else
+      delete p;
+  }
+};
+
+// One tween or sequence. What every update of a running tween reads comes first (with the
+// plugin built in place right after), so an update reads three neighbouring cache lines; options
+// and callbacks that run rarely follow.
 struct alignas(64) Node {
   uint32_t generation = 1;
   bool alive = false;
@@ -60,14 +72,15 @@ struct alignas(64) Node {
   int lastLoop = 0;
   uint32_t parent = kNone;
   float (*easeFn)(float) = nullptr;  // null with customEase set: use customEase
-  std::unique_ptr<TweenPlugin> plugin;
+  std::unique_ptr<TweenPlugin, PluginDeleter> plugin;
   double duration = 0;  // one loop; sequences: set when laid out
+  double position = 0;  // over all loops, without the delay
+  std::function<void()> onUpdate;
   double delay = 0;
   double delayElapsed = 0;
-  double position = 0;  // over all loops, without the delay
   double seqPlayed = 0;  // sequences: timeline time reached in the current loop
   ObjectHandle target;
-  std::function<void()> onUpdate;
+  alignas(tween_detail::kInlinePluginAlign) unsigned char pluginStorage[tween_detail::kInlinePluginBytes];
   // ---- rarely touched ----
   EaseFunction customEase;
   TweenId id;
@@ -632,14 +645,34 @@ struct Access {
   static uint32_t Index(const TweenHandle& h) { return h.index_; }
 };
 
+namespace {
+double SanitisedDuration(float duration) {
+  return std::isfinite(duration) ? std::max(0.0, static_cast<double>(duration)) : 0.0;
+}
+}  // namespace
+
 Tween MakeTween(std::unique_ptr<TweenPlugin> plugin, float duration) {
   if (!plugin) return Tween{};
   uint32_t idx = M().Allocate(false);
   Node& n = M().N(idx);
-  n.plugin = std::move(plugin);
-  n.duration = std::isfinite(duration) ? std::max(0.0, static_cast<double>(duration)) : 0.0;
+  n.plugin = std::unique_ptr<TweenPlugin, PluginDeleter>(plugin.release(), PluginDeleter{false});
+  n.duration = SanitisedDuration(duration);
   return Access::Make<Tween>(idx, n.generation);
 }
+
+NewSlot BeginTween() {
+  uint32_t idx = M().Allocate(false);
+  return NewSlot{idx, M().N(idx).pluginStorage};
+}
+
+Tween FinishTween(NewSlot slot, TweenPlugin* plugin, float duration) {
+  Node& n = M().N(slot.index);
+  n.plugin = std::unique_ptr<TweenPlugin, PluginDeleter>(plugin, PluginDeleter{true});
+  n.duration = SanitisedDuration(duration);
+  return Access::Make<Tween>(slot.index, n.generation);
+}
+
+void AbandonTween(NewSlot slot) { M().KillNode(slot.index); }
 }  // namespace tween_detail
 
 using tween_detail::Access;

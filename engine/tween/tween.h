@@ -19,7 +19,9 @@
 #include <cstdint>
 #include <functional>
 #include <limits>
+#include <cstddef>
 #include <memory>
+#include <new>
 #include <string>
 #include <type_traits>
 #include <utility>
@@ -314,6 +316,35 @@ class ValuePlugin final : public TweenPlugin {
 
 Tween MakeTween(std::unique_ptr<TweenPlugin> plugin, float duration);
 
+// Plugins up to this size are built inside the tween's own slot: no allocation per tween, and
+// an update reads the plugin from the cache lines it reads the tween from.
+inline constexpr size_t kInlinePluginBytes = 64;
+inline constexpr size_t kInlinePluginAlign = 16;
+struct NewSlot {
+  uint32_t index;
+  void* storage;  // kInlinePluginBytes, aligned to kInlinePluginAlign
+};
+NewSlot BeginTween();
+Tween FinishTween(NewSlot slot, TweenPlugin* plugin, float duration);  // plugin built in slot.storage
+void AbandonTween(NewSlot slot);                                       // its plugin could not be built
+
+template <typename Plugin, typename... Args>
+Tween MakeTweenWith(float duration, Args&&... args) {
+  if constexpr (sizeof(Plugin) <= kInlinePluginBytes && alignof(Plugin) <= kInlinePluginAlign) {
+    NewSlot slot = BeginTween();
+    Plugin* plugin = nullptr;
+    try {
+      plugin = new (slot.storage) Plugin(std::forward<Args>(args)...);
+    } catch (...) {
+      AbandonTween(slot);
+      throw;
+    }
+    return FinishTween(slot, plugin, duration);
+  } else {
+    return MakeTween(std::make_unique<Plugin>(std::forward<Args>(args)...), duration);
+  }
+}
+
 }  // namespace tween_detail
 
 extern template class TweenOptions<Tween>;
@@ -322,9 +353,8 @@ extern template class TweenOptions<Sequence>;
 template <typename Getter, typename Setter, typename T>
 Tween Tween::To(Getter getter, Setter setter, T endValue, float duration) {
   static_assert(tween_detail::Tweenable<T>, "Tween::To supports float, double, Vec2, Vec3, Color/Vec4 and Quat");
-  return tween_detail::MakeTween(
-      std::make_unique<tween_detail::ValuePlugin<T, Getter, Setter>>(std::move(getter), std::move(setter), endValue),
-      duration);
+  return tween_detail::MakeTweenWith<tween_detail::ValuePlugin<T, Getter, Setter>>(duration, std::move(getter),
+                                                                                  std::move(setter), endValue);
 }
 
 // A tween of one value of target (a component or object): get(C&) -> T reads it and set(C&, T)

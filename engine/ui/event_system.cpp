@@ -217,9 +217,20 @@ UiDrawList& FrameDrawList() {
   return EngineState::Current().Get<UiDrawList>();
 }
 
+namespace {
+struct DrawListDemand {
+  bool wanted = true;
+};
+}  // namespace
+
+void SetDrawListWanted(bool wanted) { EngineState::Current().Get<DrawListDemand>().wanted = wanted; }
+bool DrawListWanted() { return EngineState::Current().Get<DrawListDemand>().wanted; }
+
 void Install(Application& app) {
   app.AddPhaseHook(FramePhase::Input, [] { EventSystem::ProcessQueuedEvents(); });
-  app.AddPhaseHook(FramePhase::Render, [] { BuildDrawList(FrameDrawList()); });
+  app.AddPhaseHook(FramePhase::Render, [] {
+    if (DrawListWanted()) BuildDrawList(FrameDrawList());
+  });
 }
 
 }  // namespace ui

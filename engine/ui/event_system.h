@@ -56,8 +56,12 @@ void Install(Application& app);
 std::vector<UiDrawItem> CollectDrawItems();
 // Clears out and fills it with this frame's interface quads.
 void BuildDrawList(UiDrawList& out);
-// The draw list the Render phase fills each frame.
+// The draw list the Render phase fills each frame (unless the list is not wanted, below).
 UiDrawList& FrameDrawList();
+// Whether the Render phase builds the draw list. The null renderer never draws it and turns it
+// off for its lifetime, so headless frames do not lay out the interface for nothing.
+void SetDrawListWanted(bool wanted);
+bool DrawListWanted();
 
 }  // namespace ui
 }  // namespace engine

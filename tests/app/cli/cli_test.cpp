@@ -28,6 +28,9 @@ TEST(Cli, VersionAndHelp) {
   for (const char* option : {"--headless", "--frames", "--data-dir", "--seed", "--log-level", "--content",
                              "--check-content", "--screenshot", "--dump-save"})
     EXPECT_TRUE(help.Logged(option)) << option;
+  // The placeholders say what a value is, as the README's options table does.
+  for (const char* shown : {"--frames N", "--data-dir DIR", "--screenshot FILE", "--log-level L"})
+    EXPECT_TRUE(help.Logged(shown)) << shown << "\n" << help.output;
 }
 
 TEST(Cli, CheckContentPassesOnTheProjectAndFailsOnABrokenCopy) {

@@ -2,6 +2,7 @@
 
 #include "engine/app/application.h"
 #include "engine/core/transform.h"
+#include "engine/platform/platform.h"
 #include "engine/render/screen.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/event_system.h"
@@ -240,3 +241,20 @@ TEST(Canvas, CameraCanvasStandsAtItsPlaneDistanceAndLooksLikeTheOverlay) {
 }
 
 }  // namespace
+
+// The null renderer never draws the interface, so the Render phase does not build its list; with
+// a renderer that draws (or none installed, as in these tests) it is built every frame.
+TEST(UiDraw, HeadlessFramesBuildNoInterfaceList) {
+  Application app;
+  ui::Install(app);
+  Canvas& canvas = MakeCanvas();
+  LayoutRect& r = MakeRect("Box", canvas.transform(), {0, 0}, {1, 1}, {.5f, .5f}, {0, 0}, {0, 0});
+  r.gameObject().AddComponent<Image>();
+  {
+    auto headless = platform::Install(app, /*headless=*/true);
+    app.RunFrames(1);
+    EXPECT_TRUE(ui::FrameDrawList().Quads().empty());
+  }
+  app.RunFrames(1);
+  EXPECT_EQ(ui::FrameDrawList().Quads().size(), 1u) << "built again once the null renderer is gone";
+}
