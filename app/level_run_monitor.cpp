@@ -86,6 +86,13 @@ std::string LevelRunMonitor::WhereItStands() const {
 }
 
 void LevelRunMonitor::OnEndFrame() {
+  if (!levelLineFirst_) {
+    // The services registered their handlers while the start-up scene loaded; registered again
+    // now, the level line comes before the state it leads to (the latest handler runs first).
+    EventManager::UnregisterHandler(this, &LevelRunMonitor::OnLevelLoaded);
+    EventManager::RegisterHandler(this, &LevelRunMonitor::OnLevelLoaded);
+    levelLineFirst_ = true;
+  }
   if (!stopRequested_ && options_.watchStall &&
       engine::Time::UnscaledTime() - lastResultTime_ >= options_.stallSeconds) {
     engine::log::Error("Stalled: no level result for {:.0f} s of game time; at {}", options_.stallSeconds,

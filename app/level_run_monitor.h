@@ -61,6 +61,7 @@ class LevelRunMonitor {
   int levelIndex_ = 0;
   std::string levelId_;
   int endFrameHook_ = 0;
+  bool levelLineFirst_ = false;
 };
 
 }  // namespace beltrunner

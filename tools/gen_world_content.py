@@ -11,6 +11,9 @@ import os
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "content")
 RIGS = 12
+# Collision group bits (colliders meet when each one's group is in the other's mask).
+VICTIM_GROUP = 2
+ALL_BUT_VICTIMS = 0xFFFFFFFF & ~VICTIM_GROUP
 
 
 def obj(name, components=None, children=None, position=None, rotation=None, scale=None, active=None):
@@ -125,9 +128,12 @@ def victim():
         {"type": "RigidBody", "mass": 2, "drag": 3.4, "angularDrag": 6, "isKinematic": True, "useGravity": False,
          "constraints": ["FreezePositionY", "FreezeRotationX", "FreezeRotationZ"]},
         # The only solid part is a small foot the victim lands on after a leap; it clears the floor
-        # while the victim stands, and chasers crowding behind the runner seldom touch each other.
-        {"type": "SphereCollider", "radius": 0.12, "center": [0, 0.14, 0]},
-        {"type": "BoxCollider", "isTrigger": True, "size": [0.9, 1.6, 0.8], "center": [0, 1.0, 0]},
+        # while the victim stands. Victims are one collision group that ignores itself: nothing
+        # happens between two victims, and a crowd of chasers must not pay for their pairs.
+        {"type": "SphereCollider", "radius": 0.12, "center": [0, 0.14, 0],
+         "collisionGroup": VICTIM_GROUP, "collisionMask": ALL_BUT_VICTIMS},
+        {"type": "BoxCollider", "isTrigger": True, "size": [0.9, 1.6, 0.8], "center": [0, 1.0, 0],
+         "collisionGroup": VICTIM_GROUP, "collisionMask": ALL_BUT_VICTIMS},
         {"type": "AnimationController", "controller": "anim/Victim.asset"},
         {"type": "DefaultVictimController"},
         {"type": "VictimMovementController", "idleMovementInfo": "data/victims/VictimIdle.asset",

@@ -28,6 +28,7 @@ SceneObject* SceneObject::Create(std::string name, Transform* parent) {
   if (parent) {
     o->scene_ = parent->gameObject().GetScene();
     o->transform_->parent_ = parent;
+    parent->ForgetSubtreeMarked();  // the new child is marked, but its own children are not known yet
     parent->children_.push_back(o->transform_);
     o->activeInHierarchy_ = parent->gameObject().ActiveInHierarchy();
   } else {

@@ -84,8 +84,19 @@ void Transform::LookAt(const Vec3& worldTarget, const Vec3& worldUp) {
 }
 
 void Transform::MarkChanged() {
+  if (subtreeMarked_) return;
   hasChanged_ = true;
   for (auto* c : children_) c->MarkChanged();
+  subtreeMarked_ = true;
+}
+
+void Transform::ClearChanged() {
+  hasChanged_ = false;
+  ForgetSubtreeMarked();
+}
+
+void Transform::ForgetSubtreeMarked() {
+  for (Transform* t = this; t && t->subtreeMarked_; t = t->parent_) t->subtreeMarked_ = false;
 }
 
 std::vector<Transform*>& Transform::SiblingList() {
@@ -112,6 +123,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
   std::erase(oldList, this);
   parent_ = parent;
   if (parent) {
+    parent->ForgetSubtreeMarked();
     parent->children_.push_back(this);
     gameObject().MoveToSceneRecursive(parent->gameObject().GetScene());
   } else {

@@ -69,13 +69,15 @@ class Transform final : public Component {
   // Set whenever this or an ancestor's placement changes; systems that mirror
   // placements (physics) clear it after syncing.
   bool HasChanged() const { return hasChanged_; }
-  void ClearChanged() { hasChanged_ = false; }
+  void ClearChanged();
 
  private:
   friend class SceneObject;
   friend class Scene;
   friend class Lifecycle;
   void MarkChanged();
+  // A child joined or a descendant was cleared: the subtree is no longer known to be marked.
+  void ForgetSubtreeMarked();
   std::vector<Transform*>& SiblingList();
 
   Vec3 localPosition_{0.0f};
@@ -84,6 +86,10 @@ class Transform final : public Component {
   Transform* parent_ = nullptr;
   std::vector<Transform*> children_;
   bool hasChanged_ = true;
+  // This transform and every descendant are marked (hasChanged_ and subtreeMarked_ set), so
+  // marking again can stop here: a moving parent need not walk its whole skeleton each step.
+  // Clearing one transform therefore clears this flag on all its ancestors.
+  bool subtreeMarked_ = false;
 };
 
 }  // namespace engine

@@ -36,6 +36,20 @@ void Collider::SetIsTrigger(bool trigger) {
     if (auto* w = PhysicsWorld::Instance()) w->Reattach(*this);
 }
 
+void Collider::SetCollisionGroup(uint32_t bits) {
+  if (bits == collisionGroup_) return;
+  collisionGroup_ = bits;
+  if (registered_)
+    if (auto* w = PhysicsWorld::Instance()) w->Reattach(*this);  // pairs are filtered when they form
+}
+
+void Collider::SetCollisionMask(uint32_t bits) {
+  if (bits == collisionMask_) return;
+  collisionMask_ = bits;
+  if (registered_)
+    if (auto* w = PhysicsWorld::Instance()) w->Reattach(*this);
+}
+
 void Collider::SetCenter(const Vec3& center) {
   center_ = center;
   GeometryChanged();

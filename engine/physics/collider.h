@@ -4,6 +4,7 @@
 // one compound shape); without one it is static. A trigger collider never pushes anything: it
 // reports overlaps through OnTriggerEnter / OnTriggerExit (see physics_world.h for the rules).
 // Sizes are in the object's local units and follow the transform's lossy scale.
+#include <cstdint>
 #include <memory>
 
 #include "engine/core/component.h"
@@ -27,6 +28,14 @@ class Collider : public Component {
   // Centre of the volume in the object's local space.
   const Vec3& Center() const { return center_; }
   void SetCenter(const Vec3& center);
+  // Collision filtering: two colliders meet (touch or report a trigger overlap) only when each
+  // one's group bits are in the other's mask, e.g. a crowd whose members ignore each other but
+  // not the ground. The solid colliders of one body act with their groups and masks combined.
+  uint32_t CollisionGroup() const { return collisionGroup_; }
+  void SetCollisionGroup(uint32_t bits);
+  uint32_t CollisionMask() const { return collisionMask_; }
+  void SetCollisionMask(uint32_t bits);
+
   // The body this collider moves with, or nullptr for a static collider.
   RigidBody* AttachedRigidBody() const { return attached_; }
 
@@ -52,6 +61,8 @@ class Collider : public Component {
 
   bool isTrigger_ = false;
   Vec3 center_{0.0f};
+  uint32_t collisionGroup_ = 1;
+  uint32_t collisionMask_ = ~uint32_t(0);
 
   // World bookkeeping (owned by PhysicsWorld).
   bool registered_ = false;

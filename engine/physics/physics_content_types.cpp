@@ -2,6 +2,7 @@
 //   { "type": "RigidBody", "mass": 2, "isKinematic": true, "constraints": ["FreezeRotationX", "FreezeRotationZ"] }
 //   { "type": "BoxCollider", "isTrigger": true, "center": [0, 0.5, 0], "size": [1, 1, 3] }
 //   { "type": "CapsuleCollider", "radius": 0.3, "height": 1.8, "direction": "Y" }
+//   { "type": "SphereCollider", "collisionGroup": 2, "collisionMask": 4294967293 }  (bits; meets all but group 2)
 #include "engine/physics/physics_content_types.h"
 
 #include "engine/content/content_types.h"
@@ -18,7 +19,9 @@ enum class CapsuleDirection { X = 0, Y = 1, Z = 2 };
 template <class T>
 ContentTypes::Builder<T> ColliderFields(ContentTypes::Builder<T> b) {
   b.template Property("isTrigger", &T::SetIsTrigger)
-      .template Property("center", &T::SetCenter);
+      .template Property("center", &T::SetCenter)
+      .template Property("collisionGroup", &T::SetCollisionGroup)
+      .template Property("collisionMask", &T::SetCollisionMask);
   return b;
 }
 

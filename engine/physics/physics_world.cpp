@@ -38,6 +38,7 @@ const PhysicsProxy* ProxyOf(const btCollisionObject* o) {
 bool PairWanted(const PhysicsProxy& a, const PhysicsProxy& b) {
   if (a.body && a.body == b.body) return false;
   if (a.empty || b.empty) return false;
+  if (!(a.group & b.mask) || !(b.group & a.mask)) return false;
   if (a.trigger || b.trigger) return a.body || b.body;
   return a.kind == Kind::Dynamic || b.kind == Kind::Dynamic;
 }
@@ -310,6 +311,8 @@ void PhysicsWorld::Attach(Collider& c, RigidBody* body) {
   c.geometryDirty_ = false;
   c.proxy_.body = body;
   c.proxy_.trigger = c.isTrigger_;
+  c.proxy_.group = c.collisionGroup_;
+  c.proxy_.mask = c.collisionMask_;
   c.proxy_.kind = body ? body->proxy_.kind : Kind::Static;
   if (body) ComputeRelPose(c, *body, c.relPos_, c.relRot_);
   if (body && !c.isTrigger_) {
@@ -381,6 +384,12 @@ void PhysicsWorld::RebuildBody(RigidBody& b) {
   rb->setCollisionShape(shape);
   b.compound_ = std::move(compound);
   b.proxy_.empty = b.solids_.empty();
+  b.proxy_.group = 0;
+  b.proxy_.mask = 0;
+  for (Collider* c : b.solids_) {
+    b.proxy_.group |= c->collisionGroup_;
+    b.proxy_.mask |= c->collisionMask_;
+  }
   b.shapeDirty_ = false;
   ApplyBodySettings(b);
   if (inWorld) {

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
 #include "engine/app/application.h"
 #include "engine/core/scene_object.h"
 
@@ -60,4 +63,55 @@ TEST(Transform, ReparentingUnderInactiveParentDeactivates) {
   o->transform().SetParent(&sleeping->transform());
   EXPECT_FALSE(o->ActiveInHierarchy());
   EXPECT_TRUE(o->ActiveSelf());
+}
+
+// Moving an object marks every transform below it, also after parts of the tree were cleared,
+// children were added or re-parented since the last mark.
+TEST(Transform, ChangeMarkingReachesEveryDescendant) {
+  struct Case {
+    const char* name;
+    // Builds on root -> mid -> leaf (all cleared); returns the transform that must be marked
+    // after the root moves.
+    std::function<engine::Transform*(engine::Transform& root, engine::Transform& mid, engine::Transform& leaf)> setup;
+  };
+  const std::vector<Case> cases = {
+      {"leaf", [](auto&, auto&, auto& leaf) { return &leaf; }},
+      {"leaf cleared after a mark", [](auto& root, auto&, auto& leaf) {
+         root.SetPosition({1, 0, 0});  // marks everything
+         leaf.ClearChanged();
+         return &leaf;
+       }},
+      {"child created under a marked tree", [](auto& root, auto& mid, auto&) {
+         root.SetPosition({1, 0, 0});
+         auto* late = SceneObject::Create("Late", &mid);
+         auto* below = SceneObject::Create("Below", &late->transform());
+         late->transform().ClearChanged();
+         below->transform().ClearChanged();
+         return &below->transform();
+       }},
+      {"subtree re-parented into a marked tree", [](auto& root, auto& mid, auto&) {
+         auto* other = SceneObject::Create("Other");
+         auto* deep = SceneObject::Create("Deep", &other->transform());
+         root.SetPosition({1, 0, 0});
+         other->transform().SetParent(&mid, true);
+         other->transform().ClearChanged();
+         deep->transform().ClearChanged();
+         return &deep->transform();
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    engine::Application app;
+    auto* root = SceneObject::Create("Root");
+    auto* mid = SceneObject::Create("Mid", &root->transform());
+    auto* leaf = SceneObject::Create("Leaf", &mid->transform());
+    for (auto* t : {&root->transform(), &mid->transform(), &leaf->transform()}) t->ClearChanged();
+    engine::Transform* watched = c.setup(root->transform(), mid->transform(), leaf->transform());
+    // Clear the middle too, as physics clears a body's transform but not its bones.
+    mid->transform().ClearChanged();
+    ASSERT_FALSE(watched->HasChanged());
+    root->transform().SetPosition({2, 0, 0});
+    EXPECT_TRUE(watched->HasChanged());
+    EXPECT_TRUE(mid->transform().HasChanged());
+  }
 }
