@@ -1,12 +1,17 @@
 // The runner world's costs: 1000 victims chasing the runner with physical forces (one frame of
 // 0.02 s, which holds exactly one fixed step: the victims' forces, the physics step, their
-// animation), and a frame of the first level played headless as the game runs it.
+// animation), the same chase against raw Bullet with the same bodies and forces, and a frame of
+// the first level played headless as the game runs it.
 #include <benchmark/benchmark.h>
+#include <btBulletDynamicsCommon.h>
+
+#include <cmath>
 
 #include <filesystem>
 #include <memory>
 #include <vector>
 
+#include "bench/paired_timing.h"
 #include "engine/app/application.h"
 #include "engine/content/content_database.h"
 #include "engine/core/lifecycle.h"
@@ -47,58 +52,209 @@ void UseDataFolder(const char* name) {
   engine::DataFolder::SetOverride(dir);
 }
 
+// 1000 victims behind a runner that moves forward on the floor, as in a level; with chasing
+// every victim has been robbed and chases the runner with physical forces.
+struct ChaseLevel {
+  engine::Application app{engine::Application::Options{false, 0.02}};
+  std::unique_ptr<engine::render::Platform> platform;
+  engine::SceneObject* level = nullptr;
+  std::vector<vorn::VictimMovementController*> victims;
+
+  explicit ChaseLevel(bool chasing) {
+    UseDataFolder("beltrunner_bench_chase");
+    engine::EngineLog::SetStderrEnabled(false);
+    platform = engine::InstallEngine(app, /*headless=*/true);
+    testing_support::RegisterGameContentTypes();
+    engine::ContentDatabase db(BELTRUNNER_SOURCE_DIR "/content");
+    auto victimTemplate = db.LoadPrefab("prefabs/Victim.prefab");
+    if (!victimTemplate) return;
+    level = engine::SceneObject::Create("Level");
+    auto* floor = engine::SceneObject::Create("Floor", &level->transform());
+    floor->AddComponent<engine::BoxCollider>().SetSize(Vec3(400, 1, 4000));
+    floor->transform().SetPosition(Vec3(0, -0.5f, 0));
+    auto* runner = engine::SceneObject::Create("Runner", &level->transform());
+    runner->transform().SetPosition(Vec3(0, 0, 40));
+    auto& body = runner->AddComponent<engine::RigidBody>();
+    body.SetIsKinematic(true);
+    body.SetUseGravity(false);
+    auto& volume = runner->AddComponent<engine::CapsuleCollider>();
+    volume.SetIsTrigger(true);
+    auto* player = &runner->AddComponent<vorn::DefaultPlayerController>();
+    runner->AddComponent<Forward>();
+    // Along the road behind the runner: five lanes, a row every 2 units.
+    for (int i = 0; i < 1000; ++i) {
+      const Vec3 at((i % 5) * 0.8f - 1.6f, 0, 35.0f - (i / 5) * 2.0f);
+      engine::SceneObject* v = db.Instantiate(*victimTemplate, engine::Placement::At(at, engine::QuatIdentity));
+      v->transform().SetParent(&level->transform(), true);
+      victims.push_back(v->GetComponent<vorn::VictimMovementController>());
+    }
+    vorn::EventManager::Send(vorn::FirstInputEvent::Create());
+    for (auto* m : victims) {
+      if (!chasing) continue;
+      m->OnBeltStealing(player);
+      m->SetCurrentMovementState(State::chasing);
+      m->currentMovementInfo = m->chasingMovementInfo;
+      m->canMove = true;
+    }
+    app.RunFrames(5);
+  }
+  int StillChasing() const {
+    int chasing = 0;
+    for (auto* m : victims) chasing += m->currentMovementState() == State::chasing;
+    return chasing;
+  }
+  ~ChaseLevel() {
+    if (level) engine::DestroyImmediate(level);
+    app.Shutdown();
+    platform.reset();
+    engine::ShutdownEngine();
+  }
+};
+
 void BM_ThousandChasingVictims_FixedStep(benchmark::State& state) {
-  UseDataFolder("beltrunner_bench_chase");
-  engine::EngineLog::SetStderrEnabled(false);
-  engine::Application app(engine::Application::Options{false, 0.02});
-  auto platform = engine::InstallEngine(app, /*headless=*/true);
-  testing_support::RegisterGameContentTypes();
-  engine::ContentDatabase db(BELTRUNNER_SOURCE_DIR "/content");
-  auto victimTemplate = db.LoadPrefab("prefabs/Victim.prefab");
-  if (!victimTemplate) {
+  ChaseLevel chase(state.range(0) != 0);  // chasing/0: the same level with every victim still waiting
+  if (!chase.level) {
     state.SkipWithError("no victim template");
     return;
   }
-  engine::SceneObject* level = engine::SceneObject::Create("Level");
-  auto* floor = engine::SceneObject::Create("Floor", &level->transform());
-  floor->AddComponent<engine::BoxCollider>().SetSize(Vec3(400, 1, 4000));
-  floor->transform().SetPosition(Vec3(0, -0.5f, 0));
-  auto* runner = engine::SceneObject::Create("Runner", &level->transform());
-  runner->transform().SetPosition(Vec3(0, 0, 40));
-  auto& body = runner->AddComponent<engine::RigidBody>();
-  body.SetIsKinematic(true);
-  body.SetUseGravity(false);
-  auto& volume = runner->AddComponent<engine::CapsuleCollider>();
-  volume.SetIsTrigger(true);
-  auto* player = &runner->AddComponent<vorn::DefaultPlayerController>();
-  runner->AddComponent<Forward>();
-  std::vector<vorn::VictimMovementController*> victims;
-  // Along the road behind the runner: five lanes, a row every 2 units.
-  for (int i = 0; i < 1000; ++i) {
-    const Vec3 at((i % 5) * 0.8f - 1.6f, 0, 35.0f - (i / 5) * 2.0f);
-    engine::SceneObject* v = db.Instantiate(*victimTemplate, engine::Placement::At(at, engine::QuatIdentity));
-    v->transform().SetParent(&level->transform(), true);
-    victims.push_back(v->GetComponent<vorn::VictimMovementController>());
-  }
-  vorn::EventManager::Send(vorn::FirstInputEvent::Create());
-  for (auto* m : victims) {
-    if (state.range(0) == 0) continue;  // chasing/0: the same level with every victim still waiting
-    m->OnBeltStealing(player);
-    m->SetCurrentMovementState(State::chasing);
-    m->currentMovementInfo = m->chasingMovementInfo;
-    m->canMove = true;
-  }
-  app.RunFrames(5);
-  for (auto _ : state) app.RunFrame();
-  int chasing = 0;
-  for (auto* m : victims) chasing += m->currentMovementState() == State::chasing;
-  state.counters["still_chasing"] = chasing;
-  engine::DestroyImmediate(level);
-  app.Shutdown();
-  platform.reset();
-  engine::ShutdownEngine();
+  for (auto _ : state) chase.app.RunFrame();
+  state.counters["still_chasing"] = chase.StillChasing();
 }
 BENCHMARK(BM_ThousandChasingVictims_FixedStep)->Unit(benchmark::kMillisecond)->Iterations(300)->ArgName("chasing")->Arg(0)->Arg(1);
+
+// The floor of the chase: the same bodies and forces in a bare Bullet world set up as the
+// engine's (default configuration, dynamic AABB tree, sequential impulse solver, one 0.02 s
+// step per call): per victim a dynamic body (mass 2, the foot sphere offset in a compound, y
+// frozen, upright), a trigger box that follows it, victims filtered out of each other's pairs;
+// the runner's kinematic trigger capsule moving forward; the floor. Each step applies the chase
+// force and turning torque of the victims' movement and reads the trigger overlaps back.
+struct RawChase {
+  static constexpr int kVictimGroup = 64;  // a free group bit (Bullet's own use the low ones)
+  btDefaultCollisionConfiguration config;
+  btCollisionDispatcher dispatcher{&config};
+  btDbvtBroadphase broadphase;
+  btSequentialImpulseConstraintSolver solver;
+  btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+  btBoxShape floorShape{btVector3(200, 0.5f, 2000)};
+  btSphereShape footShape{0.12f};
+  btCompoundShape victimShape;
+  btBoxShape volumeShape{btVector3(0.45f, 0.8f, 0.4f)};
+  btCapsuleShape runnerShape{0.5f, 1.0f};
+  btCollisionObject floor;
+  btCollisionObject runner;
+  btVector3 runnerAt{0, 1, 40};
+  std::vector<std::unique_ptr<btRigidBody>> bodies;
+  std::vector<std::unique_ptr<btCollisionObject>> volumes;
+  std::vector<float> randomX;
+  int overlaps = 0;
+
+  static float Damping(float drag) {  // as the engine turns drag into Bullet's damping
+    const double dt = 0.02;
+    return static_cast<float>(1.0 - std::pow(1.0 + drag * dt, -1.0 / dt));
+  }
+
+  explicit RawChase(int count) {
+    world.setGravity(btVector3(0, -9.81f, 0));
+    world.setForceUpdateAllAabbs(false);
+    floor.setCollisionShape(&floorShape);
+    floor.setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(0, -0.5f, 0)));
+    world.addCollisionObject(&floor);
+    runner.setCollisionShape(&runnerShape);
+    runner.setCollisionFlags(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_NO_CONTACT_RESPONSE);
+    runner.setActivationState(DISABLE_DEACTIVATION);
+    runner.setWorldTransform(btTransform(btQuaternion::getIdentity(), runnerAt));
+    world.addCollisionObject(&runner, btBroadphaseProxy::KinematicFilter, btBroadphaseProxy::AllFilter);
+    victimShape.addChildShape(btTransform(btQuaternion::getIdentity(), btVector3(0, 0.14f, 0)), &footShape);
+    btVector3 inertia;
+    victimShape.calculateLocalInertia(2.0f, inertia);
+    const btQuaternion facing(btVector3(0, 1, 0), SIMD_PI);
+    for (int i = 0; i < count; ++i) {
+      const btVector3 at((i % 5) * 0.8f - 1.6f, 0, 35.0f - (i / 5) * 2.0f);
+      btRigidBody::btRigidBodyConstructionInfo info(2.0f, nullptr, &victimShape, inertia);
+      info.m_startWorldTransform = btTransform(facing, at);
+      info.m_linearDamping = Damping(3.4f);
+      info.m_angularDamping = Damping(6.0f);
+      auto body = std::make_unique<btRigidBody>(info);
+      body->setFlags(BT_DISABLE_WORLD_GRAVITY);
+      body->setLinearFactor(btVector3(1, 0, 1));
+      body->setAngularFactor(btVector3(0, 1, 0));
+      world.addRigidBody(body.get(), kVictimGroup, btBroadphaseProxy::AllFilter & ~kVictimGroup);
+      body->setGravity(btVector3(0, 0, 0));
+      auto volume = std::make_unique<btCollisionObject>();
+      volume->setCollisionShape(&volumeShape);
+      volume->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_NO_CONTACT_RESPONSE);
+      world.addCollisionObject(volume.get(), kVictimGroup, btBroadphaseProxy::AllFilter & ~kVictimGroup);
+      bodies.push_back(std::move(body));
+      volumes.push_back(std::move(volume));
+      randomX.push_back(((i * 37) % 11 - 5) * 0.05f);
+    }
+  }
+
+  void Step() {
+    runnerAt += btVector3(0, 0, 0.05f);
+    runner.setWorldTransform(btTransform(btQuaternion::getIdentity(), runnerAt));
+    const Vec3 p(runnerAt.x(), 0, runnerAt.z());
+    for (size_t i = 0; i < bodies.size(); ++i) {
+      btRigidBody& b = *bodies[i];
+      const btTransform& x = b.getWorldTransform();
+      const Vec3 v(x.getOrigin().x(), x.getOrigin().y(), x.getOrigin().z());
+      // The chase force and the turn toward the runner, as the victims' movement computes them.
+      const float r = randomX[i], s = 0.5f, l = 20.0f;
+      const float tx = engine::Lerp(p.x + r, v.x, s);
+      const Vec3 sideways = engine::Vec3Right * ((tx - v.x) * l);
+      const float d = engine::Magnitude(p - engine::Vec3Forward * std::fabs(r) - v);
+      const Vec3 force = sideways + engine::Vec3Forward * (d * 0.7f + 16.5f);
+      b.applyCentralForce(btVector3(force.x, force.y, force.z));
+      const Vec3 toRunner = p - v;
+      if (engine::SqrMagnitude(toRunner) > 1e-12f) {
+        const btVector3 up = x.getBasis().getColumn(1);
+        const engine::Quat q = engine::LookRotation(Vec3(up.x(), up.y(), up.z()), toRunner);
+        const btVector3 dw = b.getInvInertiaTensorWorld() * btVector3(q.x * s, q.y * s, q.z * s) * 0.02f;
+        b.setAngularVelocity((b.getAngularVelocity() + dw) * b.getAngularFactor());
+      }
+      b.activate(true);
+      const btTransform placed = x * btTransform(btQuaternion::getIdentity(), btVector3(0, 1.0f, 0));
+      volumes[i]->setWorldTransform(placed);
+      world.updateSingleAabb(volumes[i].get());
+    }
+    world.stepSimulation(0.02f, 0);
+    overlaps = 0;
+    for (int i = 0; i < dispatcher.getNumManifolds(); ++i) {
+      btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
+      if (!m->getBody0()->hasContactResponse() || !m->getBody1()->hasContactResponse())
+        for (int j = 0; j < m->getNumContacts(); ++j)
+          if (m->getContactPoint(j).getDistance() < 0) {
+            ++overlaps;
+            break;
+          }
+    }
+  }
+
+  ~RawChase() {
+    for (auto& b : bodies) world.removeRigidBody(b.get());
+    for (auto& v : volumes) world.removeCollisionObject(v.get());
+    world.removeCollisionObject(&runner);
+    world.removeCollisionObject(&floor);
+  }
+};
+
+// The whole fixed step of the chase (victims' forces, physics with its triggers, animation)
+// against the raw world's step, taking turns; ratio = engine / raw Bullet.
+void BM_ThousandChasingVictims_VersusRawBullet(benchmark::State& state) {
+  ChaseLevel chase(true);
+  if (!chase.level) {
+    state.SkipWithError("no victim template");
+    return;
+  }
+  RawChase raw(1000);
+  for (int i = 0; i < 5; ++i) raw.Step();
+  bench::PairedTiming timing;
+  for (auto _ : state) timing.Run([&] { chase.app.RunFrame(); }, [&] { raw.Step(); });
+  timing.Report(state, 1.0);
+  state.counters["still_chasing"] = chase.StillChasing();
+  state.counters["raw_overlaps"] = raw.overlaps;
+}
+BENCHMARK(BM_ThousandChasingVictims_VersusRawBullet)->Unit(benchmark::kMillisecond)->Iterations(200);
 
 void BM_FirstLevelFrame_Headless(benchmark::State& state) {
   UseDataFolder("beltrunner_bench_level");

@@ -125,7 +125,12 @@ PhysicsWorld* PhysicsWorld::Instance() { return State().world.get(); }
 PhysicsWorld::PhysicsWorld() {
   config_ = std::make_unique<btDefaultCollisionConfiguration>();
   dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
-  broadphase_ = std::make_unique<btDbvtBroadphase>();
+  auto broadphase = std::make_unique<btDbvtBroadphase>();
+  // New pairs of moved objects are found once per step, tree against tree, when Bullet computes
+  // the overlapping pairs, instead of one tree query per moved object as it moves: the same
+  // pairs before the same narrow phase, at a fraction of the cost with many movers.
+  broadphase->m_deferedcollide = true;
+  broadphase_ = std::move(broadphase);
   solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
   world_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(), config_.get());
   filter_ = std::make_unique<PairFilter>();
