@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <exception>
 #include <functional>
+#include <memory>
 #include <utility>
 
 namespace engine {
@@ -38,7 +39,7 @@ class Task {
  public:
   struct promise_type {
     WaitState wait;
-    std::function<bool()> predicate;            // WaitUntil only
+    std::unique_ptr<std::function<bool()>> predicate;  // WaitUntil only (kept small: frames stay small)
     std::coroutine_handle<promise_type> child;  // the nested task being awaited
     std::coroutine_handle<> continuation;       // the task awaiting this one
     std::exception_ptr error;
@@ -124,8 +125,14 @@ struct WaitAwaiter {
   void await_suspend(Task::Handle h) const noexcept { h.promise().wait = state; }
   void await_resume() const noexcept {}
 };
+// The commonest wait holds nothing, so it adds nothing to the task's frame.
+struct NextFrameAwaiter {
+  bool await_ready() const noexcept { return false; }
+  void await_suspend(Task::Handle h) const noexcept { h.promise().wait = WaitState{WaitKind::NextFrame}; }
+  void await_resume() const noexcept {}
+};
 struct UntilAwaiter {
-  std::function<bool()> predicate;
+  std::unique_ptr<std::function<bool()>> predicate;
   bool await_ready() const noexcept { return false; }
   void await_suspend(Task::Handle h) noexcept {
     h.promise().wait = WaitState{WaitKind::Until};
@@ -135,7 +142,7 @@ struct UntilAwaiter {
 };
 }  // namespace detail
 
-inline detail::WaitAwaiter NextFrame() { return {WaitState{WaitKind::NextFrame}}; }
+inline detail::NextFrameAwaiter NextFrame() { return {}; }
 // Scaled game time: at time scale 0 it never ends.
 detail::WaitAwaiter WaitSeconds(double seconds);
 // Real time, unaffected by the time scale.

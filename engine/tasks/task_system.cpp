@@ -34,7 +34,9 @@ detail::WaitAwaiter EndOfFrame() {
   s.duringEndOfFrame = InEndOfFramePass();
   return {std::move(s)};
 }
-detail::UntilAwaiter WaitUntil(std::function<bool()> predicate) { return {std::move(predicate)}; }
+detail::UntilAwaiter WaitUntil(std::function<bool()> predicate) {
+  return {std::make_unique<std::function<bool()>>(std::move(predicate))};
+}
 
 namespace {
 constexpr double kTimeEpsilon = 1e-9;
@@ -84,7 +86,7 @@ bool WaitIsOver(Task::promise_type& p, uint64_t frame, bool endOfFrame, bool& pr
     case WaitKind::SecondsRealtime: return Time::RealtimeSinceStartup() + kTimeEpsilon >= w.target;
     case WaitKind::Until:
       try {
-        return p.predicate && p.predicate();
+        return p.predicate && *p.predicate && (*p.predicate)();
       } catch (...) {
         log::CaughtException("task wait condition", std::current_exception());
         predicateFailed = true;
@@ -114,7 +116,7 @@ void Step(size_t i, uint64_t frame, bool endOfFrame, bool first) {
     if (failed) Kill(entries[i]);
     return;
   }
-  if (promise.wait.kind == WaitKind::Until) promise.predicate = nullptr;
+  if (promise.wait.kind == WaitKind::Until) promise.predicate.reset();
   promise.wait = WaitState{};
   entries[i].running = true;
   leaf.resume();
