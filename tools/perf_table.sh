@@ -40,6 +40,7 @@ row physics_bench 'BM_PhysicsStep_1000(Falling|Awake)' 'physics step, 1000 falli
 row render_bench 'BM_DemoSceneFrameHeadless' 'headless frame, demo interface scene'
 row world_bench 'BM_FirstLevelFrame_Headless' 'headless frame, first level'
 row world_bench 'BM_ThousandChasingVictims_FixedStep/chasing:1' '1000 chasing victims, one fixed step'
+row world_bench 'BM_ThousandChasingVictims_VersusRawBullet' '1000 chasing victims, taking turns with raw Bullet (same bodies and forces)'
 row autoplay_bench 'BM_StartupHeadlessOneFrame' 'start-up, headless, one frame (SDL_Init(0) + quit)'
 row autoplay_bench 'BM_AutoplayedLevel' 'autoplayed first level, headless' game_over_wall
 row event_bench 'BM_EventManagerSend/' 'event send 1 / 10 / 100 handlers (std::function loop)'

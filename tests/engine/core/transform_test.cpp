@@ -107,8 +107,8 @@ TEST(Transform, ChangeMarkingReachesEveryDescendant) {
     auto* leaf = SceneObject::Create("Leaf", &mid->transform());
     for (auto* t : {&root->transform(), &mid->transform(), &leaf->transform()}) t->ClearChanged();
     engine::Transform* watched = c.setup(root->transform(), mid->transform(), leaf->transform());
-    // Clear the middle too, as physics clears a body's transform but not its bones.
-    mid->transform().ClearChanged();
+    // Physics clears a body's transform, not its bones.
+    root->transform().ClearChanged();
     ASSERT_FALSE(watched->HasChanged());
     root->transform().SetPosition({2, 0, 0});
     EXPECT_TRUE(watched->HasChanged());
