@@ -67,6 +67,11 @@ class ReadContext {
 
   // Reports an error at the current object and field.
   void Error(std::string message);
+  // Reports an error at the named field of the current object ("Class.field").
+  void ErrorAt(std::string_view field, std::string message) {
+    auto scope = FieldScope(field);
+    Error(std::move(message));
+  }
   int ErrorCount() const { return errorCount_; }
   // The list errors go to (may be null: errors are then only counted).
   std::vector<ContentError>* ErrorList() const { return errors_; }

@@ -6,15 +6,6 @@
 
 namespace vorn {
 
-namespace {
-
-void Report(engine::ReadContext& ctx, const std::string& field, const std::string& message) {
-  auto scope = ctx.FieldScope(field);
-  ctx.Error(message);
-}
-
-}  // namespace
-
 void RegisterAnimationContentTypes() {
   using engine::ContentTypes;
   using Victim = VictimAnimationController;
@@ -22,7 +13,7 @@ void RegisterAnimationContentTypes() {
       .Property<engine::AnimationController*>(
           "animator", [](PlayerDefaultAnimationController& c, engine::AnimationController* const& a) { c.SetAnimator(a); })
       .Check([](PlayerDefaultAnimationController& c, engine::ReadContext& ctx) {
-        if (!c.Animator()) Report(ctx, "PlayerDefaultAnimationController.animator", "the runner's animation controller is not set");
+        if (!c.Animator()) ctx.ErrorAt("PlayerDefaultAnimationController.animator", "the runner's animation controller is not set");
       });
   ContentTypes::Component<Victim>("VictimAnimationController")
       .Property<engine::BlendShapeMesh*>("skinnedMesh",
@@ -34,11 +25,11 @@ void RegisterAnimationContentTypes() {
                                       [](Victim& v, engine::SceneObject* const& o) { v.SetSecondPantsMesh(o); })
       .Property<int>("idleStateVal", [](Victim& v, const int& i) { v.SetIdleStateVal(i); })
       .Check([](Victim& v, engine::ReadContext& ctx) {
-        if (!v.SkinnedMesh()) Report(ctx, "VictimAnimationController.skinnedMesh", "the trousers-down shape needs the body's blend-shape mesh");
+        if (!v.SkinnedMesh()) ctx.ErrorAt("VictimAnimationController.skinnedMesh", "the trousers-down shape needs the body's blend-shape mesh");
         else if (v.SkinnedMesh()->BlendShapeCount() < 1)
-          Report(ctx, "VictimAnimationController.skinnedMesh", "the body's mesh has no blend shape for the trousers");
-        if (!v.FirstPantsMesh()) Report(ctx, "VictimAnimationController.firstPantsMesh", "the trousers shown before the chase are not set");
-        if (!v.SecondPantsMesh()) Report(ctx, "VictimAnimationController.secondPantsMesh", "the trousers shown in the chase are not set");
+          ctx.ErrorAt("VictimAnimationController.skinnedMesh", "the body's mesh has no blend shape for the trousers");
+        if (!v.FirstPantsMesh()) ctx.ErrorAt("VictimAnimationController.firstPantsMesh", "the trousers shown before the chase are not set");
+        if (!v.SecondPantsMesh()) ctx.ErrorAt("VictimAnimationController.secondPantsMesh", "the trousers shown in the chase are not set");
       });
 }
 

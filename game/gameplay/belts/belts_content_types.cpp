@@ -19,10 +19,6 @@ namespace {
 
 using engine::ReadContext;
 
-void Report(ReadContext& ctx, const std::string& field, const std::string& message) {
-  auto scope = ctx.FieldScope(field);
-  ctx.Error(message);
-}
 
 template <class List>
 void ReportEmptyEntries(ReadContext& ctx, const std::string& field, const List& list) {
@@ -44,7 +40,7 @@ void RegisterBeltsContentTypes() {
       .Field("stackablePoints", &StackableBelt::stackablePoints)
       .Check([rigs](StackableBelt& slot, ReadContext& ctx) {
         if (slot.stackablePoints.size() < static_cast<size_t>(BeltPathController::kRigCount))
-          Report(ctx, "StackableBelt.stackablePoints",
+          ctx.ErrorAt("StackableBelt.stackablePoints",
                  "a slot needs an attachment point for each of a belt's " + rigs + " rigs, got " +
                      std::to_string(slot.stackablePoints.size()));
         ReportEmptyEntries(ctx, "StackableBelt.stackablePoints", slot.stackablePoints);
@@ -53,20 +49,20 @@ void RegisterBeltsContentTypes() {
       .Field("handTr", &PlayerHand::handTr)
       .Field("stackableBelts", &PlayerHand::stackableBelts)
       .Check([](PlayerHand& hand, ReadContext& ctx) {
-        if (hand.stackableBelts.empty()) Report(ctx, "PlayerHand.stackableBelts", "a hand needs at least one slot");
+        if (hand.stackableBelts.empty()) ctx.ErrorAt("PlayerHand.stackableBelts", "a hand needs at least one slot");
         ReportEmptyEntries(ctx, "PlayerHand.stackableBelts", hand.stackableBelts);
       });
   ContentTypes::Component<PlayerHandsController>("PlayerHandsController")
       .Field("leftHand", &PlayerHandsController::leftHand)
       .Field("rightHand", &PlayerHandsController::rightHand)
       .Check([](PlayerHandsController& hands, ReadContext& ctx) {
-        if (!hands.leftHand) Report(ctx, "PlayerHandsController.leftHand", "the runner needs a left hand");
-        if (!hands.rightHand) Report(ctx, "PlayerHandsController.rightHand", "the runner needs a right hand");
+        if (!hands.leftHand) ctx.ErrorAt("PlayerHandsController.leftHand", "the runner needs a left hand");
+        if (!hands.rightHand) ctx.ErrorAt("PlayerHandsController.rightHand", "the runner needs a right hand");
       });
   ContentTypes::Component<PlayerBelt>("PlayerBelt")
       .Field("stackPoints", &PlayerBelt::stackPoints)
       .Check([](PlayerBelt& holder, ReadContext& ctx) {
-        if (holder.stackPoints.empty()) Report(ctx, "PlayerBelt.stackPoints", "the belt holder needs at least one stack point");
+        if (holder.stackPoints.empty()) ctx.ErrorAt("PlayerBelt.stackPoints", "the belt holder needs at least one stack point");
         ReportEmptyEntries(ctx, "PlayerBelt.stackPoints", holder.stackPoints);
       });
   ContentTypes::Component<BeltController>("BeltController");
@@ -75,10 +71,10 @@ void RegisterBeltsContentTypes() {
       .Field("wayPoints", &BeltPathController::wayPoints)
       .Check([rigs](BeltPathController& path, ReadContext& ctx) {
         if (path.beltRigs.size() != static_cast<size_t>(path.rigCount))
-          Report(ctx, "BeltPathController.beltRigs",
+          ctx.ErrorAt("BeltPathController.beltRigs",
                  "a belt needs exactly " + rigs + " rigs, got " + std::to_string(path.beltRigs.size()));
         if (path.wayPoints.size() < path.beltRigs.size())
-          Report(ctx, "BeltPathController.wayPoints",
+          ctx.ErrorAt("BeltPathController.wayPoints",
                  "a belt needs a way point for each rig: " + std::to_string(path.wayPoints.size()) + " for " +
                      std::to_string(path.beltRigs.size()) + " rigs");
         ReportEmptyEntries(ctx, "BeltPathController.beltRigs", path.beltRigs);

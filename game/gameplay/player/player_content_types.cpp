@@ -9,15 +9,6 @@
 
 namespace vorn {
 
-namespace {
-
-void Report(engine::ReadContext& ctx, const std::string& field, const std::string& message) {
-  auto scope = ctx.FieldScope(field);
-  ctx.Error(message);
-}
-
-}  // namespace
-
 void RegisterPlayerContentTypes() {
   using engine::ContentTypes;
   using Speed = PlayerMovementSpeedData;
@@ -32,19 +23,19 @@ void RegisterPlayerContentTypes() {
       .Property<SpeedRef>("ziplineSpeedData", [](Movement& m, const SpeedRef& d) { m.SetZiplineSpeedData(d); })
       .Property<SpeedRef>("levelEndSpeedData", [](Movement& m, const SpeedRef& d) { m.SetLevelEndSpeedData(d); })
       .Check([](Movement& m, engine::ReadContext& ctx) {
-        if (!m.RunningSpeedData()) Report(ctx, "DefaultPlayerMovementController.runningSpeedData", "the runner needs its running speed data");
-        if (!m.ZiplineSpeedData()) Report(ctx, "DefaultPlayerMovementController.ziplineSpeedData", "the runner needs its zipline speed data");
-        if (!m.LevelEndSpeedData()) Report(ctx, "DefaultPlayerMovementController.levelEndSpeedData", "the runner needs its level-end speed data");
+        if (!m.RunningSpeedData()) ctx.ErrorAt("DefaultPlayerMovementController.runningSpeedData", "the runner needs its running speed data");
+        if (!m.ZiplineSpeedData()) ctx.ErrorAt("DefaultPlayerMovementController.ziplineSpeedData", "the runner needs its zipline speed data");
+        if (!m.LevelEndSpeedData()) ctx.ErrorAt("DefaultPlayerMovementController.levelEndSpeedData", "the runner needs its level-end speed data");
       });
   // The controller drives its neighbours on the runner's object; each must be there.
   ContentTypes::Component<DefaultPlayerController>("DefaultPlayerController").Check([](DefaultPlayerController& c,
                                                                                       engine::ReadContext& ctx) {
     const auto& o = c.gameObject();
-    if (!o.GetComponent<engine::RigidBody>()) Report(ctx, "DefaultPlayerController", "the runner needs a RigidBody on its object");
+    if (!o.GetComponent<engine::RigidBody>()) ctx.ErrorAt("DefaultPlayerController", "the runner needs a RigidBody on its object");
     if (!o.GetComponent<BasePlayerMovementController>())
-      Report(ctx, "DefaultPlayerController", "the runner needs a movement controller on its object");
+      ctx.ErrorAt("DefaultPlayerController", "the runner needs a movement controller on its object");
     if (!o.GetComponent<BasePlayerAnimationController>())
-      Report(ctx, "DefaultPlayerController", "the runner needs an animation controller (PlayerDefaultAnimationController) on its object");
+      ctx.ErrorAt("DefaultPlayerController", "the runner needs an animation controller (PlayerDefaultAnimationController) on its object");
   });
   ContentTypes::Component<PlayerDefaultBeltTheftBehaviour>("PlayerDefaultBeltTheftBehaviour");
   ContentTypes::Component<PlayerDefaultObstacleBehaviour>("PlayerDefaultObstacleBehaviour");
