@@ -76,6 +76,9 @@ def runner():
         shape("Waist", "Box", TROUSERS, position=[0, -0.27, 0], scale=[0.42, 0.37, 0.28]),
     ])
     components = [
+        # The runner's own sounds: the snatch and the fall.
+        {"type": "SoundComponent", "audioableData": "audio/CharacterAudio.asset",
+         "sounds": ["audio/Theft.asset", "audio/Fall.asset"]},
         {"type": "RigidBody", "isKinematic": True, "useGravity": False, "mass": 70,
          "constraints": ["FreezeRotationX", "FreezeRotationZ"]},
         {"type": "CapsuleCollider", "radius": 0.3, "height": 1.8, "center": [0, 0.9, 0]},
