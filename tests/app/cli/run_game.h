@@ -94,4 +94,15 @@ inline fs::path ContentWithSaveFormat(const fs::path& root, const std::string& f
   return dir;
 }
 
+// " --data-dir DATA --content <the project's content>", for runs on a folder of their own.
+inline std::string DataArgs(const fs::path& data) {
+  return " --data-dir " + Quote(data.string()) + " --content " + Quote(std::string(BELTRUNNER_SOURCE_DIR) + "/content");
+}
+
+// The save dump without its first line, which names the folder it was read from.
+inline std::string SaveDumpBody(const fs::path& data) {
+  auto dump = RunBeltrunner("--dump-save --data-dir " + Quote(data.string())).output;
+  return dump.substr(dump.find('\n') + 1);
+}
+
 }  // namespace cli_test

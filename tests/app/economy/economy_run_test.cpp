@@ -10,10 +10,6 @@ using namespace cli_test;
 
 namespace {
 
-const std::string kContent = std::string(BELTRUNNER_SOURCE_DIR) + "/content";
-
-std::string DataArgs(const fs::path& data) { return " --data-dir " + Quote(data.string()) + " --content " + Quote(kContent); }
-
 TEST(EconomyRun, ThreeAutoplayedLevelsAppendTheirAnalyticsInOrder) {
   auto dir = testing_support::FreshTestFolder("beltrunner-analytics");
   auto run = RunBeltrunner("--headless --autoplay --levels 3" + DataArgs(dir), "", 120);

@@ -10,15 +10,6 @@ using namespace cli_test;
 
 namespace {
 
-const std::string kContent = std::string(BELTRUNNER_SOURCE_DIR) + "/content";
-
-std::string DataArgs(const fs::path& data) { return " --data-dir " + Quote(data.string()) + " --content " + Quote(kContent); }
-
-std::string SaveDumpBody(const fs::path& data) {
-  auto dump = RunBeltrunner("--dump-save --data-dir " + Quote(data.string())).output;
-  return dump.substr(dump.find('\n') + 1);
-}
-
 TEST(Autoplay, WinsTheFirstLevelAndReportsIt) {
   auto dir = testing_support::FreshTestFolder("beltrunner-autoplay");
   auto run = RunBeltrunner("--headless --autoplay --levels 1" + DataArgs(dir));

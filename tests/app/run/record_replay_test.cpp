@@ -11,16 +11,6 @@ using namespace cli_test;
 
 namespace {
 
-const std::string kContent = std::string(BELTRUNNER_SOURCE_DIR) + "/content";
-
-std::string DataArgs(const fs::path& data) { return " --data-dir " + Quote(data.string()) + " --content " + Quote(kContent); }
-
-// The save dump without its first line, which names the folder it was read from.
-std::string SaveDumpBody(const fs::path& data) {
-  auto dump = RunBeltrunner("--dump-save --data-dir " + Quote(data.string())).output;
-  return dump.substr(dump.find('\n') + 1);
-}
-
 TEST(RecordReplay, ReplayOfARecordedRunLeavesTheSameSaveAndAnalytics) {
   auto dir = testing_support::FreshTestFolder("beltrunner-replay");
   auto recording = dir / "run.rec";
@@ -55,7 +45,7 @@ class RefusedRecording : public testing::TestWithParam<Refusal> {};
 
 TEST_P(RefusedRecording, ExitsOneWithTheReasonAndRunsNothing) {
   auto dir = testing_support::FreshTestFolder("beltrunner-refused");
-  fs::copy(kContent, dir / "content", fs::copy_options::recursive);
+  fs::copy(fs::path(BELTRUNNER_SOURCE_DIR) / "content", dir / "content", fs::copy_options::recursive);
   auto rec = dir / "run.rec";
   auto made = RunBeltrunner("--storm 300 --record " + Quote(rec.string()) + " --data-dir " +
                             Quote((dir / "a").string()) + " --content " + Quote((dir / "content").string()));
