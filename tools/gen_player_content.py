@@ -3,44 +3,12 @@
 game scene (road with its ground, the two tagged cameras, the input canvas) into content/.
 Run from the repository root: python3 tools/gen_player_content.py
 The files are ordinary content and can be edited by hand; this script is how they were laid out."""
-import json
-import os
 
-ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "content")
+from content_gen import obj, shape, write
 
 # The road: the runner starts at z = 0 and runs toward +z; its sideways borders are +-2.15.
 ROAD_HALF_WIDTH = 2.5
 ROAD_START, ROAD_END = -30.0, 150.0
-
-
-def obj(name, components=None, children=None, position=None, rotation=None, scale=None, tag=None):
-    o = {"name": name}
-    if tag is not None:
-        o["tag"] = tag
-    if position is not None:
-        o["position"] = position
-    if rotation is not None:
-        o["rotation"] = rotation
-    if scale is not None:
-        o["scale"] = scale
-    if components:
-        o["components"] = components
-    if children:
-        o["children"] = children
-    return o
-
-
-def shape(name, kind, color, position=None, scale=None, rotation=None, children=None):
-    return obj(name, [{"type": "ShapeRenderer", "shape": kind, "color": color}], children=children,
-               position=position, scale=scale, rotation=rotation)
-
-
-def write(path, data):
-    full = os.path.join(ROOT, path)
-    os.makedirs(os.path.dirname(full), exist_ok=True)
-    with open(full, "w") as f:
-        json.dump(data, f, indent=1)
-        f.write("\n")
 
 
 SKIN = "#F2C9A0"

@@ -5,45 +5,13 @@ The files are ordinary content and can be edited by hand; this script is how the
 (12 rigs on a ring of 12 way points, 12 attachment points per slot) and how a level's placement
 table becomes a template. A component another folder adds to one of these templates belongs in
 this script as well, or the next run drops it."""
-import json
 import math
-import os
 
-ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "content")
+from content_gen import obj, shape, write
 RIGS = 12
 # Collision group bits (colliders meet when each one's group is in the other's mask).
 VICTIM_GROUP = 2
 ALL_BUT_VICTIMS = 0xFFFFFFFF & ~VICTIM_GROUP
-
-
-def obj(name, components=None, children=None, position=None, rotation=None, scale=None, active=None):
-    o = {"name": name}
-    if active is not None:
-        o["active"] = active
-    if position is not None:
-        o["position"] = position
-    if rotation is not None:
-        o["rotation"] = rotation
-    if scale is not None:
-        o["scale"] = scale
-    if components:
-        o["components"] = components
-    if children:
-        o["children"] = children
-    return o
-
-
-def shape(name, kind, color, position=None, scale=None, rotation=None):
-    return obj(name, [{"type": "ShapeRenderer", "shape": kind, "color": color}], position=position, scale=scale,
-               rotation=rotation)
-
-
-def write(path, data):
-    full = os.path.join(ROOT, path)
-    os.makedirs(os.path.dirname(full), exist_ok=True)
-    with open(full, "w") as f:
-        json.dump(data, f, indent=1)
-        f.write("\n")
 
 
 def r3(v):
