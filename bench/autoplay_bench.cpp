@@ -44,7 +44,8 @@ void BM_AutoplayedLevel(benchmark::State& state) {
     engine::DataFolder::SetOverride(data / std::to_string(iteration++));
     engine::Prefs::Reload();
     {
-      engine::Application app;
+      // On the clock `--headless --autoplay` runs: a frame per fixed step.
+      engine::Application app(engine::Application::Options{false, engine::Time::kFixedDeltaTime});
       beltrunner::RegisterContentTypes();
       // $BELTRUNNER_CONTENT_DIR picks another content folder.
       const char* dir = std::getenv("BELTRUNNER_CONTENT_DIR");
