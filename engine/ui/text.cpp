@@ -186,11 +186,13 @@ TextMetrics Text::Measure() {
 const std::vector<Text::GlyphQuad>& Text::GlyphQuads(engine::Font& font, int pixelSize, uint32_t* textureId) {
   const GlyphAtlas& atlas = font.Atlas(pixelSize);
   // An atlas whose pixels change may have moved its glyphs: the version keys the cache too.
-  const MemoryTexture* texture = UiDrawList::FindMemoryTexture(atlas.textureId);
-  const uint64_t version = texture ? texture->version : 0;
+  auto version = [&] {
+    const MemoryTexture* texture = UiDrawList::FindMemoryTexture(atlas.textureId);
+    return texture ? texture->version : 0;
+  };
   *textureId = atlas.textureId;
   if (quadsValid_ && quadsPixelSize_ == pixelSize && quadsTexture_ == atlas.textureId &&
-      quadsTextureVersion_ == version)
+      quadsTextureVersion_ == version())
     return quads_;
   quads_.clear();
   for (const Placed& p : placed_) {
@@ -204,14 +206,14 @@ const std::vector<Text::GlyphQuad>& Text::GlyphQuads(engine::Font& font, int pix
   quadsValid_ = true;
   quadsPixelSize_ = pixelSize;
   quadsTexture_ = atlas.textureId;
-  quadsTextureVersion_ = version;
+  quadsTextureVersion_ = version();  // after the lookups, which may have drawn new glyphs
   return quads_;
 }
 
 void Text::Populate(UiDrawContext& ctx) {
   UpdateLayout();
-  if (placed_.empty()) return;
   engine::Font* font = LoadedFont();
+  if (placed_.empty() || !font) return;
   TextureRef tex;
   const int pixelSize = static_cast<int>(std::lround(fontSize_ * ctx.PixelsPerUnit()));
   for (const GlyphQuad& q : GlyphQuads(*font, pixelSize, &tex.memoryId))
