@@ -1,9 +1,13 @@
 #include "engine/content/content_database.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <set>
 #include <sstream>
 
@@ -170,11 +174,15 @@ ContentDatabase::~ContentDatabase() = default;
 
 std::optional<std::filesystem::path> ContentDatabase::ResolvePath(const std::string& contentPath) const {
   if (contentPath.empty() || contentPath.find('\0') != std::string::npos) return std::nullopt;
-  std::filesystem::path p(contentPath);
-  if (p.is_absolute() || p.has_root_name() || p.has_root_directory()) return std::nullopt;
-  for (auto& part : p)
-    if (part == "..") return std::nullopt;
-  return dir_ / p;
+  // POSIX paths: a root is a leading '/', parts are what lies between slashes. Split by hand, as
+  // every reference in the content is resolved through here.
+  if (contentPath.front() == '/') return std::nullopt;
+  for (size_t start = 0; start <= contentPath.size();) {
+    const size_t slash = std::min(contentPath.find('/', start), contentPath.size());
+    if (std::string_view(contentPath).substr(start, slash - start) == "..") return std::nullopt;
+    start = slash + 1;
+  }
+  return dir_ / contentPath;
 }
 
 bool ContentDatabase::Exists(const std::string& contentPath) const {
@@ -190,26 +198,37 @@ std::string ContentDatabase::DisplayName(const std::string& contentPath) const {
 std::optional<Json> ContentDatabase::ReadJsonFile(const std::string& contentPath, std::vector<ContentError>& errors) {
   std::string shown = DisplayName(contentPath);
   auto path = ResolvePath(contentPath);
-  std::error_code ec;
-  if (!path || !std::filesystem::is_regular_file(*path, ec)) {
+  // One look (kind and size), then plain reads: start-up reads every content file, and a stream
+  // costs more to set up than the small file takes to read.
+  struct stat st {};
+  if (!path || ::stat(path->c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
     errors.push_back({shown, "", "", "missing file"});
     return std::nullopt;
   }
-  auto size = std::filesystem::file_size(*path, ec);
-  if (ec || size > kMaxFileBytes) {
-    errors.push_back({shown, "", "", ec ? "cannot read the file" : "file is larger than 16 MiB"});
+  if (static_cast<std::uintmax_t>(st.st_size) > kMaxFileBytes) {
+    errors.push_back({shown, "", "", "file is larger than 16 MiB"});
     return std::nullopt;
   }
-  std::ifstream in(*path, std::ios::binary);
-  if (!in) {
+  // O_NONBLOCK: should something else take the file's place after the look, the open still returns.
+  const int fd = ::open(path->c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  if (fd < 0) {
     errors.push_back({shown, "", "", "cannot read the file"});
     return std::nullopt;
   }
-  // One read of the size just measured; a file that grew meanwhile is read to its end.
-  std::string text(static_cast<size_t>(size), '\0');
-  in.read(text.data(), static_cast<std::streamsize>(text.size()));
-  text.resize(static_cast<size_t>(in.gcount()));
-  if (in) text.append(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  // The size just looked at, in one read; a file that grew meanwhile is read to its end.
+  std::string text(static_cast<size_t>(st.st_size), '\0');
+  size_t got = 0;
+  for (;;) {
+    if (got == text.size()) text.resize(text.size() + 4096);
+    const ssize_t n = ::read(fd, text.data() + got, text.size() - got);
+    if (n > 0) {
+      got += static_cast<size_t>(n);
+    } else if (n == 0 || errno != EINTR) {
+      break;
+    }
+  }
+  ::close(fd);
+  text.resize(got);
   if (JsonDepth(text) > kMaxJsonDepth) {
     errors.push_back({shown, "", "", "malformed JSON: nested deeper than " + std::to_string(kMaxJsonDepth) + " levels"});
     return std::nullopt;
