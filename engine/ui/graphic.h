@@ -18,6 +18,11 @@ class UiDrawContext {
  public:
   UiDrawContext(engine::Canvas& canvas, LayoutRect& rect, float groupAlpha, UiDrawList& out)
       : canvas_(canvas), rect_(rect), groupAlpha_(groupAlpha), out_(out) {}
+  // With the canvas's projection already resolved (one per canvas for a whole pass).
+  UiDrawContext(engine::Canvas& canvas, const CanvasProjection& projection, LayoutRect& rect, float groupAlpha,
+                UiDrawList& out)
+      : canvas_(canvas), projectionResolved_(true), projection_(projection), rect_(rect), groupAlpha_(groupAlpha),
+        out_(out) {}
   engine::Canvas& Canvas() const { return canvas_; }
   LayoutRect& Rect() const { return rect_; }
   float GroupAlpha() const { return groupAlpha_; }
