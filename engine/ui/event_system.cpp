@@ -10,6 +10,7 @@
 #include "engine/log/log.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/canvas_group.h"
+#include "engine/ui/final_component.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/pointer_events.h"
 #include "engine/ui/pointer_input.h"
@@ -66,7 +67,7 @@ GroupState Combine(GroupState s, const SceneObject& obj) {
 void Traverse(Transform& t, GroupState state, Canvas& batch, std::vector<UiDrawItem>& out) {
   SceneObject& obj = t.gameObject();
   if (!obj.ActiveInHierarchy()) return;
-  if (auto* c = obj.GetComponent<Canvas>(); c && c != &batch) {
+  if (auto* c = FinalComponent<Canvas>(obj); c && c != &batch) {
     if (!c->Enabled()) return;            // a switched-off nested canvas hides its tree
     if (c->OverrideSorting()) return;     // drawn as its own batch
   }
@@ -74,7 +75,7 @@ void Traverse(Transform& t, GroupState state, Canvas& batch, std::vector<UiDrawI
   for (auto& c : obj.Components()) {
     if (c->IsBeingDestroyed()) continue;
     auto* g = dynamic_cast<Graphic*>(c.get());
-    if (!g || !g->Enabled() || !g->GetComponent<LayoutRect>()) continue;
+    if (!g || !g->Enabled() || !g->Rect()) continue;
     out.push_back(UiDrawItem{g, &batch, state.alpha, state.interactable, state.blocksRaycasts});
   }
   // Nothing in this walk adds or removes children; indexing keeps it sound even so, without a copy.

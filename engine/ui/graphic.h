@@ -9,6 +9,7 @@
 #include "engine/math/math.h"
 #include "engine/render/draw_list.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/final_component.h"
 #include "engine/ui/layout_rect.h"
 
 namespace engine {
@@ -55,7 +56,7 @@ class Graphic : public Component {
   bool RaycastTarget() const { return raycastTarget_; }
   void SetRaycastTarget(bool v) { raycastTarget_ = v; }
 
-  LayoutRect* Rect() const { return GetComponent<LayoutRect>(); }
+  LayoutRect* Rect() const { return FinalComponent<LayoutRect>(gameObject()); }
   engine::Canvas* Canvas() const;
 
   // Emits this element's quads. The caller skips elements whose final alpha is zero.

@@ -3,17 +3,18 @@
 #include "engine/core/scene_object.h"
 #include "engine/core/transform.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/final_component.h"
 
 namespace engine {
 
 LayoutRect* LayoutRect::ParentRect() const {
   Transform* p = transform().Parent();
-  return p ? p->gameObject().GetComponent<LayoutRect>() : nullptr;
+  return p ? FinalComponent<LayoutRect>(p->gameObject()) : nullptr;
 }
 
 Canvas* LayoutRect::GetCanvas() const {
   for (Transform* t = &transform(); t; t = t->Parent())
-    if (auto* c = t->gameObject().GetComponent<Canvas>(); c && c->Enabled()) return c;
+    if (auto* c = FinalComponent<Canvas>(t->gameObject()); c && c->Enabled()) return c;
   return nullptr;
 }
 
@@ -48,7 +49,7 @@ Vec2 LayoutRect::SyncChain() {
 }
 
 void LayoutRect::SyncSelf(LayoutRect* parent, Vec2 parentSize) {
-  if (auto* c = gameObject().GetComponent<Canvas>(); c && c->Enabled() && c->IsRootCanvas() &&
+  if (auto* c = FinalComponent<Canvas>(gameObject()); c && c->Enabled() && c->IsRootCanvas() &&
                                                     c->RenderMode() != RenderMode::WorldSpace) {
     c->PlaceRoot(*this);
     anchored_ = transform().LocalPosition();
