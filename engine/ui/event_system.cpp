@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 #include <tuple>
+#include <typeinfo>
 
 #include "engine/app/application.h"
 #include "engine/core/scene_object.h"
@@ -44,8 +45,8 @@ RouterState& R() {
 template <typename Fn>
 void ForEachEnabledGroup(const SceneObject& obj, Fn fn) {
   for (auto& c : obj.Components())
-    if (!c->IsBeingDestroyed())
-      if (auto* g = dynamic_cast<CanvasGroup*>(c.get()); g && g->Enabled()) fn(*g);
+    if (!c->IsBeingDestroyed() && typeid(*c) == typeid(CanvasGroup))  // a final class: exact type
+      if (auto* g = static_cast<CanvasGroup*>(c.get()); g->Enabled()) fn(*g);
 }
 
 GroupState Combine(GroupState s, const SceneObject& obj) {
