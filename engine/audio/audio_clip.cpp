@@ -56,14 +56,19 @@ std::shared_ptr<AudioClip> AudioClip::FromSamples(std::string name, std::vector<
   return Make(std::move(name), std::move(interleaved), channels, frequency);
 }
 
-std::shared_ptr<AudioClip> AudioClip::DecodeFile(const std::filesystem::path& file, std::string& error) {
+namespace {
+
+using SndFile = std::unique_ptr<SNDFILE, SndFileCloser>;
+
+// Opens a sound file and checks that its header describes a clip the engine plays.
+SndFile OpenChecked(const std::filesystem::path& file, SF_INFO& info, std::string& error) {
   std::error_code ec;
   if (!std::filesystem::is_regular_file(file, ec)) {
     error = "file not found";
     return nullptr;
   }
-  SF_INFO info{};
-  std::unique_ptr<SNDFILE, SndFileCloser> f(sf_open(file.string().c_str(), SFM_READ, &info));
+  info = SF_INFO{};
+  SndFile f(sf_open(file.string().c_str(), SFM_READ, &info));
   if (!f) {
     error = std::string("not a readable WAV or OGG file (") + sf_strerror(nullptr) + ")";
     return nullptr;
@@ -80,19 +85,62 @@ std::shared_ptr<AudioClip> AudioClip::DecodeFile(const std::filesystem::path& fi
     error = "the file holds no samples";
     return nullptr;
   }
-  if (static_cast<unsigned long long>(info.frames) * static_cast<unsigned>(info.channels) > kMaxSamples) {
-    error = fmt::format("too long ({} frames; at most {} samples are decoded)", info.frames, kMaxSamples);
+  if (static_cast<unsigned long long>(info.frames) * static_cast<unsigned>(info.channels) > AudioClip::kMaxSamples) {
+    error = fmt::format("too long ({} frames; at most {} samples are decoded)", info.frames, AudioClip::kMaxSamples);
     return nullptr;
   }
+  return f;
+}
+
+// Every sample of an opened file as 16-bit, at most the header's frame count; empty with the
+// reason in `error` when nothing decodes.
+std::vector<int16_t> ReadSamples(SNDFILE* f, const SF_INFO& info, std::string& error) {
   std::vector<int16_t> data(static_cast<size_t>(info.frames) * static_cast<size_t>(info.channels));
   // libsndfile converts any sample format (float, 24-bit, Vorbis) to 16-bit here.
-  sf_count_t got = sf_readf_short(f.get(), data.data(), info.frames);
+  sf_count_t got = sf_readf_short(f, data.data(), info.frames);
   if (got <= 0) {
-    error = std::string("decoding failed (") + sf_strerror(f.get()) + ")";
-    return nullptr;
+    error = std::string("decoding failed (") + sf_strerror(f) + ")";
+    return {};
   }
   data.resize(static_cast<size_t>(got) * static_cast<size_t>(info.channels));
+  return data;
+}
+
+}  // namespace
+
+std::shared_ptr<AudioClip> AudioClip::DecodeFile(const std::filesystem::path& file, std::string& error) {
+  SF_INFO info;
+  SndFile f = OpenChecked(file, info, error);
+  if (!f) return nullptr;
+  std::vector<int16_t> data = ReadSamples(f.get(), info, error);
+  if (data.empty()) return nullptr;
   return Make(file.stem().string(), std::move(data), info.channels, info.samplerate);
+}
+
+std::shared_ptr<AudioClip> AudioClip::OpenFile(const std::filesystem::path& file, std::string& error) {
+  SF_INFO info;
+  if (!OpenChecked(file, info, error)) return nullptr;
+  auto clip = Make(file.stem().string(), {}, info.channels, info.samplerate);
+  clip->frames_ = info.frames;
+  clip->file_ = file;
+  return clip;
+}
+
+void AudioClip::DecodeSamples() const {
+  const std::filesystem::path file = std::move(file_);
+  file_.clear();
+  std::string error;
+  SF_INFO info;
+  if (SndFile f = OpenChecked(file, info, error)) {
+    if (info.channels != channels_ || info.samplerate != frequency_)
+      error = "the file changed since the clip was loaded";
+    else
+      data_ = ReadSamples(f.get(), info, error);
+  }
+  if (data_.empty())
+    log::Error("Audio: cannot decode clip \"{}\": {}", contentPath_.empty() ? file.string() : contentPath_, error);
+  // The clip keeps the length its header gave: a shorter decode ends in silence.
+  data_.resize(static_cast<size_t>(frames_) * static_cast<size_t>(channels_), 0);
 }
 
 std::shared_ptr<AudioClip> AudioClip::TryLoad(const std::string& contentPath, std::string& error) {
@@ -105,7 +153,7 @@ std::shared_ptr<AudioClip> AudioClip::TryLoad(const std::string& contentPath, st
     error = "not a path inside the content folder";
     return nullptr;
   }
-  auto clip = DecodeFile(*resolved, error);
+  auto clip = OpenFile(*resolved, error);
   if (!clip) return nullptr;
   clip->contentPath_ = contentPath;
   cache[contentPath] = clip;

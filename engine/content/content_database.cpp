@@ -205,7 +205,11 @@ std::optional<Json> ContentDatabase::ReadJsonFile(const std::string& contentPath
     errors.push_back({shown, "", "", "cannot read the file"});
     return std::nullopt;
   }
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  // One read of the size just measured; a file that grew meanwhile is read to its end.
+  std::string text(static_cast<size_t>(size), '\0');
+  in.read(text.data(), static_cast<std::streamsize>(text.size()));
+  text.resize(static_cast<size_t>(in.gcount()));
+  if (in) text.append(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   if (JsonDepth(text) > kMaxJsonDepth) {
     errors.push_back({shown, "", "", "malformed JSON: nested deeper than " + std::to_string(kMaxJsonDepth) + " levels"});
     return std::nullopt;
@@ -759,7 +763,10 @@ std::vector<ContentError> ContentDatabase::Validate() {
   for (auto it = std::filesystem::recursive_directory_iterator(dir_, ec);
        !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
     if (!it->is_regular_file(ec)) continue;
-    std::string rel = std::filesystem::relative(it->path(), dir_, ec).generic_string();
+    // Entries are dir_/<relative path>; only a link may name a file elsewhere, and relative()
+    // resolves it as before (it costs a readlink per path component, so the rest skip it).
+    std::string rel = it->is_symlink(ec) ? std::filesystem::relative(it->path(), dir_, ec).generic_string()
+                                         : it->path().lexically_relative(dir_).generic_string();
     if (EndsWith(rel, ".asset") || EndsWith(rel, ".prefab") || EndsWith(rel, ".scene")) files.push_back(rel);
   }
   if (ec) errors.push_back({displayRoot_, "", "", "cannot list the content folder: " + ec.message()});

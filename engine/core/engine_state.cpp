@@ -4,9 +4,6 @@
 
 namespace engine {
 namespace {
-// The one process-wide pointer: which state is current. The states themselves are owned by their
-// applications (or, outside any, by the detached holder below until an application discards it).
-EngineState* gCurrent = nullptr;
 // Never freed at exit: module states may be touched by static destructors.
 EngineState* gDetached = nullptr;
 }  // namespace
@@ -18,29 +15,29 @@ EngineState::~EngineState() {
     const size_t id = madeOrder_.back();
     madeOrder_.pop_back();
     std::unique_ptr<Slot> doomed = std::move(slots_[id]);
+    pointers_[id] = nullptr;
     doomed.reset();
   }
 }
 
-EngineState& EngineState::Current() {
-  if (gCurrent) return *gCurrent;
+EngineState& EngineState::CurrentOrDetached() {
   if (!gDetached) gDetached = new EngineState;
-  gCurrent = gDetached;
-  return *gCurrent;
+  current_ = gDetached;
+  return *current_;
 }
 
 EngineState* EngineState::Install(EngineState* state, std::unique_ptr<EngineState>* detached) {
-  EngineState* previous = gCurrent == gDetached ? nullptr : gCurrent;
+  EngineState* previous = current_ == gDetached ? nullptr : current_;
   if (gDetached && detached) {
     detached->reset(gDetached);
     gDetached = nullptr;
   }
-  gCurrent = state;
+  current_ = state;
   return previous;
 }
 
 void EngineState::Uninstall(EngineState* state, EngineState* previous) {
-  if (gCurrent == state) gCurrent = previous;
+  if (current_ == state) current_ = previous;
 }
 
 bool EngineState::HasDetached() { return gDetached != nullptr; }
@@ -50,11 +47,15 @@ size_t EngineState::NextSlotId() {
   return next++;
 }
 
-EngineState::Slot* EngineState::Make(size_t id, std::unique_ptr<Slot> slot) {
-  if (id >= slots_.size()) slots_.resize(id + 1);
+void* EngineState::Make(size_t id, std::unique_ptr<Slot> slot) {
+  if (id >= slots_.size()) {
+    slots_.resize(id + 1);
+    pointers_.resize(id + 1, nullptr);
+  }
   slots_[id] = std::move(slot);
+  pointers_[id] = slots_[id]->Pointer();
   madeOrder_.push_back(id);
-  return slots_[id].get();
+  return pointers_[id];
 }
 
 }  // namespace engine

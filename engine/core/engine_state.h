@@ -23,8 +23,9 @@ class EngineState {
   EngineState(const EngineState&) = delete;
   EngineState& operator=(const EngineState&) = delete;
 
-  // The state of the running application (or the detached one).
-  static EngineState& Current();
+  // The state of the running application (or the detached one). Inline: every module state
+  // lookup starts here, and an event send or a task pass makes one.
+  static EngineState& Current() { return current_ ? *current_ : CurrentOrDetached(); }
   // Makes `state` current and returns the one it replaces (nullptr when none, or only a detached
   // one, was current). The detached state, if any, is handed back through `detached`.
   static EngineState* Install(EngineState* state, std::unique_ptr<EngineState>* detached);
@@ -37,8 +38,8 @@ class EngineState {
   template <class S>
   S& Get() {
     const size_t id = SlotId<S>();
-    if (id < slots_.size() && slots_[id]) return *static_cast<S*>(slots_[id]->Pointer());
-    return *static_cast<S*>(Make(id, std::make_unique<Holder<S>>())->Pointer());
+    if (id < pointers_.size() && pointers_[id]) return *static_cast<S*>(pointers_[id]);
+    return *static_cast<S*>(Make(id, std::make_unique<Holder<S>>()));
   }
 
  private:
@@ -58,9 +59,16 @@ class EngineState {
     static const size_t id = NextSlotId();
     return id;
   }
-  Slot* Make(size_t id, std::unique_ptr<Slot> slot);
+  // Stores the slot and returns the state it holds.
+  void* Make(size_t id, std::unique_ptr<Slot> slot);
+  static EngineState& CurrentOrDetached();
+
+  // The one process-wide pointer: which state is current. The states themselves are owned by
+  // their applications (or, outside any, by the detached holder until an application discards it).
+  static inline EngineState* current_ = nullptr;
 
   std::vector<std::unique_ptr<Slot>> slots_;  // by slot id
+  std::vector<void*> pointers_;               // by slot id: each slot's state, so a lookup makes no call
   std::vector<size_t> madeOrder_;
 };
 

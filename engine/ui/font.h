@@ -1,7 +1,10 @@
 #pragma once
 // TrueType fonts from content (stb_truetype) and their glyph atlases.
 // Metrics are in ems (multiply by the font size); atlases are R8 memory textures of
-// the printable Latin-1 range, one per pixel size, made on first use and kept.
+// the printable Latin-1 range, one per pixel size, made on first use and kept. An atlas places
+// every glyph of the range when it is made but rasterises a glyph only when it is first looked
+// up: a size that shows a few words costs those few glyphs, and the texture and the boxes come
+// out as if the whole range had been baked at once.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -17,10 +20,34 @@ struct GlyphBox {
   bool empty = true;          // nothing to draw (space)
 };
 
+// The glyphs of one atlas by code point. find() rasterises a covered glyph into the atlas texture
+// the first time it is asked for (bumping the texture's version); end() when the atlas does not
+// cover the code point. Boxes stay where they are once found.
+class GlyphTable {
+ public:
+  using const_iterator = std::unordered_map<uint32_t, GlyphBox>::const_iterator;
+  GlyphTable();
+  ~GlyphTable();
+  GlyphTable(const GlyphTable&) = delete;
+  GlyphTable& operator=(const GlyphTable&) = delete;
+
+  const_iterator find(uint32_t codepoint) const;
+  const_iterator end() const { return glyphs_.end(); }
+  // Glyphs rasterised so far.
+  size_t size() const { return glyphs_.size(); }
+
+ private:
+  friend class Font;
+  struct Baker;
+  // Filled on lookup: what a caller sees of a const atlas is every covered glyph.
+  mutable std::unordered_map<uint32_t, GlyphBox> glyphs_;
+  std::unique_ptr<Baker> baker_;  // null once every glyph was baked together
+};
+
 struct GlyphAtlas {
   int pixelSize = 0;
   uint32_t textureId = 0;  // UiDrawList memory texture (R8, coverage)
-  std::unordered_map<uint32_t, GlyphBox> glyphs;
+  GlyphTable glyphs;
 };
 
 class Font {

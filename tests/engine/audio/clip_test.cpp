@@ -41,6 +41,12 @@ TEST(AudioClip, DecodesWavAndOggFiles) {
     EXPECT_NEAR(clip->Length(), c.seconds, 0.002);
     EXPECT_EQ(clip->ContentPath(), c.path);
     EXPECT_EQ(static_cast<int64_t>(clip->Data().size()), clip->Frames() * c.channels);
+    // Decoded on first use, the samples are those of decoding the file at once.
+    std::string error;
+    auto eager = AudioClip::DecodeFile(content.Path(c.path), error);
+    ASSERT_NE(eager, nullptr) << error;
+    EXPECT_EQ(eager->Frames(), clip->Frames());
+    EXPECT_EQ(eager->Data(), clip->Data());
     // The sine survives decoding: its peak is near the written amplitude (0.5 of full scale).
     int peak = 0;
     for (int16_t s : clip->Data()) peak = std::max(peak, std::abs(static_cast<int>(s)));
@@ -88,6 +94,25 @@ TEST(AudioClip, BadFilesAreLoggedAndGiveNoClip) {
     EXPECT_EQ(log.Count(std::string("Audio: cannot load clip \"") + c.path + "\": " + c.reason), 1)
         << log.Entries().back().message;
   }
+}
+
+// A loaded clip reads only the file's header; the samples come from the file on first use. A file
+// gone by then is one logged error and a silent clip of the header's length.
+TEST(AudioClip, SamplesAreDecodedOnFirstUse) {
+  audio_test::TempContent content("lazy");
+  ContentDatabase::Load(content.Dir());
+  ASSERT_TRUE(audio_test::WriteSineFile(content.Path("sounds/gone.wav"), SF_FORMAT_WAV | SF_FORMAT_PCM_16, 0.25,
+                                        8000, 2));
+  auto clip = AudioClip::Load("sounds/gone.wav");
+  ASSERT_NE(clip, nullptr);
+  EXPECT_EQ(clip->Frames(), 2000);
+  EXPECT_EQ(clip->Channels(), 2);
+  std::filesystem::remove(content.Path("sounds/gone.wav"));
+  LogCapture log;
+  EXPECT_EQ(clip->Data(), std::vector<int16_t>(4000, 0));
+  EXPECT_EQ(clip->Data().size(), 4000u);
+  EXPECT_EQ(log.CountOfType(LogType::Error), 1);
+  EXPECT_EQ(log.Count("Audio: cannot decode clip \"sounds/gone.wav\": file not found"), 1);
 }
 
 TEST(AudioClip, FromSamplesChecksTheShape) {
