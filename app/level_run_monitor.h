@@ -34,6 +34,8 @@ class LevelRunMonitor {
   int Won() const { return won_; }
   int Failed() const { return failed_; }
   bool Stalled() const { return stalled_; }
+  // The player-facing number of the level loaded last (0 before any).
+  int LevelNumber() const { return levelNumber_; }
   bool Finished() const { return options_.levels > 0 && Results() >= options_.levels; }
 
  private:

@@ -89,7 +89,12 @@ int main(int argc, char** argv) {
 
   engine::Application::Options appOptions;
   appOptions.realtime = !opt.headless;
-  if (replay && replay->frameDelta > 0) appOptions.frameDelta = replay->frameDelta;
+  if (replay && replay->frameDelta > 0)
+    appOptions.frameDelta = replay->frameDelta;
+  else if (opt.headless && opt.autoplay)
+    // Nobody watches these frames: one per fixed step, so no frame is spent without a step of
+    // the game (a recording keeps the delta, so its replay runs the same frames).
+    appOptions.frameDelta = engine::Time::kFixedDeltaTime;
   engine::Application app(appOptions);
   // The application starts the generator at its default seed; an explicit seed comes after.
   if (opt.seed) engine::Random::InitState(*opt.seed);

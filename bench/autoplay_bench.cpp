@@ -20,6 +20,7 @@
 #include "engine/app/application.h"
 #include "engine/content/content_database.h"
 #include "engine/io/data_folder.h"
+#include "engine/io/prefs.h"
 #include "engine/log/log.h"
 #include "engine/engine.h"
 #include "engine/render/render.h"
@@ -34,11 +35,17 @@ void BM_AutoplayedLevel(benchmark::State& state) {
   engine::EngineLog::SetStderrEnabled(false);
   double gameSeconds = 0, wallSeconds = 0;
   int won = 0;
+  int iteration = 0;
   for (auto _ : state) {
+    // A folder of its own for every iteration, and the preferences (kept for the whole process)
+    // read from it again: each iteration is a first run that plays level 1, not the level the
+    // previous iteration's save leads to.
     fs::remove_all(data);
-    engine::DataFolder::SetOverride(data);
+    engine::DataFolder::SetOverride(data / std::to_string(iteration++));
+    engine::Prefs::Reload();
     {
-      engine::Application app;
+      // On the clock `--headless --autoplay` runs: a frame per fixed step.
+      engine::Application app(engine::Application::Options{false, engine::Time::kFixedDeltaTime});
       beltrunner::RegisterContentTypes();
       // $BELTRUNNER_CONTENT_DIR picks another content folder.
       const char* dir = std::getenv("BELTRUNNER_CONTENT_DIR");
@@ -60,8 +67,13 @@ void BM_AutoplayedLevel(benchmark::State& state) {
       gameSeconds += engine::Time::UnscaledTime() - startGame;
       wallSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
       won += monitor.Won();
+      const bool playedLevelOne = monitor.LevelNumber() == 1;
       if (!app.HasQuit()) app.Shutdown();
       engine::ShutdownEngine();
+      if (!playedLevelOne) {
+        state.SkipWithError("the run did not play level 1");
+        return;
+      }
     }
   }
   fs::remove_all(data);

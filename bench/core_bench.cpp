@@ -73,6 +73,50 @@ void BM_TaskResumeNextFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_TaskResumeNextFrame)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
+struct TaskHost : engine::Component {};
+
+// Ends the tasks of `objects` objects, one task each started by the object's component, beside
+// `others` running tasks owned by no object: the two calls an object's destruction makes, by
+// owner and by starting component, for each object. The floor destroys as many bare coroutine
+// frames held in a plain array, so the ratio is what finding and ending each object's tasks costs.
+void BM_StopTasksOfEachObject(benchmark::State& state) {
+  engine::EngineLog::SetStderrEnabled(false);
+  const int objects = static_cast<int>(state.range(0));
+  const int others = static_cast<int>(state.range(1));
+  int counter = 0, rawCounter = 0;
+  engine::Application app;
+  for (int i = 0; i < others; ++i) engine::Scheduler::Run(Forever(&counter));
+  std::vector<TaskHost*> hosts;
+  for (int i = 0; i < objects; ++i) hosts.push_back(&engine::SceneObject::Create("Owner")->AddComponent<TaskHost>());
+  bench::PairedTiming timing;
+  std::vector<std::coroutine_handle<>> raw;
+  for (auto _ : state) {
+    state.PauseTiming();
+    raw.clear();
+    for (auto* host : hosts) {
+      host->StartTask(Forever(&counter));
+      raw.push_back(RawForever(&rawCounter).handle);
+    }
+    state.ResumeTiming();
+    timing.Run(
+        [&] {
+          for (auto* host : hosts) {
+            engine::TaskSystem::StopOwnedBy(host->gameObject().Handle());
+            engine::TaskSystem::StopStartedBy(host->Handle());
+          }
+        },
+        [&] {
+          for (auto h : raw) h.destroy();
+        });
+  }
+  if (engine::TaskSystem::Count() != static_cast<size_t>(others)) state.SkipWithError("an object's task was left running");
+  timing.Report(state, objects);
+  state.SetItemsProcessed(state.iterations() * objects);
+  engine::Scheduler::StopAll();
+  benchmark::DoNotOptimize(counter);
+}
+BENCHMARK(BM_StopTasksOfEachObject)->Args({1000, 0})->Args({1000, 10000})->Unit(benchmark::kMicrosecond);
+
 struct Ticker : engine::Component {
   void OnTick() override { ++ticks; }
   int ticks = 0;

@@ -1,4 +1,5 @@
-// Per-frame update cost of many active tweens: Tweens::Update over N looping tweens.
+// Per-frame update cost of many active tweens: Tweens::Update over N looping tweens, beside a
+// hand-written loop doing the same interpolation and writes (bench/paired_timing.h).
 #include <benchmark/benchmark.h>
 
 #include <vector>
@@ -59,18 +60,44 @@ void BM_UpdateValueTweens(benchmark::State& state) {
 }
 BENCHMARK(BM_UpdateValueTweens)->Arg(1000)->Arg(10000);
 
-// World-position tweens of scene objects: the target check and transform writes included.
+// The floor of the transform tweens: the same endless out-quad yo-yo of the world position,
+// written by hand over the same kind of transforms (no target check: the loop owns them).
+struct RawMove {
+  engine::Transform* transform;
+  engine::Vec3 from, to;
+  float duration, elapsed;
+};
+void UpdateRawMoves(std::vector<RawMove>& moves, float dt) {
+  for (RawMove& m : moves) {
+    m.elapsed += dt;
+    const float p = m.elapsed / m.duration;
+    const int loop = static_cast<int>(p);
+    float local = p - static_cast<float>(loop);
+    if (loop & 1) local = 1.0f - local;
+    const float eased = 1.0f - (1.0f - local) * (1.0f - local);
+    m.transform->SetPosition(m.from + (m.to - m.from) * eased);
+  }
+}
+
+// World-position tweens of scene objects (the target check and transform writes included), beside
+// the hand-written loop moving as many other objects the same way.
 void BM_UpdateTransformTweens(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
   engine::Application app;
   engine::Tweens::Reset();
   engine::Tweens::SetCapacity(n, 16);
+  std::vector<RawMove> raw;
   for (int i = 0; i < n; ++i) {
+    const engine::Vec3 end{5.0f, 1.0f, static_cast<float>(i)};
     auto* obj = engine::SceneObject::Create("Rig");
-    engine::DOMove(&obj->transform(), {5.0f, 1.0f, static_cast<float>(i)}, 2.0f).SetLoops(-1, engine::LoopType::Yoyo);
+    engine::DOMove(&obj->transform(), end, 2.0f).SetLoops(-1, engine::LoopType::Yoyo);
+    auto* rawObj = engine::SceneObject::Create("RawRig");
+    raw.push_back(RawMove{&rawObj->transform(), rawObj->transform().Position(), end, 2.0f, 0.0f});
   }
-  for (auto _ : state) engine::Tweens::Update(kFrame, kFrame);
+  bench::PairedTiming timing;
+  for (auto _ : state) timing.Run([&] { engine::Tweens::Update(kFrame, kFrame); }, [&] { UpdateRawMoves(raw, kFrame); });
   if (engine::Tweens::Count() != n) state.SkipWithError("tweens ended early");
+  timing.Report(state, n);
   state.SetItemsProcessed(state.iterations() * n);
   engine::Tweens::Reset();
 }

@@ -9,12 +9,34 @@
 
 namespace engine {
 
-Mat4 Transform::LocalToWorldMatrix() const {
-  Mat4 local = glm::translate(Mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
-               glm::scale(Mat4(1.0f), localScale_);
-  return parent_ ? parent_->LocalToWorldMatrix() * local : local;
+const Transform::WorldCache& Transform::World() const {
+  if (worldValid_) return world_;
+  // The same products, in the same order, as composing the chain from the root on each read.
+  const Mat4 local = glm::translate(Mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
+                     glm::scale(Mat4(1.0f), localScale_);
+  if (parent_) {
+    const WorldCache& p = parent_->World();
+    world_.matrix = p.matrix * local;
+    world_.rotation = p.rotation * localRotation_;
+    world_.lossyScale = p.lossyScale * localScale_;
+  } else {
+    world_.matrix = local;
+    world_.rotation = localRotation_;
+    world_.lossyScale = localScale_;
+  }
+  worldValid_ = true;
+  inverseValid_ = false;
+  return world_;
 }
-Mat4 Transform::WorldToLocalMatrix() const { return glm::inverse(LocalToWorldMatrix()); }
+
+const Mat4& Transform::WorldToLocalMatrix() const {
+  const Mat4& m = LocalToWorldMatrix();
+  if (!inverseValid_) {
+    worldInverse_ = glm::inverse(m);
+    inverseValid_ = true;
+  }
+  return worldInverse_;
+}
 
 Vec3 Transform::Position() const {
   return parent_ ? Vec3(parent_->LocalToWorldMatrix() * glm::vec4(localPosition_, 1.0f)) : localPosition_;
@@ -22,32 +44,32 @@ Vec3 Transform::Position() const {
 void Transform::SetPosition(const Vec3& world) {
   SetLocalPosition(parent_ ? Vec3(parent_->WorldToLocalMatrix() * glm::vec4(world, 1.0f)) : world);
 }
-Quat Transform::Rotation() const { return parent_ ? parent_->Rotation() * localRotation_ : localRotation_; }
+Quat Transform::Rotation() const { return World().rotation; }
 void Transform::SetRotation(const Quat& world) {
   SetLocalRotation(parent_ ? glm::normalize(glm::inverse(parent_->Rotation()) * world) : world);
 }
-Vec3 Transform::LossyScale() const { return parent_ ? parent_->LossyScale() * localScale_ : localScale_; }
+Vec3 Transform::LossyScale() const { return World().lossyScale; }
 Vec3 Transform::EulerAngles() const { return engine::EulerAngles(Rotation()); }
 void Transform::SetEulerAngles(const Vec3& degrees) { SetRotation(Euler(degrees)); }
 
 void Transform::SetLocalPosition(const Vec3& p) {
   localPosition_ = p;
-  MarkChanged();
+  LocalChanged();
 }
 void Transform::SetLocalRotation(const Quat& q) {
   localRotation_ = q;
-  MarkChanged();
+  LocalChanged();
 }
 void Transform::SetLocalScale(const Vec3& s) {
   localScale_ = s;
-  MarkChanged();
+  LocalChanged();
 }
 Vec3 Transform::LocalEulerAngles() const { return engine::EulerAngles(localRotation_); }
 void Transform::SetLocalEulerAngles(const Vec3& degrees) { SetLocalRotation(Euler(degrees)); }
 void Transform::SetLocalPositionAndRotation(const Vec3& p, const Quat& q) {
   localPosition_ = p;
   localRotation_ = q;
-  MarkChanged();
+  LocalChanged();
 }
 void Transform::SetPositionAndRotation(const Vec3& p, const Quat& q) {
   SetPosition(p);
@@ -81,6 +103,17 @@ void Transform::LookAt(const Vec3& worldTarget, const Vec3& worldUp) {
   Vec3 dir = worldTarget - Position();
   if (SqrMagnitude(dir) < 1e-12f) return;
   SetRotation(LookRotation(dir, worldUp));
+}
+
+void Transform::LocalChanged() {
+  InvalidateWorld();
+  MarkChanged();
+}
+
+void Transform::InvalidateWorld() {
+  if (!worldValid_) return;
+  worldValid_ = false;
+  for (Transform* c : children_) c->InvalidateWorld();
 }
 
 void Transform::MarkChanged() {
@@ -122,6 +155,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
   auto& oldList = SiblingList();
   std::erase(oldList, this);
   parent_ = parent;
+  InvalidateWorld();
   if (parent) {
     parent->ForgetSubtreeMarked();
     parent->children_.push_back(this);
@@ -137,7 +171,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
                        parentScale.y != 0 ? worldScale.y / parentScale.y : 0,
                        parentScale.z != 0 ? worldScale.z / parentScale.z : 0);
   }
-  MarkChanged();
+  LocalChanged();
   gameObject().RefreshActiveInHierarchy(wasActive);
 }
 

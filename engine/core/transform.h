@@ -1,6 +1,8 @@
 #pragma once
 // Placement of a SceneObject: local position, rotation and scale under an optional
-// parent, with sibling order. World values are derived from the parent chain.
+// parent, with sibling order. World values are derived from the parent chain and kept
+// until this transform's local values, an ancestor's or the parent itself change, so a
+// still hierarchy answers world reads without walking up its parents.
 #include <string_view>
 #include <vector>
 
@@ -38,8 +40,8 @@ class Transform final : public Component {
   Vec3 Up() const;
   Vec3 Right() const;
 
-  Mat4 LocalToWorldMatrix() const;
-  Mat4 WorldToLocalMatrix() const;
+  const Mat4& LocalToWorldMatrix() const { return World().matrix; }
+  const Mat4& WorldToLocalMatrix() const;
   Vec3 TransformPoint(const Vec3& local) const;
   Vec3 InverseTransformPoint(const Vec3& world) const;
   Vec3 TransformDirection(const Vec3& local) const;
@@ -75,6 +77,17 @@ class Transform final : public Component {
   friend class SceneObject;
   friend class Scene;
   friend class Lifecycle;
+  // World values, computed from the parent's on first read after a change.
+  struct WorldCache {
+    Mat4 matrix{1.0f};
+    Quat rotation{1, 0, 0, 0};
+    Vec3 lossyScale{1.0f};
+  };
+  const WorldCache& World() const;
+  // The local values or the parent changed: drops the cached world values here and below,
+  // and sets the change flag for mirroring systems.
+  void LocalChanged();
+  void InvalidateWorld();
   void MarkChanged();
   // A child joined or a descendant was cleared: the subtree is no longer known to be marked.
   void ForgetSubtreeMarked();
@@ -90,6 +103,12 @@ class Transform final : public Component {
   // marking again can stop here: a moving parent need not walk its whole skeleton each step.
   // Clearing one transform therefore clears this flag on all its ancestors.
   bool subtreeMarked_ = false;
+  // Cached world values. A transform whose cache is stale has stale caches all the way
+  // down (a cache is filled only after its parent's), so dropping can stop at a stale one.
+  mutable WorldCache world_;
+  mutable Mat4 worldInverse_{1.0f};
+  mutable bool worldValid_ = false;
+  mutable bool inverseValid_ = false;
 };
 
 }  // namespace engine

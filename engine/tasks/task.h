@@ -27,30 +27,41 @@ namespace engine {
 enum class WaitKind : uint8_t { None, NextFrame, Seconds, SecondsRealtime, EndOfFrame, Until };
 
 // What a suspended task waits for. Plain data: a wait costs no allocation; the WaitUntil
-// predicate, the one wait that carries code, is kept beside it on the promise.
+// predicate, the one wait that carries code, is kept beside it on the promise. The frame the
+// wait began in is kept by the task system.
 struct WaitState {
   WaitKind kind = WaitKind::None;
   bool duringEndOfFrame = false;
-  uint64_t frame = 0;  // frame in which the task suspended (stamped by the task system)
-  double target = 0;   // Seconds / SecondsRealtime deadline
+  double target = 0;  // Seconds / SecondsRealtime deadline
 };
 
 class Task {
  public:
   struct promise_type {
+    // The fields a resume reads come first, on the frame's first cache line beside the resume
+    // pointer, so a resume touches no more of the frame than a bare coroutine would.
     WaitState wait;
+    // The outermost task of the chain this one runs nested in (itself when not nested).
+    promise_type* root = this;
+    // On the outermost task: the innermost task of its chain, the one the next resume runs.
+    // Kept up to date as nested tasks begin and end, so a resume needs no walk down the chain.
+    std::coroutine_handle<promise_type> leaf;
+    std::coroutine_handle<promise_type> continuation;  // the task awaiting this one
     std::unique_ptr<std::function<bool()>> predicate;  // WaitUntil only (kept small: frames stay small)
-    std::coroutine_handle<promise_type> child;  // the nested task being awaited
-    std::coroutine_handle<> continuation;       // the task awaiting this one
     std::exception_ptr error;
 
-    Task get_return_object() { return Task(std::coroutine_handle<promise_type>::from_promise(*this)); }
+    Task get_return_object() {
+      leaf = std::coroutine_handle<promise_type>::from_promise(*this);
+      return Task(leaf);
+    }
     std::suspend_always initial_suspend() noexcept { return {}; }
     struct FinalAwaiter {
       bool await_ready() noexcept { return false; }
       std::coroutine_handle<> await_suspend(std::coroutine_handle<promise_type> h) noexcept {
-        auto next = h.promise().continuation;
-        return next ? next : std::noop_coroutine();
+        auto& p = h.promise();
+        if (!p.continuation) return std::noop_coroutine();
+        p.root->leaf = p.continuation;  // the awaiting task is innermost again
+        return p.continuation;
       }
       void await_resume() noexcept {}
     };
@@ -81,16 +92,15 @@ class Task {
   // co_await of a nested task: the child runs at once; the parent continues when it ends.
   struct NestedAwaiter {
     Handle child;
-    Handle parent;
     bool await_ready() const noexcept { return !child || child.done(); }
-    std::coroutine_handle<> await_suspend(Handle p) noexcept {
-      parent = p;
-      p.promise().child = child;
-      child.promise().continuation = p;
+    std::coroutine_handle<> await_suspend(Handle parent) noexcept {
+      auto& c = child.promise();
+      c.root = parent.promise().root;
+      c.continuation = parent;
+      c.root->leaf = child;
       return child;
     }
     void await_resume() {
-      if (parent) parent.promise().child = {};
       if (!child) return;
       if (auto err = child.promise().error) {
         child.promise().error = nullptr;
@@ -98,8 +108,8 @@ class Task {
       }
     }
   };
-  NestedAwaiter operator co_await() && noexcept { return NestedAwaiter{handle_, {}}; }
-  NestedAwaiter operator co_await() & noexcept { return NestedAwaiter{handle_, {}}; }
+  NestedAwaiter operator co_await() && noexcept { return NestedAwaiter{handle_}; }
+  NestedAwaiter operator co_await() & noexcept { return NestedAwaiter{handle_}; }
 
  private:
   void Destroy() {
@@ -128,14 +138,14 @@ struct WaitAwaiter {
 // The commonest wait holds nothing, so it adds nothing to the task's frame.
 struct NextFrameAwaiter {
   bool await_ready() const noexcept { return false; }
-  void await_suspend(Task::Handle h) const noexcept { h.promise().wait = WaitState{WaitKind::NextFrame}; }
+  void await_suspend(Task::Handle h) const noexcept { h.promise().wait.kind = WaitKind::NextFrame; }
   void await_resume() const noexcept {}
 };
 struct UntilAwaiter {
   std::unique_ptr<std::function<bool()>> predicate;
   bool await_ready() const noexcept { return false; }
   void await_suspend(Task::Handle h) noexcept {
-    h.promise().wait = WaitState{WaitKind::Until};
+    h.promise().wait.kind = WaitKind::Until;
     h.promise().predicate = std::move(predicate);
   }
   void await_resume() const noexcept {}

@@ -3,6 +3,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/tasks/task_owner_index.h"
+
 #include "engine/log/log.h"
 #include "engine/time/time.h"
 #include "engine/core/engine_state.h"
@@ -10,10 +12,176 @@
 namespace engine {
 
 namespace {
-struct EndOfFramePass {
-  bool running = false;
+constexpr double kTimeEpsilon = 1e-9;
+
+enum SlotFlags : uint8_t {
+  kRunning = 1,        // its step is executing: a stop waits until the step ends
+  kStopRequested = 2,  // stopped while running
+  kDead = 4,           // ended; swept out later
 };
-bool& InEndOfFramePass() { return EngineState::Current().Get<EndOfFramePass>().running; }
+
+// The part of a running task that every pass reads. The pass walks these in start order and,
+// for the commonest wait (NextFrame), decides from the slot alone whether to resume: beyond the
+// slot it touches only the frame it resumes, like a loop over bare coroutine handles.
+struct Slot {
+  Task root;                       // owns the frames of the task and its nested tasks
+  Task::Handle leaf;               // the innermost task of the chain: the one to resume
+  uint64_t frame = 0;              // frame of the last step: a wait never ends in the frame it began
+  WaitKind kind = WaitKind::None;  // the leaf's wait, copied after each step (None once dead)
+  uint8_t flags = 0;
+};
+
+// What only starting, stopping and sweeping read, kept apart from the slots.
+struct Record {
+  uint64_t id;
+  ObjectHandle owner;
+  ObjectHandle startedBy;
+};
+
+// Slots and records are parallel arrays in start order, so a pass walks one small array. Indices
+// stay put while a pass runs (tasks only join at the end; sweeping waits until no pass runs); a
+// reference into either array does not survive a step, which may start tasks and so grow them.
+struct State {
+  std::vector<Slot> slots;
+  std::vector<Record> records;
+  std::unordered_map<uint64_t, size_t> byId;  // id -> index
+  TaskOwnerIndex byOwner;                     // owner object -> its tasks
+  TaskOwnerIndex byStarter;                   // starting component -> its tasks
+  uint64_t nextId = 1;
+  int passDepth = 0;
+  size_t dead = 0;  // slots killed but not yet swept out
+  bool inEndOfFramePass = false;
+};
+State& S() {
+  return EngineState::Current().Get<State>();
+}
+
+// The clock of one pass, read once: nothing a task does in its step moves it.
+struct PassClock {
+  uint64_t frame;
+  bool endOfFrame;
+  double time;
+  double realtime;
+};
+
+// Whether the wait of a slot other than a live NextFrame one is over in this pass. A predicate
+// that throws ends the task (predicateFailed).
+bool WaitIsOver(const Slot& slot, const PassClock& clock, bool& predicateFailed) {
+  if (slot.flags & kDead) return false;
+  Task::promise_type& p = slot.leaf.promise();
+  switch (slot.kind) {
+    case WaitKind::None: return !clock.endOfFrame;
+    case WaitKind::EndOfFrame:
+      return clock.endOfFrame && (clock.frame > slot.frame || !p.wait.duringEndOfFrame);
+    default: break;
+  }
+  if (clock.endOfFrame || clock.frame <= slot.frame) return false;
+  switch (slot.kind) {
+    case WaitKind::NextFrame: return true;
+    case WaitKind::Seconds: return clock.time + kTimeEpsilon >= p.wait.target;
+    case WaitKind::SecondsRealtime: return clock.realtime + kTimeEpsilon >= p.wait.target;
+    case WaitKind::Until:
+      try {
+        return p.predicate && *p.predicate && (*p.predicate)();
+      } catch (...) {
+        log::CaughtException("task wait condition", std::current_exception());
+        predicateFailed = true;
+        return false;
+      }
+    default: return false;
+  }
+}
+
+// A WaitUntil condition is the task's own code running outside a step: while it runs, the task
+// counts as running, so a condition that stops its own task does not destroy itself mid-call.
+bool UntilIsOver(State& s, size_t i, const PassClock& clock, bool& ended) {
+  s.slots[i].flags |= kRunning;
+  bool failed = false;
+  const bool over = WaitIsOver(s.slots[i], clock, failed);
+  Slot& slot = s.slots[i];  // the condition may have started tasks
+  slot.flags &= ~kRunning;
+  ended = failed || (slot.flags & kStopRequested);
+  return over && !ended;
+}
+
+void Kill(State& s, size_t i) {
+  Slot& slot = s.slots[i];
+  slot.flags |= kDead;
+  slot.kind = WaitKind::None;
+  ++s.dead;
+  const Record record = s.records[i];
+  s.byId.erase(record.id);
+  auto isLive = [&s](uint64_t id) { return s.byId.count(id) != 0; };
+  s.byOwner.Ended(record.owner, isLive);
+  s.byStarter.Ended(record.startedBy, isLive);
+  // Move out first and destroy last: destroying the frame runs destructors that may start or
+  // stop tasks (and so move the slots).
+  Task doomed = std::move(slot.root);
+  slot.leaf = {};
+}
+
+// Runs one step of the innermost task of slot i. `frame` is the current frame count: the wait the
+// task begins in this step is stamped with it.
+[[gnu::always_inline]] inline void Step(State& s, size_t i, uint64_t frame) {
+  Slot& before = s.slots[i];
+  Task::Handle leaf = before.leaf;
+  auto& promise = leaf.promise();
+  // Decided from the slot's copy of the wait, so nothing of the frame is read before the resume.
+  if (before.kind == WaitKind::Until) promise.predicate.reset();
+  promise.wait.kind = WaitKind::None;  // what a step ends on if it suspends on no wait of ours
+  before.flags |= kRunning;
+  leaf.resume();
+  Slot& slot = s.slots[i];  // the step may have started tasks: the array may have moved
+  slot.flags &= ~kRunning;
+  Task::Handle root = slot.root.RawHandle();
+  if (root.done()) {
+    if (auto err = root.promise().error) log::CaughtException("task", err);
+    Kill(s, i);
+    return;
+  }
+  // Nested tasks may have begun or ended in the step: the root knows the innermost one.
+  slot.leaf = root.promise().leaf;
+  slot.kind = slot.leaf.promise().wait.kind;
+  slot.frame = frame;
+  if (slot.flags & kStopRequested) Kill(s, i);
+}
+
+void Sweep(State& s) {
+  if (s.dead == 0) return;
+  size_t kept = 0;
+  for (size_t i = 0; i < s.slots.size(); ++i) {
+    if (s.slots[i].flags & kDead) continue;
+    if (kept != i) {
+      s.slots[kept] = std::move(s.slots[i]);
+      s.records[kept] = s.records[i];
+      s.byId[s.records[kept].id] = kept;
+    }
+    ++kept;
+  }
+  s.slots.erase(s.slots.begin() + static_cast<std::ptrdiff_t>(kept), s.slots.end());
+  s.records.resize(kept);
+  s.dead = 0;
+}
+
+// Outside a pass, dead slots are swept once they are half the list, so starting or stopping
+// one task costs O(1) amortised instead of a walk over every task.
+void SweepIfWorthIt(State& s) {
+  if (s.passDepth == 0 && s.dead * 2 > s.slots.size()) Sweep(s);
+}
+
+void StopAll(std::vector<uint64_t> ids) {
+  for (auto id : ids) TaskSystem::Stop(TaskHandle{id});
+}
+
+template <typename Pred>
+void StopWhere(Pred pred) {
+  // Collect first: destroying a frame may start or stop other tasks.
+  std::vector<uint64_t> ids;
+  auto& s = S();
+  for (size_t i = 0; i < s.records.size(); ++i)
+    if (!(s.slots[i].flags & kDead) && pred(s.records[i])) ids.push_back(s.records[i].id);
+  StopAll(std::move(ids));
+}
 }  // namespace
 
 detail::WaitAwaiter WaitSeconds(double seconds) {
@@ -31,142 +199,29 @@ detail::WaitAwaiter WaitSecondsRealtime(double seconds) {
 detail::WaitAwaiter EndOfFrame() {
   WaitState s;
   s.kind = WaitKind::EndOfFrame;
-  s.duringEndOfFrame = InEndOfFramePass();
+  s.duringEndOfFrame = S().inEndOfFramePass;
   return {std::move(s)};
 }
 detail::UntilAwaiter WaitUntil(std::function<bool()> predicate) {
   return {std::make_unique<std::function<bool()>>(std::move(predicate))};
 }
 
-namespace {
-constexpr double kTimeEpsilon = 1e-9;
-
-struct Entry {
-  uint64_t id;
-  Task task;
-  ObjectHandle owner;
-  ObjectHandle startedBy;
-  bool running = false;
-  bool stopRequested = false;
-  bool dead = false;
-};
-
-// Entries are held by value, in start order, so a pass walks one array. Indices stay put while a
-// pass runs (entries only join at the end; sweeping waits until no pass runs); a reference to an
-// entry does not survive a step, which may start tasks and so grow the array.
-struct State {
-  std::vector<Entry> entries;
-  std::unordered_map<uint64_t, size_t> byId;  // id -> index in entries
-  uint64_t nextId = 1;
-  int passDepth = 0;
-  size_t dead = 0;  // entries killed but not yet swept out of `entries`
-};
-State& S() {
-  return EngineState::Current().Get<State>();
-}
-
-Task::Handle Leaf(Task::Handle h) {
-  while (h.promise().child) h = h.promise().child;
-  return h;
-}
-
-// Whether the wait is over in this frame. A predicate that throws ends the task (returns error).
-bool WaitIsOver(Task::promise_type& p, uint64_t frame, bool endOfFrame, bool& predicateFailed) {
-  const WaitState& w = p.wait;
-  switch (w.kind) {
-    case WaitKind::None: return !endOfFrame;
-    case WaitKind::EndOfFrame:
-      return endOfFrame && (frame > w.frame || !w.duringEndOfFrame);
-    default: break;
-  }
-  if (endOfFrame || frame <= w.frame) return false;
-  switch (w.kind) {
-    case WaitKind::NextFrame: return true;
-    case WaitKind::Seconds: return Time::TimeSinceStart() + kTimeEpsilon >= w.target;
-    case WaitKind::SecondsRealtime: return Time::RealtimeSinceStartup() + kTimeEpsilon >= w.target;
-    case WaitKind::Until:
-      try {
-        return p.predicate && *p.predicate && (*p.predicate)();
-      } catch (...) {
-        log::CaughtException("task wait condition", std::current_exception());
-        predicateFailed = true;
-        return false;
-      }
-    default: return false;
-  }
-}
-
-void Kill(Entry& e) {
-  e.dead = true;
-  ++S().dead;
-  S().byId.erase(e.id);
-  // Move out first: destroying the frame runs destructors that may start or stop tasks.
-  Task doomed = std::move(e.task);
-}
-
-// Runs one step of the innermost task of entry i. `frame` is the current frame count: the task
-// that suspends in this step is stamped with it.
-void Step(size_t i, uint64_t frame, bool endOfFrame, bool first) {
-  auto& entries = S().entries;
-  Task::Handle root = entries[i].task.RawHandle();
-  Task::Handle leaf = Leaf(root);
-  bool failed = false;
-  auto& promise = leaf.promise();
-  if (!first && !WaitIsOver(promise, frame, endOfFrame, failed)) {
-    if (failed) Kill(entries[i]);
-    return;
-  }
-  if (promise.wait.kind == WaitKind::Until) promise.predicate.reset();
-  promise.wait = WaitState{};
-  entries[i].running = true;
-  leaf.resume();
-  Entry& e = entries[i];  // the step may have started tasks: the array may have moved
-  e.running = false;
-  if (root.done()) {
-    if (auto err = root.promise().error) log::CaughtException("task", err);
-    Kill(e);
-  } else {
-    Leaf(root).promise().wait.frame = frame;
-    if (e.stopRequested) Kill(e);
-  }
-}
-
-void Sweep() {
-  auto& s = S();
-  if (s.dead == 0) return;
-  std::erase_if(s.entries, [](const Entry& e) { return e.dead; });
-  for (size_t i = 0; i < s.entries.size(); ++i) s.byId[s.entries[i].id] = i;
-  s.dead = 0;
-}
-
-// Outside a pass, dead entries are swept once they are half the list, so starting or stopping
-// one task costs O(1) amortised instead of a walk over every task.
-void SweepIfWorthIt() {
-  auto& s = S();
-  if (s.passDepth == 0 && s.dead * 2 > s.entries.size()) Sweep();
-}
-
-template <typename Pred>
-void StopWhere(Pred pred) {
-  // Collect first: destroying a frame may start or stop other tasks.
-  std::vector<uint64_t> ids;
-  for (auto& e : S().entries)
-    if (!e.dead && pred(e)) ids.push_back(e.id);
-  for (auto id : ids) TaskSystem::Stop(TaskHandle{id});
-}
-}  // namespace
-
 TaskHandle TaskSystem::Start(Task task, ObjectHandle ownerObject, ObjectHandle startedBy) {
   if (!task.Valid() || task.Done()) return {};
   auto& s = S();
   const uint64_t id = s.nextId++;
-  const size_t index = s.entries.size();
-  s.entries.push_back(Entry{id, std::move(task), ownerObject, startedBy});
+  const size_t index = s.slots.size();
+  const uint64_t frame = Time::FrameCount();
+  Task::Handle leaf = task.RawHandle().promise().leaf;
+  s.slots.push_back(Slot{std::move(task), leaf, frame});
+  s.records.push_back(Record{id, ownerObject, startedBy});
   s.byId[id] = index;
+  s.byOwner.Add(ownerObject, id);
+  s.byStarter.Add(startedBy, id);
   ++s.passDepth;
-  Step(index, Time::FrameCount(), false, true);
+  Step(s, index, frame);
   --s.passDepth;
-  SweepIfWorthIt();
+  SweepIfWorthIt(s);
   return TaskHandle{id};
 }
 
@@ -174,26 +229,25 @@ void TaskSystem::Stop(TaskHandle handle) {
   auto& s = S();
   auto it = s.byId.find(handle.id);
   if (it == s.byId.end()) return;
-  Entry& e = s.entries[it->second];
-  if (e.running) {
-    e.stopRequested = true;  // cannot destroy a frame that is executing; done after its step
+  const size_t index = it->second;
+  Slot& slot = s.slots[index];
+  if (slot.flags & kRunning) {
+    slot.flags |= kStopRequested;  // cannot destroy a frame that is executing; done after its step
     return;
   }
-  Kill(e);
-  SweepIfWorthIt();
+  Kill(s, index);
+  SweepIfWorthIt(s);
 }
 
-void TaskSystem::StopOwnedBy(ObjectHandle object) {
-  StopWhere([&](const Entry& e) { return e.owner == object; });
-}
-void TaskSystem::StopStartedBy(ObjectHandle component) {
-  StopWhere([&](const Entry& e) { return e.startedBy == component; });
-}
+// Tasks started while these stop (from the destructors of stopped tasks' locals) are not in the
+// taken list, and keep running, as with a walk that collects first.
+void TaskSystem::StopOwnedBy(ObjectHandle object) { StopAll(S().byOwner.Take(object)); }
+void TaskSystem::StopStartedBy(ObjectHandle component) { StopAll(S().byStarter.Take(component)); }
 void TaskSystem::StopUnowned() {
-  StopWhere([](const Entry& e) { return e.owner.generation == 0; });
+  StopWhere([](const Record& r) { return r.owner.generation == 0; });
 }
 void TaskSystem::StopEverything() {
-  StopWhere([](const Entry&) { return true; });
+  StopWhere([](const Record&) { return true; });
 }
 
 bool TaskSystem::IsRunning(TaskHandle handle) { return S().byId.count(handle.id) != 0; }
@@ -201,18 +255,30 @@ size_t TaskSystem::Count() { return S().byId.size(); }
 
 void TaskSystem::ResumePass(bool endOfFrame) {
   auto& s = S();
-  bool& flag = InEndOfFramePass();
-  flag = endOfFrame;
+  s.inEndOfFramePass = endOfFrame;
   ++s.passDepth;
-  const uint64_t frame = Time::FrameCount();
-  const size_t n = s.entries.size();  // tasks started during the pass wait for the next one
+  const PassClock clock{Time::FrameCount(), endOfFrame, Time::TimeSinceStart(), Time::RealtimeSinceStartup()};
+  const size_t n = s.slots.size();  // tasks started during the pass wait for the next one
   for (size_t i = 0; i < n; ++i) {
-    if (s.entries[i].dead) continue;
-    Step(i, frame, endOfFrame, false);
+    const Slot& slot = s.slots[i];
+    // NextFrame is decided here from the slot alone; dead slots carry None and take the slow path.
+    if (slot.kind == WaitKind::NextFrame) {
+      if (endOfFrame || slot.frame >= clock.frame) continue;
+    } else if (slot.kind == WaitKind::Until && !(slot.flags & kDead)) {
+      bool ended = false;
+      if (!UntilIsOver(s, i, clock, ended)) {
+        if (ended) Kill(s, i);
+        continue;
+      }
+    } else {
+      bool failed = false;
+      if (!WaitIsOver(slot, clock, failed)) continue;
+    }
+    Step(s, i, clock.frame);
   }
   --s.passDepth;
-  flag = false;
-  if (s.passDepth == 0) Sweep();
+  s.inEndOfFramePass = false;
+  if (s.passDepth == 0) Sweep(s);
 }
 
 }  // namespace engine

@@ -1,4 +1,5 @@
 #include "engine/tween/ease.h"
+#include "engine/tween/ease_inline.h"
 
 #include <cmath>
 
@@ -11,17 +12,9 @@ constexpr float kBackInOut = kBack * 1.525f;
 constexpr float kElasticPeriod = 0.3f;
 constexpr float kElasticShift = kElasticPeriod / 4.0f;
 constexpr float kTwoPiOverPeriod = 2.0f * kPi / kElasticPeriod;
-inline float Pow(float b, int n) {
-  float r = 1.0f;
-  for (int i = 0; i < n; ++i) r *= b;
-  return r;
-}
-inline float InPow(float t, int n) { return Pow(t, n); }
-inline float OutPow(float t, int n) { return 1.0f - Pow(1.0f - t, n); }
-inline float InOutPow(float t, int n) {
-  if (t < 0.5f) return Pow(2.0f, n - 1) * Pow(t, n);
-  return 1.0f - Pow(-2.0f * t + 2.0f, n) * 0.5f;
-}
+using ease_inline::InOutPow;
+using ease_inline::InPow;
+using ease_inline::OutPow;
 }  // namespace
 
 float Linear(float t) { return t; }

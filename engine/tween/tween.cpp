@@ -1,5 +1,7 @@
 #include "engine/tween/tween.h"
 
+#include "engine/tween/ease_inline.h"
+
 #include <algorithm>
 #include <cmath>
 #include <exception>
@@ -39,21 +41,76 @@ struct SeqItem {
   std::function<void()> fn;
 };
 
-// Deletes a plugin, or only ends it when it was built inside the node.
-struct PluginDeleter {
-  bool inNode = false;
-  void operator()(TweenPlugin* p) const {
-    if (inNode)
-      p->~TweenPlugin();
-    else
-      delete p;
-  }
+// Reasons a tween cannot take the per-frame fast path (Manager::Advance); any bit set sends it
+// through the general update, which handles starts, delays, loop ends, callbacks and the end.
+enum SlowBits : uint16_t {
+  kSlowPending = 1 << 0,     // not started yet, or its delay is still running
+  kSlowPaused = 1 << 1,
+  kSlowSequence = 1 << 2,
+  kSlowNested = 1 << 3,      // driven by its sequence
+  kSlowDead = 1 << 4,        // killed, completed or ended by its target
+  kSlowCustomEase = 1 << 5,  // a std::function ease
+  kSlowOnUpdate = 1 << 6,    // an OnUpdate callback to run after every update
+  kSlowZeroLength = 1 << 7,  // nothing to interpolate: ends in its first update
 };
 
-// One tween or sequence. What every update of a running tween reads comes first (with the
-// plugin built in place right after), so an update reads three neighbouring cache lines; options
-// and callbacks that run rarely follow.
+// What every update of a running tween reads, with its plugin built in place right after: two
+// neighbouring cache lines per tween, in an array of their own, so the per-frame pass over
+// thousands of tweens streams through memory instead of hopping over the rarely used parts.
+struct alignas(64) Hot {
+  Hot() = default;
+  Hot(const Hot&) = delete;
+  Hot& operator=(const Hot&) = delete;
+  ~Hot() { DestroyPlugin(); }
+
+  void DestroyPlugin() {
+    if (!plugin) return;
+    if (pluginInline)
+      plugin->~TweenPlugin();
+    else
+      delete plugin;
+    plugin = nullptr;
+    pluginInline = false;
+  }
+  // Back to a fresh slot's state (the plugin is destroyed).
+  void Clear() {
+    DestroyPlugin();
+    position = 0;
+    duration = 0;
+    invDuration = 0;
+    target = ObjectHandle{};
+    ease = kDefaultEase;
+    loops = 1;
+    lastLoop = 0;
+    slow = kSlowPending;
+    loopType = LoopType::Restart;
+    realtime = false;
+    hasTarget = false;
+    hasStepCallback = false;
+  }
+
+  double position = 0;     // over all loops, without the delay
+  double duration = 0;     // one loop; sequences: set when laid out
+  double invDuration = 0;  // tweens: 1 / duration (0 for a zero duration)
+  TweenPlugin* plugin = nullptr;  // null for sequences
+  ObjectHandle target;
+  int loops = 1;
+  int lastLoop = 0;
+  Ease ease = kDefaultEase;  // unless kSlowCustomEase: then Node::customEase
+  LoopType loopType = LoopType::Restart;
+  uint16_t slow = kSlowPending;  // SlowBits
+  bool realtime = false;
+  bool hasTarget = false;
+  bool hasStepCallback = false;  // OnStepComplete set: loop changes go through the general update
+  bool pluginInline = false;     // built in pluginStorage
+  alignas(tween_detail::kInlinePluginAlign) unsigned char pluginStorage[tween_detail::kInlinePluginBytes];
+};
+static_assert(sizeof(Hot) == 128, "a tween's hot part is meant to span exactly two cache lines");
+
+// The rest of a tween or sequence: flags, options and callbacks the general update reads. A node
+// starts a cache line, with what a running sequence and its children read every frame first.
 struct alignas(64) Node {
+  Hot* hot = nullptr;  // this slot's hot part (set when the slot is handed out)
   uint32_t generation = 1;
   bool alive = false;
   bool isSequence = false;
@@ -62,31 +119,20 @@ struct alignas(64) Node {
   bool started = false;
   bool delayDone = false;
   bool completed = false;
-  bool realtime = false;
   bool relative = false;
-  bool hasTarget = false;
   bool targetDead = false;
   bool resolved = false;
-  LoopType loopType = LoopType::Restart;
-  int loops = 1;
-  int lastLoop = 0;
   uint32_t parent = kNone;
-  float (*easeFn)(float) = nullptr;  // null with customEase set: use customEase
-  std::unique_ptr<TweenPlugin, PluginDeleter> plugin;
-  double duration = 0;  // one loop; sequences: set when laid out
-  double position = 0;  // over all loops, without the delay
   std::function<void()> onUpdate;
+  double seqPlayed = 0;  // sequences: timeline time reached in the current loop
+  std::vector<SeqItem> items;
   double delay = 0;
   double delayElapsed = 0;
-  double seqPlayed = 0;  // sequences: timeline time reached in the current loop
-  ObjectHandle target;
-  alignas(tween_detail::kInlinePluginAlign) unsigned char pluginStorage[tween_detail::kInlinePluginBytes];
   // ---- rarely touched ----
   EaseFunction customEase;
   TweenId id;
   std::function<void()> onStart, onStepComplete, onComplete, onKill;
   std::vector<SeqOp> ops;
-  std::vector<SeqItem> items;
 };
 
 void Fire(const std::function<void()>& fn) {
@@ -109,6 +155,7 @@ class Manager {
   Manager() { Reserve(kDefaultTweenCapacity + kDefaultSequenceCapacity); }
 
   Node& N(uint32_t i) { return chunks_[i >> kChunkShift][i & kChunkMask]; }
+  Hot& H(uint32_t i) { return hotChunks_[i >> kChunkShift][i & kChunkMask]; }
 
   Node* Lookup(uint32_t index, uint32_t generation) {
     if (generation == 0 || index >= slotCount_) return nullptr;
@@ -118,7 +165,10 @@ class Manager {
 
   void Reserve(uint32_t slots) {
     while (slotCount_ < slots) {
-      if ((slotCount_ >> kChunkShift) >= chunks_.size()) chunks_.push_back(std::make_unique<Node[]>(kChunkSize));
+      if ((slotCount_ >> kChunkShift) >= chunks_.size()) {
+        chunks_.push_back(std::make_unique<Node[]>(kChunkSize));
+        hotChunks_.push_back(std::make_unique<Hot[]>(kChunkSize));
+      }
       uint32_t idx = slotCount_++;
       freeList_.push_back(idx);
     }
@@ -145,13 +195,11 @@ class Manager {
     if (freeList_.empty()) Reserve(slotCount_ + std::max<uint32_t>(kChunkSize, slotCount_ / 2));
     uint32_t idx = freeList_.back();
     freeList_.pop_back();
-    Node& n = N(idx);
-    uint32_t gen = n.generation;
-    n = Node{};
-    n.generation = gen;
+    Node& n = Recycle(idx);
     n.alive = true;
     n.isSequence = sequence;
-    n.easeFn = sequence ? &ease::Linear : EaseCurve(kDefaultEase);
+    n.hot->ease = sequence ? Ease::Linear : kDefaultEase;
+    n.hot->slow = kSlowPending | (sequence ? kSlowSequence : 0);
     ++live;
     if (updating_)
       added_.push_back(idx);
@@ -160,21 +208,34 @@ class Manager {
     return idx;
   }
 
-  bool TargetAlive(const Node& n) const { return !n.hasTarget || ObjectRegistry::Get(n.target) != nullptr; }
+  // A slot back to its fresh state, keeping its generation (so old handles stay stale).
+  Node& Recycle(uint32_t idx) {
+    Node& n = N(idx);
+    Hot& h = H(idx);
+    const uint32_t gen = n.generation;
+    n = Node{};
+    n.generation = gen;
+    n.hot = &h;
+    h.Clear();
+    return n;
+  }
+
+  static bool TargetAlive(const Hot& h) { return !h.hasTarget || ObjectRegistry::Get(h.target) != nullptr; }
+  static bool TargetAlive(const Node& n) { return TargetAlive(*n.hot); }
 
   // ---- layout ----
   double LoopDuration(uint32_t idx) {
     Node& n = N(idx);
-    if (!n.isSequence || n.resolved) return n.duration;
+    if (!n.isSequence || n.resolved) return H(idx).duration;
     std::vector<SeqItem> items;
     return Layout(n, items, false);
   }
   double FullDuration(uint32_t idx) {
-    Node& n = N(idx);
+    const Hot& h = H(idx);
     double d = LoopDuration(idx);
     if (d <= 0) return 0;
-    if (n.loops < 0) return kInfinity;
-    return d * n.loops;
+    if (h.loops < 0) return kInfinity;
+    return d * h.loops;
   }
 
   // Places every operation on the timeline. With commit, it also locks the children's settings.
@@ -188,16 +249,17 @@ class Manager {
         case SeqOp::Insert: {
           double at = op.kind == SeqOp::Append ? total : (op.kind == SeqOp::Join ? lastInsert : op.time);
           Node& c = N(op.node);
+          Hot& ch = *c.hot;
           if (commit) {
-            if (c.loops < 0) {
+            if (ch.loops < 0) {
               log::Warning("Tweens: a tween with infinite loops inside a sequence runs once");
-              c.loops = 1;
+              ch.loops = 1;
             }
             if (c.isSequence) Resolve(op.node);
           }
           at += c.delay;
           lastInsert = at;
-          int loops = c.loops < 0 ? 1 : c.loops;
+          int loops = ch.loops < 0 ? 1 : ch.loops;
           double end = at + LoopDuration(op.node) * loops;
           items.push_back(SeqItem{at, end, op.node, {}});
           total = std::max(total, end);
@@ -237,7 +299,7 @@ class Manager {
     std::vector<SeqItem> items;
     double d = Layout(n, items, true);
     n.items = std::move(items);
-    n.duration = d;
+    n.hot->duration = d;
     n.ops.clear();
     n.ops.shrink_to_fit();
     n.resolved = true;
@@ -248,15 +310,17 @@ class Manager {
     int loop;
     double local;
   };
-  Split SplitPosition(const Node& n, double d, double pos) {
+  static Split SplitPosition(const Hot& h, double d, double pos) {
     if (d <= 0) return {0, 0};
-    if (n.loops >= 0 && pos >= d * n.loops) return {std::max(0, n.loops - 1), d};
+    if (h.loops >= 0 && pos >= d * h.loops) return {std::max(0, h.loops - 1), d};
     // pos >= 0, so truncation is floor, without a library call per tween.
     const double loop = static_cast<double>(static_cast<int64_t>(pos / d));
     return {static_cast<int>(loop), pos - loop * d};
   }
 
-  float Eased(const Node& n, float t) { return n.easeFn ? n.easeFn(t) : n.customEase(t); }
+  static float Eased(const Node& n, float t) {
+    return (n.hot->slow & kSlowCustomEase) ? n.customEase(t) : ease_inline::Evaluate(n.hot->ease, t);
+  }
 
   // Renders a tween or sequence at pos (seconds over all loops). The caller checks the target and
   // whether the node is still alive afterwards.
@@ -270,32 +334,38 @@ class Manager {
 
   void RenderTween(uint32_t idx, double pos) {
     Node& n = N(idx);
+    Hot& h = H(idx);
     const uint32_t gen = n.generation;
+    bool targetChecked = true;
     if (!n.started) {
       n.started = true;
-      n.plugin->Start(n.relative);
-      Fire(n.onStart);
-      if (n.generation != gen) return;
+      h.plugin->Start(n.relative);
+      if (n.onStart) {
+        Fire(n.onStart);
+        if (n.generation != gen) return;
+        targetChecked = false;  // the callback may have destroyed the target
+      }
     }
-    Split s = SplitPosition(n, n.duration, pos);
-    float t = n.duration > 0 ? static_cast<float>(s.local / n.duration) : 1.0f;
-    bool backwards = n.loopType == LoopType::Yoyo && (s.loop & 1);
+    Split s = SplitPosition(h, h.duration, pos);
+    float t = h.duration > 0 ? static_cast<float>(s.local / h.duration) : 1.0f;
+    bool backwards = h.loopType == LoopType::Yoyo && (s.loop & 1);
     if (backwards) t = 1.0f - t;
-    n.plugin->Apply(Eased(n, t), n.loopType == LoopType::Incremental ? s.loop : 0);
+    // Plugins may hold their target by plain pointer: it is never written once destroyed.
+    if (targetChecked || TargetAlive(h)) h.plugin->Apply(Eased(n, t), h.loopType == LoopType::Incremental ? s.loop : 0);
     if (n.onUpdate) n.onUpdate();
     if (n.generation != gen) return;
-    if (s.loop > n.lastLoop) {
-      n.lastLoop = s.loop;
+    if (s.loop > h.lastLoop) {
+      h.lastLoop = s.loop;
       Fire(n.onStepComplete);
     }
   }
 
   // The timeline time played at (loop, local): yo-yo loops run backwards, the ease remaps time.
-  double Played(const Node& n, int loop, double local) {
-    double d = n.duration;
+  static double Played(const Node& n, int loop, double local) {
+    double d = n.hot->duration;
     if (d <= 0) return 0;
-    if (n.loopType == LoopType::Yoyo && (loop & 1)) local = d - local;
-    if (n.easeFn == &ease::Linear) return local;
+    if (n.hot->loopType == LoopType::Yoyo && (loop & 1)) local = d - local;
+    if (!(n.hot->slow & kSlowCustomEase) && n.hot->ease == Ease::Linear) return local;
     return static_cast<double>(Eased(n, static_cast<float>(local / d))) * d;
   }
 
@@ -308,30 +378,31 @@ class Manager {
       n.started = true;
       first = true;
       n.seqPlayed = 0;
-      n.lastLoop = 0;
+      H(idx).lastLoop = 0;
       Fire(n.onStart);
       if (n.generation != gen) return;
     }
-    const double d = n.duration;
+    Hot& h = H(idx);
+    const double d = h.duration;
     if (d <= 0) {
       if (first) Sweep(idx, 0, 0, true);
       if (n.generation == gen && n.onUpdate) n.onUpdate();
       return;
     }
-    Split s = SplitPosition(n, d, pos);
-    if (s.loop == n.lastLoop) {
+    Split s = SplitPosition(h, d, pos);
+    if (s.loop == h.lastLoop) {
       double to = Played(n, s.loop, s.local);
       if (!Sweep(idx, n.seqPlayed, to, first)) return;
       n.seqPlayed = to;
     } else {
       // Finish the current loop, then run the new one from its beginning. Whole loops skipped by
       // one long step are not played through.
-      if (!Sweep(idx, n.seqPlayed, Played(n, n.lastLoop, d), first)) return;
-      n.lastLoop = s.loop;
+      if (!Sweep(idx, n.seqPlayed, Played(n, h.lastLoop, d), first)) return;
+      h.lastLoop = s.loop;
       Fire(n.onStepComplete);
       if (n.generation != gen) return;
       double begin = Played(n, s.loop, 0);
-      bool restart = n.loopType != LoopType::Yoyo;
+      bool restart = h.loopType != LoopType::Yoyo;
       if (restart && !Rewind(idx)) return;
       double to = Played(n, s.loop, s.local);
       if (!Sweep(idx, begin, to, restart)) return;
@@ -408,14 +479,15 @@ class Manager {
 
   void RenderChild(uint32_t idx, double pos) {
     Node& c = N(idx);
+    Hot& ch = H(idx);
     if (!c.alive || c.targetDead) return;
-    if (c.started && pos == c.position) return;
-    if (!TargetAlive(c)) {
+    if (c.started && pos == ch.position) return;
+    if (!TargetAlive(ch)) {
       c.targetDead = true;
       return;
     }
     const uint32_t gen = c.generation;
-    c.position = pos;
+    ch.position = pos;
     Render(idx, pos);
     if (c.generation != gen) return;
     double full = FullDuration(idx);
@@ -446,13 +518,50 @@ class Manager {
       return;
     }
     const uint32_t gen = n.generation;
+    Hot& h = H(idx);
     double full = FullDuration(idx);
-    double pos = n.position + dt;
+    double pos = h.position + dt;
     if (pos >= full - kArriveEpsilon) pos = full;
-    n.position = pos;
+    h.position = pos;
     Render(idx, pos);
     if (n.generation != gen) return;
-    if (pos >= full) Finish(idx);
+    if (pos >= full) {
+      Finish(idx);
+      return;
+    }
+    if (n.started && n.delayDone) h.slow &= static_cast<uint16_t>(~kSlowPending);
+  }
+
+  // The common case of a running tween, mid-loop: the same arithmetic as UpdateNode and
+  // RenderTween, on the hot part alone. Returns false, having changed nothing, whenever the
+  // general update is needed (the target is gone, a loop or the tween ends in this step).
+  static bool Advance(Hot& h, double dt) {
+    if (dt <= 0) return true;
+    if (h.hasTarget && !ObjectRegistry::Get(h.target)) return false;
+    const double d = h.duration;
+    const double pos = h.position + dt;
+    if (h.loops >= 0 && pos >= d * h.loops - kArriveEpsilon) return false;
+    int loop = h.lastLoop;
+    double local = pos - static_cast<double>(loop) * d;
+    float t;
+    if (local + kArriveEpsilon < d) {
+      // Well inside the loop that was current: the loop the general update would find by
+      // dividing, so no division here.
+      t = static_cast<float>(local * h.invDuration);
+    } else {
+      // Near or past the loop's end: split as the general update does. A loop change with a
+      // callback to run is left to it.
+      if (h.hasStepCallback) return false;
+      const double whole = static_cast<double>(static_cast<int64_t>(pos / d));
+      loop = static_cast<int>(whole);
+      local = pos - whole * d;
+      t = static_cast<float>(local / d);
+    }
+    h.position = pos;
+    if (h.loopType == LoopType::Yoyo && (loop & 1)) t = 1.0f - t;
+    h.plugin->Apply(ease_inline::Evaluate(h.ease, t), h.loopType == LoopType::Incremental ? loop : 0);
+    if (loop > h.lastLoop) h.lastLoop = loop;
+    return true;
   }
 
   void Finish(uint32_t idx) {
@@ -472,12 +581,14 @@ class Manager {
       return;
     }
     const uint32_t gen = n.generation;
+    Hot& h = *n.hot;
     n.delayDone = true;
     n.playing = true;
+    h.slow &= static_cast<uint16_t>(~kSlowPaused);
     double d = LoopDuration(idx);
-    if (n.loops < 0) n.loops = d > 0 ? static_cast<int>(std::floor(n.position / d)) + 1 : 1;
+    if (h.loops < 0) h.loops = d > 0 ? static_cast<int>(std::floor(h.position / d)) + 1 : 1;
     double full = FullDuration(idx);
-    n.position = full;
+    h.position = full;
     Render(idx, full);
     if (n.generation != gen) return;
     Finish(idx);
@@ -487,6 +598,7 @@ class Manager {
     Node& n = N(idx);
     if (!n.alive) return;
     n.alive = false;
+    n.hot->slow |= kSlowDead;
     if (++n.generation == 0) n.generation = 1;
     (n.isSequence ? liveSequences_ : liveTweens_)--;
     released_.push_back(idx);
@@ -533,12 +645,29 @@ class Manager {
     updating_ = true;
     ++busy_;
     const size_t count = active_.size();
-    for (size_t i = 0; i < count; ++i) {
-      uint32_t idx = active_[i];
-      Node& n = N(idx);
-      if (!n.alive || n.nested) continue;
-      double step = n.realtime ? unscaledDt : dt;
-      Protected(idx, [&] { UpdateNode(idx, step); });
+    // One try block around the whole pass rather than one per tween: an exception ends the tween
+    // it came from (as Protected does) and the pass goes on with the next one.
+    size_t i = 0;
+    while (i < count) {
+      try {
+        for (; i < count; ++i) {
+          const uint32_t idx = active_[i];
+          Hot& h = H(idx);
+          const double step = h.realtime ? unscaledDt : dt;
+          if (h.slow == 0 && Advance(h, step)) continue;
+          const Node& n = N(idx);
+          if (!n.alive || n.nested) continue;
+          UpdateNode(idx, step);
+        }
+      } catch (...) {
+        log::CaughtException("tween callback", std::current_exception());
+        try {
+          KillNode(active_[i]);
+        } catch (...) {
+          log::CaughtException("tween kill callback", std::current_exception());
+        }
+        ++i;
+      }
     }
     --busy_;
     updating_ = false;
@@ -553,10 +682,7 @@ class Manager {
     if (!activeStale_ && added_.empty()) return;
     if (!released_.empty()) {
       for (uint32_t idx : released_) {
-        Node& n = N(idx);
-        uint32_t gen = n.generation;
-        n = Node{};
-        n.generation = gen;
+        Recycle(idx);
         freeList_.push_back(idx);
       }
       released_.clear();
@@ -594,6 +720,7 @@ class Manager {
 
   void ResetAll() {
     chunks_.clear();
+    hotChunks_.clear();
     freeList_.clear();
     active_.clear();
     added_.clear();
@@ -608,6 +735,7 @@ class Manager {
   }
 
   std::vector<std::unique_ptr<Node[]>> chunks_;
+  std::vector<std::unique_ptr<Hot[]>> hotChunks_;  // same slots as chunks_
   uint32_t slotCount_ = 0;
   std::vector<uint32_t> freeList_;
   std::vector<uint32_t> active_;
@@ -646,8 +774,12 @@ struct Access {
 };
 
 namespace {
-double SanitisedDuration(float duration) {
-  return std::isfinite(duration) ? std::max(0.0, static_cast<double>(duration)) : 0.0;
+void SetTweenDuration(Hot& h, float duration) {
+  h.duration = std::isfinite(duration) ? std::max(0.0, static_cast<double>(duration)) : 0.0;
+  if (h.duration > 0)
+    h.invDuration = 1.0 / h.duration;
+  else
+    h.slow |= kSlowZeroLength;
 }
 }  // namespace
 
@@ -655,20 +787,22 @@ Tween MakeTween(std::unique_ptr<TweenPlugin> plugin, float duration) {
   if (!plugin) return Tween{};
   uint32_t idx = M().Allocate(false);
   Node& n = M().N(idx);
-  n.plugin = std::unique_ptr<TweenPlugin, PluginDeleter>(plugin.release(), PluginDeleter{false});
-  n.duration = SanitisedDuration(duration);
+  n.hot->plugin = plugin.release();
+  n.hot->pluginInline = false;
+  SetTweenDuration(*n.hot, duration);
   return Access::Make<Tween>(idx, n.generation);
 }
 
 NewSlot BeginTween() {
   uint32_t idx = M().Allocate(false);
-  return NewSlot{idx, M().N(idx).pluginStorage};
+  return NewSlot{idx, M().H(idx).pluginStorage};
 }
 
 Tween FinishTween(NewSlot slot, TweenPlugin* plugin, float duration) {
   Node& n = M().N(slot.index);
-  n.plugin = std::unique_ptr<TweenPlugin, PluginDeleter>(plugin, PluginDeleter{true});
-  n.duration = SanitisedDuration(duration);
+  n.hot->plugin = plugin;
+  n.hot->pluginInline = true;
+  SetTweenDuration(*n.hot, duration);
   return Access::Make<Tween>(slot.index, n.generation);
 }
 
@@ -692,10 +826,10 @@ bool TweenHandle::IsSequence() const {
 double TweenHandle::Elapsed(bool includeLoops) const {
   Node* n = Access::Get(*this);
   if (!n) return 0;
-  if (includeLoops) return n->position;
+  if (includeLoops) return n->hot->position;
   double d = M().LoopDuration(index_);
   if (d <= 0) return 0;
-  return n->position - CompletedLoops() * d;
+  return n->hot->position - CompletedLoops() * d;
 }
 double TweenHandle::Duration(bool includeLoops) const {
   Node* n = Access::Get(*this);
@@ -707,12 +841,12 @@ int TweenHandle::CompletedLoops() const {
   if (!n) return 0;
   double d = M().LoopDuration(index_);
   if (d <= 0) return n->completed ? 1 : 0;
-  int done = static_cast<int>(std::floor(n->position / d + kArriveEpsilon));
-  return n->loops >= 0 ? std::min(done, n->loops) : done;
+  int done = static_cast<int>(std::floor(n->hot->position / d + kArriveEpsilon));
+  return n->hot->loops >= 0 ? std::min(done, n->hot->loops) : done;
 }
 int TweenHandle::Loops() const {
   Node* n = Access::Get(*this);
-  return n ? n->loops : 0;
+  return n ? n->hot->loops : 0;
 }
 void TweenHandle::Kill(bool complete) const {
   Node* n = Access::Get(*this);
@@ -733,7 +867,8 @@ Node* Settable(const TweenHandle& h) { return Access::Get(h); }
 template <typename Self>
 Self TweenOptions<Self>::SetEase(Ease e) const {
   if (Node* n = Settable(*this)) {
-    n->easeFn = EaseCurve(e);
+    n->hot->ease = e;
+    n->hot->slow &= static_cast<uint16_t>(~kSlowCustomEase);
     n->customEase = nullptr;
   }
   return self();
@@ -743,9 +878,10 @@ Self TweenOptions<Self>::SetEase(EaseFunction e) const {
   if (Node* n = Settable(*this)) {
     if (e) {
       n->customEase = std::move(e);
-      n->easeFn = nullptr;
+      n->hot->slow |= kSlowCustomEase;
     } else {
-      n->easeFn = EaseCurve(kDefaultEase);
+      n->hot->ease = kDefaultEase;
+      n->hot->slow &= static_cast<uint16_t>(~kSlowCustomEase);
       n->customEase = nullptr;
     }
   }
@@ -762,8 +898,8 @@ Self TweenOptions<Self>::SetDelay(float seconds) const {
 template <typename Self>
 Self TweenOptions<Self>::SetLoops(int count, LoopType type) const {
   if (Node* n = Settable(*this)) {
-    n->loops = count < 0 ? -1 : std::max(1, count);
-    n->loopType = type;
+    n->hot->loops = count < 0 ? -1 : std::max(1, count);
+    n->hot->loopType = type;
   }
   return self();
 }
@@ -775,14 +911,14 @@ Self TweenOptions<Self>::SetId(TweenId id) const {
 template <typename Self>
 Self TweenOptions<Self>::SetTarget(const Object* target) const {
   if (Node* n = Settable(*this)) {
-    n->hasTarget = target != nullptr;
-    n->target = target ? target->Handle() : ObjectHandle{};
+    n->hot->hasTarget = target != nullptr;
+    n->hot->target = target ? target->Handle() : ObjectHandle{};
   }
   return self();
 }
 template <typename Self>
 Self TweenOptions<Self>::SetUpdate(bool realtime) const {
-  if (Node* n = Settable(*this)) n->realtime = realtime;
+  if (Node* n = Settable(*this)) n->hot->realtime = realtime;
   return self();
 }
 template <typename Self>
@@ -792,12 +928,21 @@ Self TweenOptions<Self>::OnStart(std::function<void()> fn) const {
 }
 template <typename Self>
 Self TweenOptions<Self>::OnUpdate(std::function<void()> fn) const {
-  if (Node* n = Settable(*this)) n->onUpdate = std::move(fn);
+  if (Node* n = Settable(*this)) {
+    n->onUpdate = std::move(fn);
+    if (n->onUpdate)
+      n->hot->slow |= kSlowOnUpdate;
+    else
+      n->hot->slow &= static_cast<uint16_t>(~kSlowOnUpdate);
+  }
   return self();
 }
 template <typename Self>
 Self TweenOptions<Self>::OnStepComplete(std::function<void()> fn) const {
-  if (Node* n = Settable(*this)) n->onStepComplete = std::move(fn);
+  if (Node* n = Settable(*this)) {
+    n->onStepComplete = std::move(fn);
+    n->hot->hasStepCallback = static_cast<bool>(n->onStepComplete);
+  }
   return self();
 }
 template <typename Self>
@@ -813,17 +958,22 @@ Self TweenOptions<Self>::OnKill(std::function<void()> fn) const {
 template <typename Self>
 Self TweenOptions<Self>::Pause() const {
   if (Node* n = Settable(*this)) {
-    if (n->nested)
+    if (n->nested) {
       log::Warning("Tweens: a tween inside a sequence is paused with its sequence only");
-    else
+    } else {
       n->playing = false;
+      n->hot->slow |= kSlowPaused;
+    }
   }
   return self();
 }
 template <typename Self>
 Self TweenOptions<Self>::Play() const {
   if (Node* n = Settable(*this)) {
-    if (!n->nested) n->playing = true;
+    if (!n->nested) {
+      n->playing = true;
+      n->hot->slow &= static_cast<uint16_t>(~kSlowPaused);
+    }
   }
   return self();
 }
@@ -845,7 +995,7 @@ Tween Tween::From(bool relative) const {
   if (!M().TargetAlive(*n)) return *this;
   Busy busy(M());
   try {
-    n->plugin->From(relative);
+    n->hot->plugin->From(relative);
   } catch (...) {
     log::CaughtException("tween From", std::current_exception());
   }
@@ -874,7 +1024,7 @@ bool Adoptable(uint32_t seqIdx, Node* seq, Node* child, uint32_t childIdx) {
     log::Warning("Tweens: the tween is already in a sequence");
     return false;
   }
-  if (child->started || child->position > 0 || child->delayElapsed > 0) {
+  if (child->started || child->hot->position > 0 || child->delayElapsed > 0) {
     log::Warning("Tweens: cannot add a tween that has started to a sequence");
     return false;
   }
@@ -900,6 +1050,7 @@ Sequence AddOp(const Sequence& s, SeqOp::Kind kind, const TweenHandle* tween, do
     M().activeStale_ = true;
     child->parent = seqIdx;
     child->playing = true;
+    child->hot->slow = static_cast<uint16_t>((child->hot->slow | kSlowNested) & ~kSlowPaused);
     op.node = childIdx;
   } else if (seq->resolved || seq->started) {
     log::Warning("Tweens: cannot add to a sequence that has started");
@@ -933,13 +1084,13 @@ int Tweens::Kill(const TweenId& id, bool complete) {
 int Tweens::KillTarget(const Object* target, bool complete) {
   if (!target) return 0;
   ObjectHandle h = target->Handle();
-  return M().KillWhere([&](const Node& n) { return n.hasTarget && n.target == h; }, complete);
+  return M().KillWhere([&](const Node& n) { return n.hot->hasTarget && n.hot->target == h; }, complete);
 }
 int Tweens::KillIdOrTarget(const Object* obj, bool complete) {
   if (!obj) return 0;
   ObjectHandle h = obj->Handle();
   TweenId id(static_cast<const void*>(obj));
-  return M().KillWhere([&](const Node& n) { return (n.hasTarget && n.target == h) || n.id == id; }, complete);
+  return M().KillWhere([&](const Node& n) { return (n.hot->hasTarget && n.hot->target == h) || n.id == id; }, complete);
 }
 int Tweens::KillAll(bool complete) {
   return M().KillWhere([](const Node&) { return true; }, complete);

@@ -357,22 +357,34 @@ Tween Tween::To(Getter getter, Setter setter, T endValue, float duration) {
                                                                                   std::move(setter), endValue);
 }
 
+namespace tween_detail {
+// Reader and writer of one value of a target held by plain pointer. They are only called while the
+// tween's target lives: every update checks it first, and a destroyed target ends the tween.
+template <typename C, typename Get>
+struct TargetGetter {
+  C* target;
+  [[no_unique_address]] Get get;
+  decltype(auto) operator()() const { return get(*target); }
+};
+template <typename C, typename Set>
+struct TargetSetter {
+  C* target;
+  [[no_unique_address]] Set set;
+  template <typename V>
+  void operator()(const V& v) const {
+    set(*target, v);
+  }
+};
+}  // namespace tween_detail
+
 // A tween of one value of target (a component or object): get(C&) -> T reads it and set(C&, T)
 // writes it while target lives. The tween targets it: it ends silently once target is destroyed,
 // and Tweens::KillTarget(target) ends it. A null target gives an inactive handle.
 template <typename T, typename C, typename Get, typename Set>
 Tween TweenOf(C* target, T end, float duration, Get get, Set set) {
   if (!target) return Tween();
-  Ref<C> ref(target);
-  return Tween::To(
-             [ref, get]() -> T {
-               C* p = ref.Get();
-               return p ? get(*p) : T{};
-             },
-             [ref, set](T v) {
-               if (C* p = ref.Get()) set(*p, v);
-             },
-             end, duration)
+  return Tween::To(tween_detail::TargetGetter<C, Get>{target, std::move(get)},
+                   tween_detail::TargetSetter<C, Set>{target, std::move(set)}, end, duration)
       .SetTarget(static_cast<const Object*>(target));
 }
 

@@ -104,17 +104,14 @@ void Canvas::PlaceRoot(LayoutRect& rect) {
   if (t.LocalScale() != scale) t.SetLocalScale(scale);
 }
 
-bool Canvas::WorldToScreen(const Vec3& world, Vec3* screen) {
-  engine::RenderMode mode = EffectiveMode();
-  if (mode == engine::RenderMode::ScreenSpaceOverlay) {
-    *screen = Vec3(world.x, world.y, 0.0f);
-    return true;
-  }
-  if (Camera* cam = CameraForView()) {
-    *screen = cam->WorldToScreenPoint(world);
-    return true;
-  }
-  return false;
+CanvasProjection Canvas::Projection() {
+  if (EffectiveMode() == engine::RenderMode::ScreenSpaceOverlay) return CanvasProjection(true, nullptr);
+  return CanvasProjection(false, CameraForView());
+}
+
+bool CanvasProjection::CameraToScreen(const Vec3& world, Vec3* screen) const {
+  *screen = camera_->WorldToScreenPoint(world);
+  return true;
 }
 
 bool Canvas::ScreenToWorld(Vec2 screen, Vec3* world) {

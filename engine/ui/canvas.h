@@ -34,6 +34,28 @@ class LayoutRect;
 
 enum class RenderMode { ScreenSpaceOverlay = 0, ScreenSpaceCamera = 1, WorldSpace = 2 };
 
+// How world points of a canvas tree reach the screen, resolved once for the many corners
+// an element draws (finding the mode walks up to the root canvas).
+class CanvasProjection {
+ public:
+  CanvasProjection() = default;
+  CanvasProjection(bool overlay, const Camera* camera) : overlay_(overlay), camera_(camera) {}
+  // Screen pixels (x, y) and depth in front of the camera (z; 0 for overlays); false when
+  // no camera can see the canvas.
+  bool ToScreen(const Vec3& world, Vec3* screen) const {
+    if (overlay_) {
+      *screen = Vec3(world.x, world.y, 0.0f);
+      return true;
+    }
+    return camera_ && CameraToScreen(world, screen);
+  }
+
+ private:
+  bool CameraToScreen(const Vec3& world, Vec3* screen) const;
+  bool overlay_ = true;
+  const Camera* camera_ = nullptr;
+};
+
 class Canvas final : public Component {
  public:
   static constexpr Vec2 kReferenceResolution{1080.0f, 1920.0f};
@@ -60,7 +82,8 @@ class Canvas final : public Component {
   engine::RenderMode EffectiveMode();
   // World point of this tree -> screen pixels (x, y) and depth in front of the camera (z;
   // 0 for overlays). nullopt-like: returns false when no camera can see the canvas.
-  bool WorldToScreen(const Vec3& world, Vec3* screen);
+  bool WorldToScreen(const Vec3& world, Vec3* screen) { return Projection().ToScreen(world, screen); }
+  CanvasProjection Projection();
   // Screen pixels -> world point on the canvas plane; false when it cannot be seen.
   bool ScreenToWorld(Vec2 screen, Vec3* world);
   LayoutRect* Rect() const;

@@ -14,24 +14,30 @@
 
 namespace engine {
 
+bool UiDrawContext::LocalToScreen(const Vec3& local, Vec3* screen) const {
+  if (!projectionResolved_) {
+    projection_ = canvas_.Projection();
+    projectionResolved_ = true;
+  }
+  return projection_.ToScreen(Vec3(rect_.transform().LocalToWorldMatrix() * glm::vec4(local, 1.0f)), screen);
+}
+
 float UiDrawContext::PixelsPerUnit() const {
-  const Transform& t = rect_.transform();
   Vec3 a, b;
-  if (!canvas_.WorldToScreen(t.TransformPoint(Vec3(0, 0, 0)), &a)) return 1.0f;
-  if (!canvas_.WorldToScreen(t.TransformPoint(Vec3(1, 0, 0)), &b)) return 1.0f;
+  if (!LocalToScreen(Vec3(0, 0, 0), &a)) return 1.0f;
+  if (!LocalToScreen(Vec3(1, 0, 0), &b)) return 1.0f;
   float d = glm::length(Vec2(b) - Vec2(a));
   return d > 0 ? d : 1.0f;
 }
 
 bool UiDrawContext::AddQuad(const LayoutRectF& r, Vec2 uvMin, Vec2 uvMax, Color color, const TextureRef& texture,
                             bool alphaOnly) {
-  const Transform& t = rect_.transform();
   const Vec3 local[4] = {{r.x, r.y, 0}, {r.x, r.y + r.height, 0}, {r.x + r.width, r.y + r.height, 0},
                          {r.x + r.width, r.y, 0}};
   ScreenQuad q;
   for (int i = 0; i < 4; ++i) {
     Vec3 s;
-    if (!canvas_.WorldToScreen(t.TransformPoint(local[i]), &s)) return false;
+    if (!LocalToScreen(local[i], &s)) return false;
     q.corners[i] = Vec2(s);
   }
   q.uvMin = uvMin;

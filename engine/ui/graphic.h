@@ -8,11 +8,10 @@
 #include "engine/core/scene_object.h"
 #include "engine/math/math.h"
 #include "engine/render/draw_list.h"
+#include "engine/ui/canvas.h"
 #include "engine/ui/layout_rect.h"
 
 namespace engine {
-
-class Canvas;
 
 // What a Graphic needs to emit quads: local rectangle space -> screen pixels.
 class UiDrawContext {
@@ -30,7 +29,12 @@ class UiDrawContext {
                bool alphaOnly = false);
 
  private:
+  // Local point -> screen through the element's (cached) world matrix.
+  bool LocalToScreen(const Vec3& local, Vec3* screen) const;
+
   engine::Canvas& canvas_;
+  mutable bool projectionResolved_ = false;
+  mutable CanvasProjection projection_;
   LayoutRect& rect_;
   float groupAlpha_;
   UiDrawList& out_;

@@ -43,10 +43,43 @@ namespace {
 bool IsBlank(uint32_t c) { return c == ' ' || c == '\t' || c == 0xA0 || c == '\r'; }
 }  // namespace
 
+void Text::SetText(std::string s) {
+  if (s == text_) return;  // labels refreshed every frame with the same words keep their layout
+  text_ = std::move(s);
+  LayoutChanged();
+}
+
 void Text::SetFont(std::string contentPath) {
   fontPath_ = std::move(contentPath);
   font_.reset();
   fontTried_ = false;
+  LayoutChanged();
+}
+
+void Text::SetFontSize(float s) {
+  s = s > 0 ? s : 0;
+  if (s == fontSize_) return;
+  fontSize_ = s;
+  LayoutChanged();
+}
+
+void Text::SetCharacterSpacing(float s) {
+  if (s == characterSpacing_) return;
+  characterSpacing_ = s;
+  LayoutChanged();
+}
+
+void Text::SetAlignment(engine::HorizontalAlignment h, engine::VerticalAlignment v) {
+  if (h == hAlign_ && v == vAlign_) return;
+  hAlign_ = h;
+  vAlign_ = v;
+  LayoutChanged();
+}
+
+void Text::SetWordWrap(bool v) {
+  if (v == wordWrap_) return;
+  wordWrap_ = v;
+  LayoutChanged();
 }
 
 Font* Text::LoadedFont() {
@@ -57,12 +90,10 @@ Font* Text::LoadedFont() {
   return font_.get();
 }
 
-TextMetrics Text::Layout(std::vector<Placed>* out) {
+TextMetrics Text::Layout(const LayoutRectF& box, std::vector<Placed>* out) {
   TextMetrics m;
   engine::Font* font = LoadedFont();
-  LayoutRect* r = Rect();
-  if (!font || !r) return m;
-  const LayoutRectF box = r->Rect();
+  if (!font) return m;
   const float size = fontSize_;
   const float spacing = characterSpacing_ / 100.0f * size;
   const std::vector<uint32_t> cps = DecodeUtf8(text_);
@@ -124,24 +155,69 @@ TextMetrics Text::Layout(std::vector<Placed>* out) {
   return m;
 }
 
-TextMetrics Text::Measure() { return Layout(nullptr); }
+namespace {
+bool SameRect(const LayoutRectF& a, const LayoutRectF& b) {
+  return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height;
+}
+}  // namespace
 
-void Text::Populate(UiDrawContext& ctx) {
-  std::vector<Placed> placed;
-  Layout(&placed);
-  if (placed.empty()) return;
-  engine::Font* font = LoadedFont();
-  const GlyphAtlas& atlas = font->Atlas(static_cast<int>(std::lround(fontSize_ * ctx.PixelsPerUnit())));
-  TextureRef tex;
-  tex.memoryId = atlas.textureId;
-  for (const Placed& p : placed) {
+void Text::UpdateLayout() {
+  LayoutRect* r = Rect();
+  if (!r) {
+    placed_.clear();
+    metrics_ = TextMetrics{};
+    layoutValid_ = quadsValid_ = false;
+    return;
+  }
+  const LayoutRectF box = r->Rect();
+  if (layoutValid_ && SameRect(box, layoutBox_)) return;
+  placed_.clear();
+  metrics_ = Layout(box, &placed_);
+  layoutBox_ = box;
+  layoutValid_ = true;
+  quadsValid_ = false;
+}
+
+TextMetrics Text::Measure() {
+  UpdateLayout();
+  return metrics_;
+}
+
+const std::vector<Text::GlyphQuad>& Text::GlyphQuads(engine::Font& font, int pixelSize, uint32_t* textureId) {
+  const GlyphAtlas& atlas = font.Atlas(pixelSize);
+  // An atlas whose pixels change may have moved its glyphs: the version keys the cache too.
+  auto version = [&] {
+    const MemoryTexture* texture = UiDrawList::FindMemoryTexture(atlas.textureId);
+    return texture ? texture->version : 0;
+  };
+  *textureId = atlas.textureId;
+  if (quadsValid_ && quadsPixelSize_ == pixelSize && quadsTexture_ == atlas.textureId &&
+      quadsTextureVersion_ == version())
+    return quads_;
+  quads_.clear();
+  for (const Placed& p : placed_) {
     auto it = atlas.glyphs.find(p.codepoint);
     if (it == atlas.glyphs.end() || it->second.empty) continue;
     const GlyphBox& g = it->second;
     LayoutRectF q{p.pen.x + g.min.x * fontSize_, p.pen.y + g.min.y * fontSize_, (g.max.x - g.min.x) * fontSize_,
                   (g.max.y - g.min.y) * fontSize_};
-    ctx.AddQuad(q, g.uvMin, g.uvMax, color_, tex, true);
+    quads_.push_back(GlyphQuad{q, g.uvMin, g.uvMax});
   }
+  quadsValid_ = true;
+  quadsPixelSize_ = pixelSize;
+  quadsTexture_ = atlas.textureId;
+  quadsTextureVersion_ = version();  // after the lookups, which may have drawn new glyphs
+  return quads_;
+}
+
+void Text::Populate(UiDrawContext& ctx) {
+  UpdateLayout();
+  engine::Font* font = LoadedFont();
+  if (placed_.empty() || !font) return;
+  TextureRef tex;
+  const int pixelSize = static_cast<int>(std::lround(fontSize_ * ctx.PixelsPerUnit()));
+  for (const GlyphQuad& q : GlyphQuads(*font, pixelSize, &tex.memoryId))
+    ctx.AddQuad(q.rect, q.uvMin, q.uvMax, color_, tex, true);
 }
 
 }  // namespace engine

@@ -27,11 +27,11 @@ struct Extent {
 
 // The trigger volume of an object (or, failing that, any collider on it), in world space.
 // Rotation is left out but for a volume that spins about the forward axis, which sweeps a circle.
-Extent ExtentOf(engine::SceneObject& object, bool spinsAboutForward = false) {
+Extent ExtentOf(engine::SceneObject& object, ColliderList& colliders, bool spinsAboutForward = false) {
   Extent e;
   e.centre = object.transform().Position();
   engine::Collider* chosen = nullptr;
-  for (engine::Collider* c : object.GetComponents<engine::Collider>()) {
+  for (engine::Collider* c : colliders.Of(object)) {
     if (!chosen || (c->IsTrigger() && !chosen->IsTrigger())) chosen = c;
   }
   if (!chosen) return e;
@@ -67,6 +67,23 @@ uint64_t Key(const engine::Object& o) {
 
 }  // namespace
 
+const std::vector<engine::Collider*>& ColliderList::Of(const engine::SceneObject& object) {
+  const auto& components = object.Components();
+  const engine::ObjectHandle last = components.empty() ? engine::ObjectHandle{} : components.back()->Handle();
+  if (!read_ || components.size() != componentCount_ || last != lastComponent_) {
+    colliders_.clear();
+    for (engine::Collider* c : object.GetComponents<engine::Collider>()) colliders_.emplace_back(c);
+    componentCount_ = components.size();
+    lastComponent_ = last;
+    read_ = true;
+  }
+  // One whose destruction has begun (its hooks running) is left out, as the search by type does.
+  live_.clear();
+  for (const auto& ref : colliders_)
+    if (engine::Collider* c = ref.Get(); c && !c->IsBeingDestroyed()) live_.push_back(c);
+  return live_;
+}
+
 template <class T>
 std::vector<engine::Ref<T>> RefsToAll() {
   std::vector<engine::Ref<T>> out;
@@ -74,27 +91,34 @@ std::vector<engine::Ref<T>> RefsToAll() {
   return out;
 }
 
+template <class T>
+std::vector<Tracked<T>> TrackAll() {
+  std::vector<Tracked<T>> out;
+  for (T* c : engine::FindObjectsOfType<T>()) out.push_back({engine::Ref<T>(c), {}});
+  return out;
+}
+
 void LevelReader::Scan() {
-  runner_ = engine::Ref<BasePlayerController>(engine::FindObjectOfType<BasePlayerController>());
-  thefts_ = RefsToAll<VictimBeltTheftTrigger>();
+  runner_ = {engine::Ref<BasePlayerController>(engine::FindObjectOfType<BasePlayerController>()), {}};
+  thefts_ = TrackAll<VictimBeltTheftTrigger>();
   victims_ = RefsToAll<VictimMovementController>();
-  traps_ = RefsToAll<TrapController>();
-  ziplines_ = RefsToAll<ZiplineController>();
-  ends_ = RefsToAll<LevelEndTrigger>();
-  sawObjects_ = RefsToAll<Saw>();
+  traps_ = TrackAll<TrapController>();
+  ziplines_ = TrackAll<ZiplineController>();
+  ends_ = TrackAll<LevelEndTrigger>();
+  sawObjects_ = TrackAll<Saw>();
   lastScanFrame_ = engine::Time::FrameCount();
   scanned_ = true;
 }
 
 std::optional<LevelView> LevelReader::Read() {
   // No runner (yet): look again now and then.
-  if (!scanned_ || (!runner_ && engine::Time::FrameCount() - lastScanFrame_ >= 30)) Scan();
-  BasePlayerController* runner = runner_.Get();
+  if (!scanned_ || (!runner_.component && engine::Time::FrameCount() - lastScanFrame_ >= 30)) Scan();
+  BasePlayerController* runner = runner_.component.Get();
   if (!runner) return std::nullopt;
   auto* movement = runner->movement();
   LevelView view;
   const engine::Vec3 at = runner->transform().Position();
-  const Extent body = ExtentOf(runner->gameObject());
+  const Extent body = ExtentOf(runner->gameObject(), runner_.colliders);
   view.runner.z = at.z;
   view.runner.bodyX = at.x;
   view.runner.halfWidth = body.half.x;
@@ -128,9 +152,9 @@ std::optional<LevelView> LevelReader::Read() {
     o.worthTouching = worth;
     view.objects.push_back(o);
   };
-  for (const auto& ref : thefts_)
-    if (auto* theft = ref.Get(); theft && theft->gameObject().ActiveInHierarchy())
-      add(RoadObjectKind::Victim, ExtentOf(theft->gameObject()), theft->CanEnter());
+  for (auto& tracked : thefts_)
+    if (auto* theft = tracked.component.Get(); theft && theft->gameObject().ActiveInHierarchy())
+      add(RoadObjectKind::Victim, ExtentOf(theft->gameObject(), tracked.colliders), theft->CanEnter());
   for (const auto& ref : victims_) {
     auto* victim = ref.Get();
     if (!victim || !victim->gameObject().ActiveInHierarchy()) continue;
@@ -146,25 +170,25 @@ std::optional<LevelView> LevelReader::Read() {
     o.chaseOffsetX = state == State::chasing ? victim->chasingRandomX : 0.0f;
     view.objects.push_back(o);
   }
-  for (const auto& ref : traps_)
-    if (auto* trap = ref.Get(); trap && trap->gameObject().ActiveInHierarchy())
-      add(RoadObjectKind::Trap, ExtentOf(trap->gameObject()), !trap->IsTrapSet());
-  for (const auto& ref : ziplines_) {
-    auto* zip = ref.Get();
+  for (auto& tracked : traps_)
+    if (auto* trap = tracked.component.Get(); trap && trap->gameObject().ActiveInHierarchy())
+      add(RoadObjectKind::Trap, ExtentOf(trap->gameObject(), tracked.colliders), !trap->IsTrapSet());
+  for (auto& tracked : ziplines_) {
+    auto* zip = tracked.component.Get();
     if (!zip || !zip->gameObject().ActiveInHierarchy()) continue;
-    Extent e = ExtentOf(zip->gameObject());
+    Extent e = ExtentOf(zip->gameObject(), tracked.colliders);
     if (zip->zipPoint) e.centre.x = zip->zipPoint->Position().x;
     add(RoadObjectKind::Zipline, e, !zip->PlayerReachedZipline());
   }
-  for (const auto& ref : ends_)
-    if (auto* end = ref.Get(); end && end->gameObject().ActiveInHierarchy())
-      add(RoadObjectKind::LevelEnd, ExtentOf(end->gameObject()), end->CanEnter());
+  for (auto& tracked : ends_)
+    if (auto* end = tracked.component.Get(); end && end->gameObject().ActiveInHierarchy())
+      add(RoadObjectKind::LevelEnd, ExtentOf(end->gameObject(), tracked.colliders), end->CanEnter());
 
   const double now = engine::Time::TimeSinceStart();
-  for (const auto& ref : sawObjects_) {
-    auto* saw = ref.Get();
+  for (auto& tracked : sawObjects_) {
+    auto* saw = tracked.component.Get();
     if (!saw || !saw->gameObject().ActiveInHierarchy()) continue;
-    Extent e = ExtentOf(saw->gameObject(), true);
+    Extent e = ExtentOf(saw->gameObject(), tracked.colliders, true);
     const float x = saw->transform().Position().x;
     auto [it, fresh] = saws_.try_emplace(Key(*saw), SawTrack{x, x, now, 0, x, x});
     SawTrack& track = it->second;

@@ -10,6 +10,11 @@
 #include "engine/core/ref.h"
 #include "game/autoplay/route_planner.h"
 
+namespace engine {
+class Collider;
+class SceneObject;
+}
+
 namespace vorn {
 class BasePlayerController;
 class LevelEndTrigger;
@@ -27,6 +32,30 @@ struct LevelView {
   std::vector<RoadObject> objects;
   float lateralSpeed = 0.01f;  // world units of steering per reference pixel of drag
   bool onZipline = false;      // the road borders have collapsed onto one line
+};
+
+// The colliders of one object, looked up by type only when its components change: a search of
+// every component by type, for every object every frame, costs more than the rest of the read.
+class ColliderList {
+ public:
+  // The object's colliders in component order, those being destroyed left out.
+  const std::vector<engine::Collider*>& Of(const engine::SceneObject& object);
+
+ private:
+  // What the components were when the colliders were looked up: components are only appended
+  // and removed, so the count and the last one's handle change whenever the components do.
+  size_t componentCount_ = 0;
+  engine::ObjectHandle lastComponent_;
+  bool read_ = false;
+  std::vector<engine::Ref<engine::Collider>> colliders_;
+  std::vector<engine::Collider*> live_;
+};
+
+// An object of the level as the reader keeps it: its component and its colliders.
+template <class T>
+struct Tracked {
+  engine::Ref<T> component;
+  ColliderList colliders;
 };
 
 class LevelReader {
@@ -55,13 +84,13 @@ class LevelReader {
     float highest = 0;
   };
   std::map<uint64_t, SawTrack> saws_;  // by the saw object's id
-  engine::Ref<BasePlayerController> runner_;
-  std::vector<engine::Ref<VictimBeltTheftTrigger>> thefts_;
+  Tracked<BasePlayerController> runner_;
+  std::vector<Tracked<VictimBeltTheftTrigger>> thefts_;
   std::vector<engine::Ref<VictimMovementController>> victims_;
-  std::vector<engine::Ref<TrapController>> traps_;
-  std::vector<engine::Ref<ZiplineController>> ziplines_;
-  std::vector<engine::Ref<LevelEndTrigger>> ends_;
-  std::vector<engine::Ref<Saw>> sawObjects_;
+  std::vector<Tracked<TrapController>> traps_;
+  std::vector<Tracked<ZiplineController>> ziplines_;
+  std::vector<Tracked<LevelEndTrigger>> ends_;
+  std::vector<Tracked<Saw>> sawObjects_;
   uint64_t lastScanFrame_ = 0;
   bool scanned_ = false;
 };

@@ -56,6 +56,13 @@ TEST(Autoplay, RecordedAutoplayReplaysToTheSameAnalyticsAndSave) {
   EXPECT_EQ(SaveDumpBody(dir / "a"), SaveDumpBody(dir / "b"));
 }
 
+TEST(Autoplay, HeadlessRunsAFramePerFixedStep) {
+  auto dir = testing_support::FreshTestFolder("beltrunner-autoplay-frames");
+  auto run = RunBeltrunner("--headless --autoplay --frames 50" + DataArgs(dir));
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_TRUE(run.Logged("Ran 50 frames, 1.00 s of game time.")) << run.output;
+}
+
 TEST(Autoplay, OptionsItCannotBeCombinedWith) {
   EXPECT_EQ(RunBeltrunner("--autoplay --replay x").exitCode, 2);
   EXPECT_EQ(RunBeltrunner("--autoplay --storm 5").exitCode, 2);

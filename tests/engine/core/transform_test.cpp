@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <glm/gtc/matrix_transform.hpp>
 #include <vector>
 
 #include "engine/app/application.h"
 #include "engine/core/scene_object.h"
+#include "engine/core/transform.h"
 
 using engine::SceneObject;
 using engine::Vec3;
@@ -113,5 +115,82 @@ TEST(Transform, ChangeMarkingReachesEveryDescendant) {
     root->transform().SetPosition({2, 0, 0});
     EXPECT_TRUE(watched->HasChanged());
     EXPECT_TRUE(mid->transform().HasChanged());
+  }
+}
+
+namespace {
+// World matrix composed from the local values up the chain, with no cache.
+engine::Mat4 ComposedWorld(const engine::Transform& t) {
+  engine::Mat4 local = glm::translate(engine::Mat4(1.0f), t.LocalPosition()) * glm::mat4_cast(t.LocalRotation()) *
+                       glm::scale(engine::Mat4(1.0f), t.LocalScale());
+  return t.Parent() ? ComposedWorld(*t.Parent()) * local : local;
+}
+
+void ExpectWorldIsComposed(const engine::Transform& t) {
+  SCOPED_TRACE(t.gameObject().Name());
+  const engine::Mat4 want = ComposedWorld(t);
+  const engine::Mat4& got = t.LocalToWorldMatrix();
+  for (int c = 0; c < 4; ++c)
+    for (int r = 0; r < 4; ++r) EXPECT_NEAR(got[c][r], want[c][r], 1e-4f) << "column " << c << " row " << r;
+  ExpectNear(t.Position(), Vec3(want[3]));
+  ExpectNear(t.InverseTransformPoint(t.TransformPoint({1, 2, 3})), {1, 2, 3});
+  ExpectNear(t.TransformDirection({0, 0, 1}), glm::normalize(Vec3(want * glm::vec4(0, 0, 1, 0))));
+  ExpectNear(t.LossyScale(), t.Parent() ? t.Parent()->LossyScale() * t.LocalScale() : t.LocalScale());
+}
+}  // namespace
+
+// World values are kept between reads; every change that moves a transform in the world (its own
+// local values, an ancestor's, a new parent) must show in the next read of it and of everything below.
+TEST(Transform, CachedWorldValuesFollowEveryChange) {
+  struct Case {
+    const char* name;
+    std::function<void(engine::Transform& grand, engine::Transform& parent, engine::Transform& child,
+                       engine::Transform& other)>
+        change;
+    bool childKeepsWorldPosition = false;
+  };
+  const std::vector<Case> cases = {
+      {"grandparent moved", [](auto& grand, auto&, auto&, auto&) { grand.SetPosition({4, -2, 7}); }},
+      {"grandparent turned", [](auto& grand, auto&, auto&, auto&) { grand.Rotate({0, 30, 0}); }},
+      {"parent scaled", [](auto&, auto& parent, auto&, auto&) { parent.SetLocalScale({2, 0.5f, 3}); }},
+      {"grandparent placed and turned at once",
+       [](auto& grand, auto&, auto&, auto&) { grand.SetLocalPositionAndRotation({1, 1, 1}, engine::Euler(10, 0, 40)); }},
+      {"parent re-parented keeping its world placement",
+       [](auto&, auto& parent, auto&, auto& other) { parent.SetParent(&other, true); }, true},
+      {"parent re-parented keeping its local values",
+       [](auto&, auto& parent, auto&, auto& other) { parent.SetParent(&other, false); }},
+      {"parent made a root, local values kept", [](auto&, auto& parent, auto&, auto&) { parent.SetParent(nullptr, false); }},
+      {"the new parent moves after the re-parent",
+       [](auto&, auto& parent, auto&, auto& other) {
+         parent.SetParent(&other, false);
+         (void)parent.LocalToWorldMatrix();
+         other.SetLocalScale({0.5f, 0.5f, 0.5f});
+       }},
+      {"child set in world space", [](auto&, auto&, auto& child, auto&) { child.SetPosition({0, 9, 0}); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    engine::Application app;
+    auto* grand = SceneObject::Create("Grand");
+    auto* parent = SceneObject::Create("Parent", &grand->transform());
+    auto* child = SceneObject::Create("Child", &parent->transform());
+    auto* other = SceneObject::Create("Other");
+    grand->transform().SetLocalPositionAndRotation({1, 2, 3}, engine::Euler(0, 90, 0));
+    parent->transform().SetLocalPosition({0, 0, 2});
+    parent->transform().SetLocalScale({2, 2, 2});
+    child->transform().SetLocalPosition({1, 0, 0});
+    child->transform().SetLocalRotation(engine::Euler(0, 0, 45));
+    other->transform().SetPosition({-5, 0, 0});
+    other->transform().SetRotation(engine::Euler(20, 0, 0));
+    const std::vector<engine::Transform*> all = {&grand->transform(), &parent->transform(), &child->transform(),
+                                                 &other->transform()};
+    for (auto* t : all) {  // fill every cache, the inverse too
+      (void)t->LocalToWorldMatrix();
+      (void)t->WorldToLocalMatrix();
+    }
+    const Vec3 childBefore = child->transform().Position();
+    c.change(grand->transform(), parent->transform(), child->transform(), other->transform());
+    for (auto* t : all) ExpectWorldIsComposed(*t);
+    if (c.childKeepsWorldPosition) ExpectNear(child->transform().Position(), childBefore);
   }
 }

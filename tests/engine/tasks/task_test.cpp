@@ -425,3 +425,173 @@ TEST(Tasks, WaitConditionIsReleasedWithTheWait) {
   EXPECT_EQ(flag.use_count(), 3) << "the condition went once it held";
   EXPECT_TRUE(engine::TaskSystem::IsRunning(running));
 }
+
+namespace {
+// Logs its name every frame, forever.
+Task Named(std::shared_ptr<std::vector<std::string>> log, std::string name) {
+  for (;;) {
+    co_await engine::NextFrame();
+    log->push_back(name);
+  }
+}
+
+// A task waiting in a nested task, to prove both frames go when the task is stopped.
+Task NestedNamed(std::shared_ptr<std::vector<std::string>> log, std::shared_ptr<Trace> trace) {
+  Witness w(trace);
+  auto child = [](std::shared_ptr<std::vector<std::string>> l, std::shared_ptr<Trace> t) -> Task {
+    Witness cw(t);
+    co_await Named(l, "nested");
+  };
+  co_await child(log, trace);
+}
+
+struct Victim {
+  engine::SceneObject* object;
+  Host* first;
+  Host* second;
+};
+
+// What ends some of a victim object's tasks, done from inside a pass; and which tasks keep logging.
+struct OwnerStopCase {
+  std::string name;
+  std::function<void(const Victim&)> act;
+  std::vector<std::string> survivors;
+};
+void PrintTo(const OwnerStopCase& c, std::ostream* os) { *os << c.name; }
+
+// Runs in the first pass: starts one more task on the victim, then ends its tasks, then ends.
+Task Conductor(std::shared_ptr<std::vector<std::string>> log, Victim victim, std::function<void(const Victim&)> act) {
+  co_await engine::NextFrame();
+  victim.first->StartTask(Named(log, "started in the pass"));
+  act(victim);
+}
+}  // namespace
+
+class StopByOwner : public ::testing::TestWithParam<OwnerStopCase> {};
+
+// Ending an object's (or one component's) tasks ends exactly those: the nested ones with them, one
+// started in the same pass, one stopped earlier by hand; the other object's and unowned tasks go on.
+TEST_P(StopByOwner, EndsExactlyThatOwnersTasks) {
+  const OwnerStopCase& c = GetParam();
+  engine::Application app;
+  auto log = std::make_shared<std::vector<std::string>>();
+  auto nestedTrace = std::make_shared<Trace>();
+  auto* object = engine::SceneObject::Create("Victim");
+  Victim victim{object, &object->AddComponent<Host>(), &object->AddComponent<Host>()};
+  auto& bystander = engine::SceneObject::Create("Bystander")->AddComponent<Host>();
+  engine::Scheduler::Run(Conductor(log, victim, c.act));
+  victim.first->StartTask(Named(log, "first"));
+  auto stoppedEarlier = victim.first->StartTask(Named(log, "stopped earlier"));
+  victim.first->StartTask(NestedNamed(log, nestedTrace));
+  victim.second->StartTask(Named(log, "second"));
+  bystander.StartTask(Named(log, "bystander"));
+  engine::Scheduler::Run(Named(log, "unowned"));
+  engine::Scheduler::Stop(stoppedEarlier);
+  for (int frame = 0; frame < 2; ++frame) {
+    SCOPED_TRACE("frame " + std::to_string(frame));
+    log->clear();
+    app.RunFrame();
+    EXPECT_EQ(*log, c.survivors);
+  }
+  EXPECT_EQ(nestedTrace->destructed, 2) << "the nested task and its parent";
+  EXPECT_EQ(engine::TaskSystem::Count(), c.survivors.size());
+}
+INSTANTIATE_TEST_SUITE_P(
+    Owners, StopByOwner,
+    ::testing::Values(
+        OwnerStopCase{"object destroyed", [](const Victim& v) { engine::DestroyImmediate(v.object); },
+                      {"bystander", "unowned"}},
+        OwnerStopCase{"object deactivated", [](const Victim& v) { v.object->SetActive(false); },
+                      {"bystander", "unowned"}},
+        OwnerStopCase{"first component destroyed", [](const Victim& v) { engine::DestroyImmediate(v.first); },
+                      {"second", "bystander", "unowned"}},
+        OwnerStopCase{"first component stops its tasks", [](const Victim& v) { v.first->StopAllTasks(); },
+                      {"second", "bystander", "unowned"}}),
+    [](const auto& info) { return testing_support::CaseName(info.param.name); });
+
+// An owner whose many short tasks ended before still has its running ones found and stopped.
+TEST(Tasks, StoppingAnOwnerAfterManyOfItsTasksEndedStopsTheRunningOnes) {
+  engine::Application app;
+  auto log = std::make_shared<std::vector<std::string>>();
+  auto* object = engine::SceneObject::Create("Busy");
+  auto& host = object->AddComponent<Host>();
+  auto shortLived = []() -> Task { co_await engine::NextFrame(); };
+  host.StartTask(Named(log, "early"));
+  for (int round = 0; round < 5; ++round) {
+    for (int i = 0; i < 7; ++i) host.StartTask(shortLived());
+    app.RunFrame();
+  }
+  host.StartTask(Named(log, "late"));
+  ASSERT_EQ(engine::TaskSystem::Count(), 2u);
+  object->SetActive(false);
+  EXPECT_EQ(engine::TaskSystem::Count(), 0u);
+  log->clear();
+  app.RunFrame();
+  EXPECT_TRUE(log->empty());
+}
+
+// Nested tasks begin and end at every depth, some at once and some after waits of each kind; each
+// step resumes the innermost one, in the frame its wait allows.
+TEST(Tasks, NestedChainsResumeTheirInnermostTask) {
+  engine::Application app;
+  auto log = std::make_shared<std::vector<std::string>>();
+  auto mark = [](std::shared_ptr<std::vector<std::string>> l, const std::string& what) {
+    l->push_back(what + " " + std::to_string(engine::Time::FrameCount()));
+  };
+  auto atOnce = [mark](std::shared_ptr<std::vector<std::string>> l) -> Task {
+    mark(l, "at once");
+    co_return;
+  };
+  auto grandchild = [mark](std::shared_ptr<std::vector<std::string>> l) -> Task {
+    co_await engine::EndOfFrame();
+    mark(l, "grandchild end of frame");
+    co_await engine::NextFrame();
+    mark(l, "grandchild");
+  };
+  auto child = [mark, atOnce, grandchild](std::shared_ptr<std::vector<std::string>> l) -> Task {
+    co_await atOnce(l);
+    co_await grandchild(l);
+    mark(l, "child");
+    auto ready = [] { return true; };
+    co_await engine::WaitUntil(ready);
+    mark(l, "child after condition");
+  };
+  auto parent = [mark, atOnce, child](std::shared_ptr<std::vector<std::string>> l) -> Task {
+    co_await child(l);
+    mark(l, "parent");
+    co_await atOnce(l);
+    co_await engine::NextFrame();
+    mark(l, "parent end");
+  };
+  app.RunFrame();
+  engine::Scheduler::Run(parent(log));
+  app.RunFrames(5);
+  EXPECT_EQ(*log, (std::vector<std::string>{"at once 1", "grandchild end of frame 2", "grandchild 3", "child 3",
+                                            "child after condition 4", "parent 4", "at once 4", "parent end 5"}));
+  EXPECT_EQ(engine::TaskSystem::Count(), 0u);
+}
+
+// A WaitUntil condition is the task's own code: one that stops its own task, or starts another,
+// leaves the task system sound; the stopped task never resumes.
+TEST(Tasks, WaitConditionMayStopItsOwnTaskOrStartOthers) {
+  engine::Application app;
+  auto log = std::make_shared<std::vector<std::string>>();
+  auto me = std::make_shared<engine::TaskHandle>();
+  auto trace = std::make_shared<Trace>();
+  auto body = [](std::shared_ptr<std::vector<std::string>> l, std::shared_ptr<engine::TaskHandle> self,
+                 std::shared_ptr<Trace> t) -> Task {
+    Witness w(t);
+    auto condition = [l, self] {
+      engine::Scheduler::Run(Named(l, "started by the condition"));
+      engine::Scheduler::Stop(*self);
+      return true;
+    };
+    co_await engine::WaitUntil(condition);
+    l->push_back("never");
+  };
+  *me = engine::Scheduler::Run(body(log, me, trace));
+  app.RunFrames(3);
+  EXPECT_EQ(*log, (std::vector<std::string>{"started by the condition", "started by the condition"}));
+  EXPECT_EQ(trace->destructed, 1);
+  EXPECT_FALSE(engine::TaskSystem::IsRunning(*me));
+}

@@ -1,6 +1,7 @@
 // Single tweens: clocks, loops, control, ids and targets, capacity, re-entry.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <stdexcept>
 
 #include "engine/core/scene_object.h"
@@ -390,4 +391,121 @@ TEST_F(TweenTest, TweensEndingMidRunLeaveTheOthersUpdatingInOrder) {
   }
   for (size_t i = 0; i < framesLong.size(); ++i) EXPECT_FLOAT_EQ(values[i], 1.0f) << i;
   EXPECT_EQ(Tweens::Count(), 1);
+}
+
+// A callback acting on another tween inside an update pass: a tween still to update in that pass
+// sees the change at once, one that already updated sees it from the next pass. Each case runs
+// one subject made before the acting tween and one made after it.
+TEST_F(TweenTest, ChangesMadeByACallbackMidPassReachTweensStillToUpdate) {
+  struct Case {
+    const char* name;
+    void (*act)(Tween subject, engine::SceneObject* target);
+    int firstInFrame, afterInFrame;  // setter calls on each subject in the acting frame
+    int firstNext;                   // and on the first one afterwards
+    bool activeAfterwards;
+    float firstEnd, afterEnd;  // their values once stopped (NAN: wherever they stopped)
+  };
+  const Case cases[] = {
+      {"kill", [](Tween t, engine::SceneObject*) { t.Kill(); }, 1, 0, 0, false, NAN, NAN},
+      {"pause", [](Tween t, engine::SceneObject*) { t.Pause(); }, 1, 0, 0, true, NAN, NAN},
+      {"destroy the target", [](Tween, engine::SceneObject* o) { engine::DestroyImmediate(o); }, 1, 0, 0, false, NAN,
+       NAN},
+      // Completing an endless yo-yo ends its current run: forwards for the first (four runs done),
+      // backwards for the other (three done, as its update is still to come).
+      {"complete", [](Tween t, engine::SceneObject*) { t.Complete(); }, 2, 1, 0, false, 1.0f, 0.0f},
+      // Past its first run, one run means it is over: the end value, at its next update.
+      {"shorten the loops", [](Tween t, engine::SceneObject*) { t.SetLoops(1, LoopType::Yoyo); }, 1, 1, 1, false,
+       1.0f, 1.0f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto* firstTarget = engine::SceneObject::Create("First");
+    auto* afterTarget = engine::SceneObject::Create("After");
+    Value first, after, actor;
+    // Endless yo-yos of 0.25 s, past several loop ends when the acting tween ends after 1 s.
+    Tween firstTween = first.To(1, 0.25f).SetLoops(-1, LoopType::Yoyo).SetTarget(firstTarget);
+    Tween afterTween;
+    int frame = 0, actingFrame = 0;
+    actor.To(1, 1).OnComplete([&] {
+      actingFrame = frame;
+      c.act(firstTween, firstTarget);
+      c.act(afterTween, afterTarget);
+    });
+    afterTween = after.To(1, 0.25f).SetLoops(-1, LoopType::Yoyo).SetTarget(afterTarget);
+    int firstBefore = 0, afterBefore = 0;
+    while (actingFrame == 0 && frame < 120) {
+      firstBefore = first.sets;
+      afterBefore = after.sets;
+      ++frame;
+      app.RunFrame();
+    }
+    ASSERT_EQ(actingFrame, 60);
+    EXPECT_EQ(first.sets - firstBefore, c.firstInFrame);
+    EXPECT_EQ(after.sets - afterBefore, c.afterInFrame);
+    const int firstAtAct = first.sets, afterAtAct = after.sets;
+    app.RunFrames(30);
+    EXPECT_EQ(first.sets - firstAtAct, c.firstNext);
+    EXPECT_EQ(after.sets - afterAtAct, 0);
+    EXPECT_EQ(firstTween.IsActive(), c.activeAfterwards);
+    EXPECT_EQ(afterTween.IsActive(), c.activeAfterwards);
+    if (!std::isnan(c.firstEnd)) EXPECT_FLOAT_EQ(first.v, c.firstEnd);
+    if (!std::isnan(c.afterEnd)) EXPECT_FLOAT_EQ(after.v, c.afterEnd);
+    Tweens::KillAll();
+  }
+}
+
+// Tweens looping for a long time keep exact time: ten thousand 3-frame runs end on the 30 000th
+// frame, each run is ended once, and late runs are where the frame clock puts them (computed here
+// from the same float frame and duration, in double).
+TEST_F(TweenTest, TenThousandLoopsKeepExactTime) {
+  const float duration = 3 / 60.0f;
+  auto expectedAt = [duration](int frame) {
+    const double runs = frame * static_cast<double>(static_cast<float>(1.0 / 60.0)) / static_cast<double>(duration);
+    return static_cast<float>(runs - std::floor(runs));
+  };
+  Value a;
+  int steps = 0, completes = 0;
+  Tween t = a.To(1, duration).SetEase(Ease::Linear).SetLoops(10000).OnComplete([&] { ++completes; });
+  app.RunFrame();
+  EXPECT_NEAR(a.v, expectedAt(1), 1e-5f);
+  app.RunFrames(29997);  // frame 29 998: one frame into the last run
+  EXPECT_EQ(t.CompletedLoops(), 9999);
+  EXPECT_NEAR(a.v, expectedAt(29998), 1e-5f);
+  // The rest with a loop callback, so that loop changes take the general update as well.
+  t.OnStepComplete([&] { ++steps; });
+  app.RunFrame();
+  EXPECT_NEAR(a.v, expectedAt(29999), 1e-5f);
+  EXPECT_EQ(FramesUntil([&] { return completes > 0; }), 1);
+  EXPECT_EQ(a.v, 1.0f);
+  EXPECT_EQ(steps, 0);  // the last run has no step callback
+  EXPECT_FALSE(t.IsActive());
+
+  // Endless: the same, and every later loop end reported once.
+  Value b;
+  steps = 0;
+  Tween endless = b.To(1, duration).SetEase(Ease::Linear).SetLoops(-1);
+  app.RunFrames(29998);
+  EXPECT_EQ(endless.CompletedLoops(), 9999);
+  EXPECT_NEAR(b.v, expectedAt(29998), 1e-5f);
+  endless.OnStepComplete([&] { ++steps; });
+  app.RunFrames(15);
+  EXPECT_EQ(steps, 5);
+  EXPECT_NEAR(b.v, expectedAt(29998 + 15), 1e-5f);
+}
+
+// A target held by plain pointer (TweenOf) is not written after a start callback destroyed it.
+TEST_F(TweenTest, AStartCallbackDestroyingTheTargetStopsTheFirstWrite) {
+  auto* obj = engine::SceneObject::Create("Target");
+  int writes = 0, completes = 0, kills = 0;
+  Tween t = engine::TweenOf<float>(
+                obj, 1.0f, 0.5f, [](engine::SceneObject&) { return 0.0f; },
+                [&writes](engine::SceneObject&, float) { ++writes; })
+                .OnStart([&] { engine::DestroyImmediate(obj); })
+                .OnComplete([&] { ++completes; })
+                .OnKill([&] { ++kills; });
+  app.RunFrames(3);
+  EXPECT_EQ(writes, 0);
+  EXPECT_EQ(completes, 0);
+  EXPECT_EQ(kills, 1);
+  EXPECT_FALSE(t.IsActive());
 }

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <vector>
 
 #include "engine/app/application.h"
 #include "engine/log/log.h"
+#include "engine/render/screen.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/font.h"
 #include "engine/ui/text.h"
@@ -136,3 +139,110 @@ TEST(Text, MissingOrBrokenFontIsLoggedOnceAndDrawsNothing) {
 }
 
 }  // namespace
+
+namespace engine_text_cache {
+
+// A label stretched inside a panel, so that it can change through its own settings, its own
+// rectangle, its parent's rectangle or the screen's scale.
+struct LabelScene {
+  Application app;
+  LayoutRect* panel;
+  LayoutRect* label;
+  Text* text;
+  LabelScene() {
+    ui::Install(app);
+    Screen::SetSize(1080, 1920);
+    Canvas& canvas = MakeCanvas();
+    panel = &MakeRect("Panel", canvas.transform(), {.5f, .5f}, {.5f, .5f}, {.5f, .5f}, {0, 100}, {640, 300});
+    label = &MakeRect("Label", panel->transform(), {0, 0}, {1, 1}, {.5f, .5f}, {0, 0}, {-40, -40});
+    text = &label->gameObject().AddComponent<Text>();
+    text->SetText("one two three four five six seven eight nine");
+    text->SetColor(Color(1, 0.5f, 0.25f, 1));
+  }
+  // The quads and the pixel size of each one's atlas (texture ids differ between applications).
+  struct Drawn {
+    std::vector<ScreenQuad> quads;
+    std::vector<Vec2> atlasSizes;
+    TextMetrics metrics;
+  };
+  Drawn Draw() {
+    app.RunFrames(1);
+    Drawn d{ui::FrameDrawList().Quads(), {}, text->Measure()};
+    for (const ScreenQuad& q : d.quads) {
+      const MemoryTexture* t = UiDrawList::FindMemoryTexture(q.texture.memoryId);
+      d.atlasSizes.push_back(t ? Vec2(t->width, t->height) : Vec2(0));
+    }
+    return d;
+  }
+};
+
+void ExpectSameQuads(const LabelScene::Drawn& gotDrawn, const LabelScene::Drawn& wantDrawn) {
+  const std::vector<ScreenQuad>& got = gotDrawn.quads;
+  const std::vector<ScreenQuad>& want = wantDrawn.quads;
+  EXPECT_EQ(gotDrawn.metrics.size, wantDrawn.metrics.size);
+  EXPECT_EQ(gotDrawn.metrics.lineCount, wantDrawn.metrics.lineCount);
+  EXPECT_EQ(gotDrawn.metrics.visibleCharacters, wantDrawn.metrics.visibleCharacters);
+  ASSERT_EQ(got.size(), want.size());
+  for (size_t i = 0; i < got.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(gotDrawn.atlasSizes[i], wantDrawn.atlasSizes[i]);
+    for (int k = 0; k < 4; ++k) {
+      EXPECT_NEAR(got[i].corners[k].x, want[i].corners[k].x, 1e-3f);
+      EXPECT_NEAR(got[i].corners[k].y, want[i].corners[k].y, 1e-3f);
+    }
+    EXPECT_EQ(got[i].uvMin, want[i].uvMin);
+    EXPECT_EQ(got[i].uvMax, want[i].uvMax);
+    EXPECT_EQ(got[i].color, want[i].color);
+  }
+}
+
+// The layout is kept between frames: after each kind of change the label must draw exactly what
+// a label set up that way from the start draws.
+TEST(Text, DrawsAsAFreshLayoutAfterEachKindOfChange) {
+  struct Case {
+    const char* name;
+    std::function<void(LabelScene&)> change;
+    std::function<void(LabelScene&)> setup = [](LabelScene&) {};  // before the first layout
+  };
+  const std::vector<Case> cases = {
+      {"nothing", [](LabelScene&) {}},
+      {"the same text again", [](LabelScene& s) { s.text->SetText("one two three four five six seven eight nine"); }},
+      {"other text", [](LabelScene& s) { s.text->SetText("Level 12\nBest 40"); }},
+      {"font size", [](LabelScene& s) { s.text->SetFontSize(50); }},
+      {"character spacing", [](LabelScene& s) { s.text->SetCharacterSpacing(20); }},
+      {"horizontal alignment", [](LabelScene& s) { s.text->SetAlignment(HorizontalAlignment::Right, VerticalAlignment::Top); }},
+      {"vertical alignment", [](LabelScene& s) { s.text->SetAlignment(HorizontalAlignment::Left, VerticalAlignment::Bottom); }},
+      {"word wrap", [](LabelScene& s) { s.text->SetWordWrap(true); }},
+      {"narrower rectangle, wrapped", [](LabelScene& s) { s.label->SetSizeDelta({-300, -40}); },
+       [](LabelScene& s) { s.text->SetWordWrap(true); }},
+      {"own rectangle's size", [](LabelScene& s) { s.label->SetSizeDelta({-200, 100}); }},
+      {"own pivot", [](LabelScene& s) { s.label->SetPivot({0, 1}); }},
+      {"parent rectangle's size, wrapped", [](LabelScene& s) { s.panel->SetSizeDelta({900, 500}); },
+       [](LabelScene& s) { s.text->SetWordWrap(true); }},
+      {"parent rectangle's size, centred", [](LabelScene& s) { s.panel->SetSizeDelta({900, 500}); },
+       [](LabelScene& s) { s.text->SetAlignment(HorizontalAlignment::Center, VerticalAlignment::Middle); }},
+      {"parent moved", [](LabelScene& s) { s.panel->SetAnchoredPosition({-200, -300}); }},
+      {"screen size (a larger atlas)", [](LabelScene&) { Screen::SetSize(2160, 3840); }},
+      {"colour", [](LabelScene& s) { s.text->SetColor(Color(0, 1, 0, 0.5f)); }},
+      {"font that cannot be loaded", [](LabelScene& s) { s.text->SetFont("fonts/NoSuchFont.ttf"); }},
+  };
+  LogCapture quiet;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LabelScene::Drawn fresh;
+    {
+      LabelScene s;
+      c.setup(s);
+      c.change(s);
+      fresh = s.Draw();  // the first layout, with the change already made
+    }
+    LabelScene s;
+    c.setup(s);
+    ASSERT_FALSE(s.Draw().quads.empty());
+    c.change(s);
+    ExpectSameQuads(s.Draw(), fresh);
+    ExpectSameQuads(s.Draw(), fresh);  // and again from what was kept
+  }
+}
+
+}  // namespace engine_text_cache
