@@ -50,8 +50,9 @@ struct Pile {
 };
 
 // The floor: the same scene in a bare Bullet world set up as the engine's (default collision
-// configuration, dynamic AABB tree, sequential impulse solver, one 0.02 s step per call, sleeping
-// bodies keep their bounds).
+// configuration, dynamic AABB tree finding new pairs once per step, sequential impulse solver, one
+// 0.02 s step per call, sleeping bodies keep their bounds, static objects at rest as Bullet puts
+// its static bodies).
 struct RawPile {
   btDefaultCollisionConfiguration config;
   btCollisionDispatcher dispatcher{&config};
@@ -66,6 +67,7 @@ struct RawPile {
   std::vector<std::unique_ptr<btRigidBody>> bodies;
 
   RawPile(int count, bool withTriggers) {
+    broadphase.m_deferedcollide = true;
     world.setGravity(btVector3(0, -9.81f, 0));
     world.setForceUpdateAllAabbs(false);
     AddStatic(&groundShape, btVector3(0, -0.5f, 0), false);
@@ -90,6 +92,7 @@ struct RawPile {
     o->setWorldTransform(btTransform(btQuaternion::getIdentity(), at));
     if (trigger) o->setCollisionFlags(o->getCollisionFlags() | btCollisionObject::CF_NO_CONTACT_RESPONSE);
     world.addCollisionObject(o.get());
+    o->setActivationState(ISLAND_SLEEPING);
     statics.push_back(std::move(o));
   }
   void Step() { world.stepSimulation(0.02f, 0); }

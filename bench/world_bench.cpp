@@ -169,11 +169,12 @@ void BM_ChaseLevel_LoadAndUnload(benchmark::State& state) {
 BENCHMARK(BM_ChaseLevel_LoadAndUnload)->Unit(benchmark::kMillisecond)->Iterations(8)->ArgName("victims")->Arg(250)->Arg(1000);
 
 // The floor of the chase: the same bodies and forces in a bare Bullet world set up as the
-// engine's (default configuration, dynamic AABB tree, sequential impulse solver, one 0.02 s
-// step per call): per victim a dynamic body (mass 2, the foot sphere offset in a compound, y
-// frozen, upright), a trigger box that follows it, victims filtered out of each other's pairs;
-// the runner's kinematic trigger capsule moving forward; the floor. Each step applies the chase
-// force and turning torque of the victims' movement and reads the trigger overlaps back.
+// engine's (default configuration, dynamic AABB tree finding new pairs once per step, sequential
+// impulse solver, one 0.02 s step per call, the static floor at rest): per victim a dynamic body
+// (mass 2, the foot sphere offset in a compound, y frozen, upright), a trigger box that follows
+// it, victims filtered out of each other's pairs; the runner's kinematic trigger capsule moving
+// forward; the floor. Each step applies the chase force and turning torque of the victims'
+// movement and reads the trigger overlaps back.
 struct RawChase {
   static constexpr int kVictimGroup = 64;  // a free group bit (Bullet's own use the low ones)
   btDefaultCollisionConfiguration config;
@@ -200,11 +201,13 @@ struct RawChase {
   }
 
   explicit RawChase(int count) {
+    broadphase.m_deferedcollide = true;
     world.setGravity(btVector3(0, -9.81f, 0));
     world.setForceUpdateAllAabbs(false);
     floor.setCollisionShape(&floorShape);
     floor.setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(0, -0.5f, 0)));
     world.addCollisionObject(&floor);
+    floor.setActivationState(ISLAND_SLEEPING);
     runner.setCollisionShape(&runnerShape);
     runner.setCollisionFlags(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_NO_CONTACT_RESPONSE);
     runner.setActivationState(DISABLE_DEACTIVATION);

@@ -56,7 +56,8 @@ void Collider::SetCenter(const Vec3& center) {
 }
 
 void Collider::GeometryChanged() {
-  if (registered_) geometryDirty_ = true;
+  if (registered_)
+    if (auto* w = PhysicsWorld::Instance()) w->colliders_[index_].geometryDirty = true;
 }
 
 void BoxCollider::SetSize(const Vec3& size) {

@@ -66,7 +66,7 @@ class Collider : public Component {
 
   // World bookkeeping (owned by PhysicsWorld).
   bool registered_ = false;
-  bool geometryDirty_ = false;
+  bool awakeForStep_ = false;  // placed since the last step (in the world's list)
   size_t index_ = 0;
   RigidBody* attached_ = nullptr;
   std::unique_ptr<btCollisionShape> shape_;

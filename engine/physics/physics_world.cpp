@@ -45,6 +45,12 @@ bool PairWanted(const PhysicsProxy& a, const PhysicsProxy& b) {
 
 struct PairFilter : btOverlapFilterCallback {
   bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
+    // The broadphase proxies carry the groups and masks too (see AddToWorld): the tree offers
+    // every pair of touching bounds each step, and a crowd of one group that ignores itself is
+    // turned away here without reaching into the objects.
+    if (!(p0->m_collisionFilterGroup & p1->m_collisionFilterMask) ||
+        !(p1->m_collisionFilterGroup & p0->m_collisionFilterMask))
+      return false;
     const auto* a = ProxyOf(static_cast<const btCollisionObject*>(p0->m_clientObject));
     const auto* b = ProxyOf(static_cast<const btCollisionObject*>(p1->m_clientObject));
     return a && b && PairWanted(*a, *b);
@@ -93,13 +99,20 @@ bool IsZero(const Vec3& v) { return v.x == 0.0f && v.y == 0.0f && v.z == 0.0f; }
 
 }  // namespace
 
-template <typename T>
-void PhysicsWorld::SwapRemove(std::vector<T*>& list, T& item) {
-  size_t i = item.index_;
-  if (i >= list.size() || list[i] != &item) return;
-  list[i] = list.back();
-  list[i]->index_ = i;
-  list.pop_back();
+void PhysicsWorld::SwapRemove(Collider& c) {
+  const size_t i = c.index_;
+  if (i >= colliders_.size() || colliders_[i].collider != &c) return;
+  colliders_[i] = colliders_.back();
+  colliders_[i].collider->index_ = i;
+  colliders_.pop_back();
+}
+
+void PhysicsWorld::SwapRemove(RigidBody& b) {
+  const size_t i = b.index_;
+  if (i >= bodies_.size() || bodies_[i].body != &b) return;
+  bodies_[i] = bodies_.back();
+  bodies_[i].body->index_ = i;
+  bodies_.pop_back();
 }
 
 namespace {
@@ -141,16 +154,17 @@ PhysicsWorld::PhysicsWorld() {
 }
 
 PhysicsWorld::~PhysicsWorld() {
-  for (auto* c : colliders_)
-    if (c->object_ && c->object_->getBroadphaseHandle()) world_->removeCollisionObject(c->object_.get());
-  for (auto* b : bodies_)
-    if (b->body_ && b->body_->isInWorld()) world_->removeRigidBody(b->body_.get());
+  for (auto& s : colliders_)
+    if (s.collider->object_ && s.collider->object_->getBroadphaseHandle())
+      world_->removeCollisionObject(s.collider->object_.get());
+  for (auto& s : bodies_)
+    if (s.body->body_ && s.body->body_->isInWorld()) world_->removeRigidBody(s.body->body_.get());
 }
 
 void PhysicsWorld::SetGravity(const Vec3& gravity) {
   gravity_ = gravity;
   world_->setGravity(ToBt(gravity));
-  for (auto* b : bodies_) ApplyBodySettings(*b);
+  for (auto& s : bodies_) ApplyBodySettings(*s.body);
 }
 
 PhysicsWorld::PairKey PhysicsWorld::KeyOf(const Collider& a, const Collider& b) {
@@ -174,7 +188,7 @@ void PhysicsWorld::AddCollider(Collider& c) {
   if (c.registered_) return;
   c.registered_ = true;
   c.index_ = colliders_.size();
-  colliders_.push_back(&c);
+  colliders_.push_back(ColliderSlot{&c, &c.transform()});
   c.proxy_.collider = &c;
   Attach(c, FindBody(c));
 }
@@ -182,7 +196,7 @@ void PhysicsWorld::AddCollider(Collider& c) {
 void PhysicsWorld::RemoveCollider(Collider& c) {
   if (!c.registered_) return;
   Detach(c);
-  SwapRemove(colliders_, c);
+  SwapRemove(c);
   c.registered_ = false;
 
   // The side that stays is told once, now, while the leaving collider still exists.
@@ -208,8 +222,6 @@ void PhysicsWorld::RemoveCollider(Collider& c) {
 void PhysicsWorld::AddBody(RigidBody& b) {
   if (b.registered_) return;
   b.registered_ = true;
-  b.index_ = bodies_.size();
-  bodies_.push_back(&b);
   b.ClearRequests();
 
   b.empty_ = std::make_unique<btEmptyShape>();
@@ -217,6 +229,9 @@ void PhysicsWorld::AddBody(RigidBody& b) {
   btRigidBody::btRigidBodyConstructionInfo info(b.mass_, nullptr, b.empty_.get(), btVector3(1, 1, 1));
   info.m_startWorldTransform = MakeBt(b.transform().Position(), b.transform().Rotation());
   b.body_ = std::make_unique<btRigidBody>(info);
+  b.index_ = bodies_.size();
+  bodies_.push_back(BodySlot{&b, b.body_.get(), &b.transform()});
+  b.world_ = this;
   b.body_->setUserPointer(&b.proxy_);
   // Gravity is set per body (use-gravity flag). No gyroscopic term: like the engines the game
   // was tuned in, and it would turn a body about an axis frozen by its constraints.
@@ -224,7 +239,7 @@ void PhysicsWorld::AddBody(RigidBody& b) {
   b.proxy_.body = &b;
   b.proxy_.empty = true;
   ApplyBodySettings(b);
-  world_->addRigidBody(b.body_.get(), btBroadphaseProxy::AllFilter, btBroadphaseProxy::AllFilter);
+  AddToWorld(*b.body_, b.proxy_);
   ApplyBodySettings(b);  // activation and gravity after the world had its say
   if (!b.kinematic_) {
     b.body_->setLinearVelocity(ToBt(b.pendingVelocity_) * b.body_->getLinearFactor());
@@ -250,15 +265,13 @@ void PhysicsWorld::RemoveBody(RigidBody& b) {
   mine.insert(mine.end(), b.triggers_.begin(), b.triggers_.end());
   b.solids_.clear();
   b.triggers_.clear();
-  SwapRemove(bodies_, b);
+  SwapRemove(b);
+  b.world_ = nullptr;
   b.registered_ = false;
   b.ClearRequests();
 
   for (Collider* c : mine) {
-    if (c->object_) {
-      world_->removeCollisionObject(c->object_.get());
-      c->object_.reset();
-    }
+    DropOwnObject(*c);
     c->attached_ = nullptr;
     c->proxy_.body = nullptr;
     c->shape_.reset();
@@ -281,8 +294,8 @@ void PhysicsWorld::Forget(Collider& c) {
       RebuildBody(*c.attached_);
     }
   }
-  if (c.object_ && c.object_->getBroadphaseHandle()) world_->removeCollisionObject(c.object_.get());
-  SwapRemove(colliders_, c);
+  DropOwnObject(c);
+  SwapRemove(c);
   c.registered_ = false;
   const uint64_t key = HandleKey(c.Handle());
   std::erase_if(overlaps_, [key](const auto& kv) { return kv.first.first == key || kv.first.second == key; });
@@ -299,7 +312,8 @@ void PhysicsWorld::Forget(RigidBody& b) {
   std::vector<Collider*> solids = std::move(b.solids_);
   b.solids_.clear();
   b.triggers_.clear();
-  SwapRemove(bodies_, b);
+  SwapRemove(b);
+  b.world_ = nullptr;
   b.registered_ = false;
   for (Collider* c : solids) c->shape_.reset();  // were only in this body's shape
 }
@@ -313,7 +327,7 @@ void PhysicsWorld::Attach(Collider& c, RigidBody* body) {
   c.attached_ = body;
   c.desc_ = c.Describe(c.transform().LossyScale());
   c.shape_ = MakeShape(c.desc_);
-  c.geometryDirty_ = false;
+  if (c.registered_) colliders_[c.index_].geometryDirty = false;
   c.proxy_.body = body;
   c.proxy_.trigger = c.isTrigger_;
   c.proxy_.group = c.collisionGroup_;
@@ -323,6 +337,7 @@ void PhysicsWorld::Attach(Collider& c, RigidBody* body) {
   if (body && !c.isTrigger_) {
     body->solids_.push_back(&c);
     body->shapeDirty_ = true;
+    bodies_[body->index_].queued = true;
     return;
   }
   if (body) body->triggers_.push_back(&c);
@@ -331,10 +346,7 @@ void PhysicsWorld::Attach(Collider& c, RigidBody* body) {
 
 void PhysicsWorld::Detach(Collider& c) {
   RigidBody* body = c.attached_;
-  if (c.object_) {
-    if (c.object_->getBroadphaseHandle()) world_->removeCollisionObject(c.object_.get());
-    c.object_.reset();
-  }
+  DropOwnObject(c);
   if (body) {
     std::erase(body->triggers_, &c);
     auto it = std::find(body->solids_.begin(), body->solids_.end(), &c);
@@ -355,22 +367,54 @@ void PhysicsWorld::CreateOwnObject(Collider& c) {
   int flags = btCollisionObject::CF_STATIC_OBJECT;
   if (c.isTrigger_) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
   c.object_->setCollisionFlags(flags);
+  AddToWorld(*c.object_, c.proxy_);
   PlaceOwnObject(c);
-  world_->addCollisionObject(c.object_.get(), btBroadphaseProxy::AllFilter, btBroadphaseProxy::AllFilter);
-  // Like Bullet's static bodies, a static solid rests: it meets awake bodies but does not keep
-  // sleeping ones busy. Triggers stay awake so that a trigger moved onto a resting body reports.
-  if (!c.attached_ && !c.isTrigger_) c.object_->setActivationState(ISLAND_SLEEPING);
 }
 
+void PhysicsWorld::AddToWorld(btCollisionObject& o, const PhysicsProxy& p) {
+  world_->addCollisionObject(&o, static_cast<int>(p.group), static_cast<int>(p.mask));
+}
+void PhysicsWorld::AddToWorld(btRigidBody& b, const PhysicsProxy& p) {
+  world_->addRigidBody(&b, static_cast<int>(p.group), static_cast<int>(p.mask));
+}
+
+// A collider's own object (a static collider, or a trigger) rests like Bullet's static bodies:
+// a pair of two resting objects is not looked at again, and its last contacts stand. An object
+// placed here is awake for the coming step only, so that its new place is tested against
+// everything, resting bodies included; WakePlacedObjectsOnly puts it back to rest after the step.
 void PhysicsWorld::PlaceOwnObject(Collider& c) {
   btTransform x;
   if (c.attached_)
     x = c.attached_->body_->getWorldTransform() * MakeBt(c.relPos_, c.relRot_);
   else
     x = MakeBt(c.transform().TransformPoint(c.center_), c.transform().Rotation());
-  c.object_->setWorldTransform(x);
-  c.object_->setInterpolationWorldTransform(x);
-  if (c.object_->getBroadphaseHandle()) world_->updateSingleAabb(c.object_.get());
+  btCollisionObject& o = *c.object_;
+  o.setWorldTransform(x);
+  o.setInterpolationWorldTransform(x);
+  if (o.getBroadphaseHandle()) world_->updateSingleAabb(&o);
+  if (!c.awakeForStep_) {
+    c.awakeForStep_ = true;
+    o.setActivationState(ACTIVE_TAG);
+    awakeForStep_.push_back(&c);
+  }
+}
+
+void PhysicsWorld::RestPlacedObjects() {
+  for (Collider* c : awakeForStep_) {
+    c->awakeForStep_ = false;
+    c->object_->setActivationState(ISLAND_SLEEPING);
+  }
+  awakeForStep_.clear();
+}
+
+void PhysicsWorld::DropOwnObject(Collider& c) {
+  if (!c.object_) return;
+  if (c.awakeForStep_) {
+    std::erase(awakeForStep_, &c);
+    c.awakeForStep_ = false;
+  }
+  if (c.object_->getBroadphaseHandle()) world_->removeCollisionObject(c.object_.get());
+  c.object_.reset();
 }
 
 void PhysicsWorld::RebuildBody(RigidBody& b) {
@@ -398,7 +442,7 @@ void PhysicsWorld::RebuildBody(RigidBody& b) {
   b.shapeDirty_ = false;
   ApplyBodySettings(b);
   if (inWorld) {
-    world_->addRigidBody(rb, btBroadphaseProxy::AllFilter, btBroadphaseProxy::AllFilter);
+    AddToWorld(*rb, b.proxy_);
     ApplyBodySettings(b);
   }
 }
@@ -410,7 +454,7 @@ void PhysicsWorld::ReaddBody(RigidBody& b) {
   if (inWorld) world_->removeRigidBody(rb);
   ApplyBodySettings(b);
   if (inWorld) {
-    world_->addRigidBody(rb, btBroadphaseProxy::AllFilter, btBroadphaseProxy::AllFilter);
+    AddToWorld(*rb, b.proxy_);
     ApplyBodySettings(b);
   }
 }
@@ -457,7 +501,7 @@ void PhysicsWorld::ApplyBodySettings(RigidBody& b) {
 }
 
 void PhysicsWorld::UpdateGeometry(Collider& c) {
-  c.geometryDirty_ = false;
+  colliders_[c.index_].geometryDirty = false;
   Collider::ShapeDesc d = c.Describe(c.transform().LossyScale());
   const bool shapeChanged = !d.NearlyEquals(c.desc_);
   if (c.attached_) {
@@ -480,9 +524,8 @@ void PhysicsWorld::UpdateGeometry(Collider& c) {
       auto old = std::move(c.shape_);
       c.shape_ = MakeShape(d);
       c.object_->setCollisionShape(c.shape_.get());
+      AddToWorld(*c.object_, c.proxy_);
       PlaceOwnObject(c);
-      world_->addCollisionObject(c.object_.get(), btBroadphaseProxy::AllFilter, btBroadphaseProxy::AllFilter);
-      if (!c.attached_ && !c.isTrigger_) c.object_->setActivationState(ISLAND_SLEEPING);
     } else {
       PlaceOwnObject(c);
     }
@@ -507,37 +550,52 @@ void PhysicsWorld::Step() {
   stepping_ = true;
   PreStep();
   world_->stepSimulation(kStepSeconds, 0);
+  RestPlacedObjects();
   PostStep();
   ++stepCount_;
   UpdateOverlaps();
   stepping_ = false;
 }
 
+// Only what changed since the last step is mirrored into Bullet: colliders whose transform or
+// size changed, and bodies that are awake, were placed or asked for something. A body at rest
+// that nothing touched costs a look at two flags.
 void PhysicsWorld::PreStep() {
+  changed_.clear();
   SyncMovedColliders();
-  for (RigidBody* b : bodies_) {
-    if (b->shapeDirty_) RebuildBody(*b);
-    b->movedThisStep_ = false;
-    SyncBodyPlacement(*b);
-    ApplyMoveRequests(*b);
-    if (!b->kinematic_) ApplyForces(*b);
-    b->ClearRequests();
-    for (Collider* c : b->triggers_) PlaceOwnObject(*c);
+  for (BodySlot& s : bodies_) {
+    const bool placed = s.transform->HasChanged();
+    if (placed) changed_.push_back(s.transform);
+    s.moved = false;
+    if (!s.queued && !placed && !s.triggersStale && !s.bt->isActive()) continue;
+    s.queued = false;
+    RigidBody& b = *s.body;
+    if (b.shapeDirty_) RebuildBody(b);
+    if (placed) SyncBodyPlacement(s);
+    ApplyMoveRequests(s);
+    if (!b.kinematic_) ApplyForces(s);
+    b.ClearRequests();
+    // A body's triggers follow it when it moved (last step, or placed or pushed just now); a
+    // body that stood still leaves them where they are.
+    if (s.triggersStale || s.moved) {
+      for (Collider* c : b.triggers_) PlaceOwnObject(*c);
+      s.triggersStale = false;
+    }
   }
   // Everything is mirrored now.
-  for (Collider* c : colliders_) c->transform().ClearChanged();
-  for (RigidBody* b : bodies_) b->transform().ClearChanged();
+  for (Transform* t : changed_) t->ClearChanged();
 }
 
 // Colliders placed, scaled or re-parented by code since the last step.
 void PhysicsWorld::SyncMovedColliders() {
   for (size_t i = 0; i < colliders_.size(); ++i) {
-    Collider& c = *colliders_[i];
-    if (!c.geometryDirty_ && !c.transform().HasChanged()) continue;
-    if (!c.shape_) {  // outside the world until its own disable hook
-      c.geometryDirty_ = false;
-      continue;
-    }
+    ColliderSlot& s = colliders_[i];
+    const bool moved = s.transform->HasChanged();
+    if (!moved && !s.geometryDirty) continue;
+    if (moved) changed_.push_back(s.transform);
+    s.geometryDirty = false;
+    Collider& c = *s.collider;
+    if (!c.shape_) continue;  // outside the world until its own disable hook
     RigidBody* body = FindBody(c);
     if (body != c.attached_) {
       Detach(c);
@@ -549,23 +607,24 @@ void PhysicsWorld::SyncMovedColliders() {
 }
 
 // A body whose object code placed since the last step is put there in the world.
-void PhysicsWorld::SyncBodyPlacement(RigidBody& b) {
-  Transform& t = b.transform();
-  if (!t.HasChanged()) return;
-  btRigidBody* rb = b.body_.get();
+void PhysicsWorld::SyncBodyPlacement(BodySlot& s) {
+  RigidBody& b = *s.body;
+  Transform& t = *s.transform;
+  btRigidBody* rb = s.bt;
   btTransform placed = MakeBt(t.Position(), t.Rotation());
   if (SamePose(placed, rb->getWorldTransform())) return;
   rb->setWorldTransform(placed);
   rb->setInterpolationWorldTransform(placed);
   rb->updateInertiaTensor();
   if (!b.kinematic_) rb->activate(true);
-  b.movedThisStep_ = true;
+  s.moved = true;
 }
 
 // MovePosition / MoveRotation requests of this step.
-void PhysicsWorld::ApplyMoveRequests(RigidBody& b) {
+void PhysicsWorld::ApplyMoveRequests(BodySlot& s) {
+  RigidBody& b = *s.body;
   if (!b.movePosition_ && !b.moveRotation_) return;
-  btRigidBody* rb = b.body_.get();
+  btRigidBody* rb = s.bt;
   btTransform target = rb->getWorldTransform();
   if (b.movePosition_) target.setOrigin(ToBt(*b.movePosition_));
   if (b.moveRotation_) target.setRotation(ToBt(*b.moveRotation_));
@@ -575,12 +634,13 @@ void PhysicsWorld::ApplyMoveRequests(RigidBody& b) {
     rb->activate(true);
   }
   rb->updateInertiaTensor();
-  b.movedThisStep_ = true;
+  s.moved = true;
 }
 
 // Forces, impulses and torques of this step on a dynamic body.
-void PhysicsWorld::ApplyForces(RigidBody& b) {
-  btRigidBody* rb = b.body_.get();
+void PhysicsWorld::ApplyForces(BodySlot& s) {
+  RigidBody& b = *s.body;
+  btRigidBody* rb = s.bt;
   if (!IsZero(b.force_)) {
     rb->applyCentralForce(ToBt(b.force_));
     rb->activate(true);
@@ -598,21 +658,25 @@ void PhysicsWorld::ApplyForces(RigidBody& b) {
     rb->setAngularVelocity((rb->getAngularVelocity() + dw) * rb->getAngularFactor());
     rb->activate(true);
   }
-  if (rb->isActive()) b.movedThisStep_ = true;
+  if (rb->isActive()) s.moved = true;
 }
 
+// A body asleep since before the step has not moved (Bullet stopped it and zeroed its velocity):
+// only awake or placed bodies are written back.
 void PhysicsWorld::PostStep() {
-  for (RigidBody* b : bodies_) {
-    btRigidBody* rb = b->body_.get();
+  for (BodySlot& s : bodies_) {
+    btRigidBody* rb = s.bt;
+    if (!s.moved && !rb->isActive()) continue;
+    RigidBody* b = s.body;
     if (!b->kinematic_) {
       const btVector3& lf = rb->getLinearFactor();
       const btVector3& af = rb->getAngularFactor();
       if (lf != btVector3(1, 1, 1)) rb->setLinearVelocity(rb->getLinearVelocity() * lf);
       if (af != btVector3(1, 1, 1)) rb->setAngularVelocity(rb->getAngularVelocity() * af);
     }
-    if (!b->movedThisStep_ && !rb->isActive()) continue;
+    s.triggersStale = true;  // they were placed at the pose before this step
     const btTransform& x = rb->getWorldTransform();
-    Transform& t = b->transform();
+    Transform& t = *s.transform;
     t.SetPositionAndRotation(FromBt(x.getOrigin()), glm::normalize(FromBt(x.getRotation())));
     t.ClearChanged();
   }
@@ -635,6 +699,9 @@ void PhysicsWorld::UpdateOverlaps() {
   const int manifolds = dispatcher_->getNumManifolds();
   for (int i = 0; i < manifolds; ++i) {
     btPersistentManifold* m = dispatcher_->getManifoldByIndexInternal(i);
+    // Every trigger's object has no contact response: solid pairs are passed over on Bullet's
+    // own flags, without a look at the colliders.
+    if (m->getBody0()->hasContactResponse() && m->getBody1()->hasContactResponse()) continue;
     const PhysicsProxy* pa = ProxyOf(m->getBody0());
     const PhysicsProxy* pb = ProxyOf(m->getBody1());
     if (!pa || !pb || !(pa->trigger || pb->trigger)) continue;

@@ -38,6 +38,8 @@ class btCollisionDispatcher;
 class btBroadphaseInterface;
 class btSequentialImpulseConstraintSolver;
 class btDiscreteDynamicsWorld;
+class btCollisionObject;
+class btRigidBody;
 struct btOverlapFilterCallback;
 
 namespace engine {
@@ -45,6 +47,7 @@ namespace engine {
 class Application;
 class Collider;
 class RigidBody;
+class Transform;
 
 class PhysicsWorld {
  public:
@@ -105,17 +108,22 @@ class PhysicsWorld {
   void UpdateGeometry(Collider& c);
   void CreateOwnObject(Collider& c);
   void PlaceOwnObject(Collider& c);
+  void RestPlacedObjects();
+  void DropOwnObject(Collider& c);
+  void AddToWorld(btCollisionObject& o, const PhysicsProxy& p);
+  void AddToWorld(btRigidBody& b, const PhysicsProxy& p);
 
   void PreStep();
   void SyncMovedColliders();
-  void SyncBodyPlacement(RigidBody& b);
-  void ApplyMoveRequests(RigidBody& b);
-  void ApplyForces(RigidBody& b);
+  struct BodySlot;
+  void SyncBodyPlacement(BodySlot& s);
+  void ApplyMoveRequests(BodySlot& s);
+  void ApplyForces(BodySlot& s);
   void PostStep();
   void UpdateOverlaps();
   void Deliver(Collider& self, Collider& other, bool enter);
-  template <typename T>
-  static void SwapRemove(std::vector<T*>& list, T& item);
+  void SwapRemove(Collider& c);
+  void SwapRemove(RigidBody& b);
   static Collider* ColliderAt(const PhysicsProxy& p, int index);
 
   std::unique_ptr<btDefaultCollisionConfiguration> config_;
@@ -128,8 +136,25 @@ class PhysicsWorld {
   Vec3 gravity_{0.0f, -9.81f, 0.0f};
   uint64_t stepCount_ = 0;
   bool stepping_ = false;
-  std::vector<RigidBody*> bodies_;
-  std::vector<Collider*> colliders_;
+  // What each step looks at for every collider and body, kept together so that a pass over a
+  // scene at rest touches little memory besides the transforms.
+  struct ColliderSlot {
+    Collider* collider;
+    Transform* transform;
+    bool geometryDirty = false;  // size, centre or shape changed since the last step
+  };
+  struct BodySlot {
+    RigidBody* body;
+    btRigidBody* bt;
+    Transform* transform;
+    bool queued = false;         // requests or a shape rebuild wait for the next step
+    bool moved = false;          // placed or pushed in this step's PreStep
+    bool triggersStale = false;  // moved in the last step: its triggers are at the pose before
+  };
+  std::vector<BodySlot> bodies_;
+  std::vector<ColliderSlot> colliders_;
+  std::vector<Transform*> changed_;  // scratch of PreStep: transforms to clear once mirrored
+  std::vector<Collider*> awakeForStep_;  // own objects placed since the last step
   std::map<PairKey, Pair> overlaps_;
   std::vector<std::pair<PairKey, Pair>> touching_;  // scratch of UpdateOverlaps, kept for its capacity
 };

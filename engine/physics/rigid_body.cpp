@@ -26,6 +26,10 @@ void RigidBody::ClearRequests() {
   force_ = impulse_ = torque_ = torqueImpulse_ = angularDelta_ = Vec3(0.0f);
 }
 
+void RigidBody::Queue() {
+  if (world_) world_->bodies_[index_].queued = true;
+}
+
 void RigidBody::SetMass(float kg) {
   mass_ = std::max(kg, 1e-4f);
   if (body_) PhysicsWorld::Get().ApplyBodySettings(*this);
@@ -92,8 +96,14 @@ void RigidBody::WakeUp() {
   if (body_) body_->activate(true);
 }
 
-void RigidBody::MovePosition(const Vec3& worldPosition) { movePosition_ = worldPosition; }
-void RigidBody::MoveRotation(const Quat& worldRotation) { moveRotation_ = glm::normalize(worldRotation); }
+void RigidBody::MovePosition(const Vec3& worldPosition) {
+  movePosition_ = worldPosition;
+  Queue();
+}
+void RigidBody::MoveRotation(const Quat& worldRotation) {
+  moveRotation_ = glm::normalize(worldRotation);
+  Queue();
+}
 
 void RigidBody::AddForce(const Vec3& force, ForceMode mode) {
   switch (mode) {
@@ -102,6 +112,7 @@ void RigidBody::AddForce(const Vec3& force, ForceMode mode) {
     case ForceMode::Impulse: impulse_ += force; break;
     case ForceMode::VelocityChange: impulse_ += force * mass_; break;
   }
+  Queue();
 }
 
 void RigidBody::AddForceAtPosition(const Vec3& force, const Vec3& worldPoint, ForceMode mode) {
@@ -120,6 +131,7 @@ void RigidBody::AddTorque(const Vec3& torque, ForceMode mode) {
     case ForceMode::Acceleration: angularDelta_ += torque * PhysicsWorld::kStepSeconds; break;
     case ForceMode::VelocityChange: angularDelta_ += torque; break;
   }
+  Queue();
 }
 
 }  // namespace engine

@@ -25,6 +25,7 @@ class btEmptyShape;
 namespace engine {
 
 class Collider;
+class PhysicsWorld;
 
 enum class ForceMode {
   Force,           // newtons, for the next step (continuous: call it every step)
@@ -107,6 +108,8 @@ class RigidBody final : public Component {
   void OnEnable() override;
   void OnDisable() override;
   void ClearRequests();
+  // A request was made: the next step looks at this body even if it rests.
+  void Queue();
 
   float mass_ = 1.0f;
   float drag_ = 0.0f;
@@ -129,8 +132,8 @@ class RigidBody final : public Component {
   // World bookkeeping (owned by PhysicsWorld).
   bool registered_ = false;
   bool shapeDirty_ = false;
-  bool movedThisStep_ = false;
   size_t index_ = 0;
+  PhysicsWorld* world_ = nullptr;  // while registered
   std::unique_ptr<btRigidBody> body_;
   std::unique_ptr<btCompoundShape> compound_;
   std::unique_ptr<btEmptyShape> empty_;

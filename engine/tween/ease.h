@@ -2,11 +2,12 @@
 // Easing curves: float(float t) with t in [0,1], 0 -> 0 and 1 -> 1 (Back and Elastic overshoot
 // in between). Robert Penner's equations; Back overshoot 1.70158 (in-out 1.70158 * 1.525),
 // Elastic period 0.3 for in, out and in-out, Bounce the four-arc curve with 7.5625.
+#include <cstdint>
 #include <functional>
 
 namespace engine {
 
-enum class Ease {
+enum class Ease : uint8_t {
   Linear,
   InSine, OutSine, InOutSine,
   InQuad, OutQuad, InOutQuad,

@@ -3,6 +3,7 @@
 #include "engine/tween/ease_inline.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cmath>
 #include <exception>
 #include <vector>
@@ -54,58 +55,64 @@ enum SlowBits : uint16_t {
   kSlowZeroLength = 1 << 7,  // nothing to interpolate: ends in its first update
 };
 
+// Deletes a plugin, or only ends it when it was built inside the slot.
+struct PluginDeleter {
+  bool inSlot = false;
+  void operator()(TweenPlugin* p) const {
+    if (inSlot)
+      p->~TweenPlugin();
+    else
+      delete p;
+  }
+};
+
+// Applies a plugin made apart from the slot (the slot's storage holds its address).
+void ApplyElsewhere(void* storage, float eased, int loop) {
+  (*static_cast<TweenPlugin**>(storage))->Apply(eased, loop);
+}
+
 // What every update of a running tween reads, with its plugin built in place right after: two
 // neighbouring cache lines per tween, in an array of their own, so the per-frame pass over
 // thousands of tweens streams through memory instead of hopping over the rarely used parts.
+// The first line holds everything a running tween's update reads besides its plugin.
 struct alignas(64) Hot {
-  Hot() = default;
-  Hot(const Hot&) = delete;
-  Hot& operator=(const Hot&) = delete;
-  ~Hot() { DestroyPlugin(); }
+  // Back to a fresh slot's state (the plugin was destroyed with its node).
+  void Clear() { *this = Hot{}; }
 
-  void DestroyPlugin() {
-    if (!plugin) return;
-    if (pluginInline)
-      plugin->~TweenPlugin();
-    else
-      delete plugin;
-    plugin = nullptr;
-    pluginInline = false;
-  }
-  // Back to a fresh slot's state (the plugin is destroyed).
-  void Clear() {
-    DestroyPlugin();
-    position = 0;
-    duration = 0;
-    invDuration = 0;
-    target = ObjectHandle{};
-    ease = kDefaultEase;
-    loops = 1;
-    lastLoop = 0;
-    slow = kSlowPending;
-    loopType = LoopType::Restart;
-    realtime = false;
-    hasTarget = false;
-    hasStepCallback = false;
+  // Recomputes the window of positions the short path may take (Manager::Advance) from the
+  // current loop, the duration and the loop count: within the current loop, short of its end
+  // and of the tween's end, where the loop needs no division to be found. Called whenever one of
+  // them changes.
+  void SetWindow() {
+    loopStart = static_cast<double>(lastLoop) * duration;
+    if (duration <= 0) {
+      fastUntil = -kInfinity;
+      return;
+    }
+    fastUntil = loopStart + duration - kArriveEpsilon;
+    if (loops >= 0) fastUntil = std::min(fastUntil, duration * loops - kArriveEpsilon);
   }
 
   double position = 0;     // over all loops, without the delay
-  double duration = 0;     // one loop; sequences: set when laid out
   double invDuration = 0;  // tweens: 1 / duration (0 for a zero duration)
-  TweenPlugin* plugin = nullptr;  // null for sequences
+  double loopStart = 0;    // position where the current loop (lastLoop) began
+  double fastUntil = -kInfinity;  // see SetWindow
+  tween_detail::ApplyInSlot apply = nullptr;  // null for sequences
   ObjectHandle target;
-  int loops = 1;
   int lastLoop = 0;
-  Ease ease = kDefaultEase;  // unless kSlowCustomEase: then Node::customEase
-  LoopType loopType = LoopType::Restart;
+  int loops = 1;
   uint16_t slow = kSlowPending;  // SlowBits
+  Ease ease = kDefaultEase;      // unless kSlowCustomEase: then Node::customEase
+  LoopType loopType = LoopType::Restart;
   bool realtime = false;
   bool hasTarget = false;
   bool hasStepCallback = false;  // OnStepComplete set: loop changes go through the general update
-  bool pluginInline = false;     // built in pluginStorage
+  // ---- second line ----
+  double duration = 0;  // one loop; sequences: set when laid out
   alignas(tween_detail::kInlinePluginAlign) unsigned char pluginStorage[tween_detail::kInlinePluginBytes];
 };
 static_assert(sizeof(Hot) == 128, "a tween's hot part is meant to span exactly two cache lines");
+static_assert(offsetof(Hot, duration) == 64, "what a running tween's update reads fits the first cache line");
 
 // The rest of a tween or sequence: flags, options and callbacks the general update reads. A node
 // starts a cache line, with what a running sequence and its children read every frame first.
@@ -129,6 +136,7 @@ struct alignas(64) Node {
   double delay = 0;
   double delayElapsed = 0;
   // ---- rarely touched ----
+  std::unique_ptr<TweenPlugin, PluginDeleter> plugin;  // null for sequences; may live in the Hot slot
   EaseFunction customEase;
   TweenId id;
   std::function<void()> onStart, onStepComplete, onComplete, onKill;
@@ -254,6 +262,7 @@ class Manager {
             if (ch.loops < 0) {
               log::Warning("Tweens: a tween with infinite loops inside a sequence runs once");
               ch.loops = 1;
+              ch.SetWindow();
             }
             if (c.isSequence) Resolve(op.node);
           }
@@ -300,6 +309,7 @@ class Manager {
     double d = Layout(n, items, true);
     n.items = std::move(items);
     n.hot->duration = d;
+    n.hot->SetWindow();
     n.ops.clear();
     n.ops.shrink_to_fit();
     n.resolved = true;
@@ -339,7 +349,7 @@ class Manager {
     bool targetChecked = true;
     if (!n.started) {
       n.started = true;
-      h.plugin->Start(n.relative);
+      n.plugin->Start(n.relative);
       if (n.onStart) {
         Fire(n.onStart);
         if (n.generation != gen) return;
@@ -351,11 +361,13 @@ class Manager {
     bool backwards = h.loopType == LoopType::Yoyo && (s.loop & 1);
     if (backwards) t = 1.0f - t;
     // Plugins may hold their target by plain pointer: it is never written once destroyed.
-    if (targetChecked || TargetAlive(h)) h.plugin->Apply(Eased(n, t), h.loopType == LoopType::Incremental ? s.loop : 0);
+    if (targetChecked || TargetAlive(h))
+      h.apply(h.pluginStorage, Eased(n, t), h.loopType == LoopType::Incremental ? s.loop : 0);
     if (n.onUpdate) n.onUpdate();
     if (n.generation != gen) return;
     if (s.loop > h.lastLoop) {
       h.lastLoop = s.loop;
+      h.SetWindow();
       Fire(n.onStepComplete);
     }
   }
@@ -379,6 +391,7 @@ class Manager {
       first = true;
       n.seqPlayed = 0;
       H(idx).lastLoop = 0;
+      H(idx).SetWindow();
       Fire(n.onStart);
       if (n.generation != gen) return;
     }
@@ -399,6 +412,7 @@ class Manager {
       // one long step are not played through.
       if (!Sweep(idx, n.seqPlayed, Played(n, h.lastLoop, d), first)) return;
       h.lastLoop = s.loop;
+      h.SetWindow();
       Fire(n.onStepComplete);
       if (n.generation != gen) return;
       double begin = Played(n, s.loop, 0);
@@ -538,29 +552,30 @@ class Manager {
   static bool Advance(Hot& h, double dt) {
     if (dt <= 0) return true;
     if (h.hasTarget && !ObjectRegistry::Get(h.target)) return false;
-    const double d = h.duration;
     const double pos = h.position + dt;
-    if (h.loops >= 0 && pos >= d * h.loops - kArriveEpsilon) return false;
     int loop = h.lastLoop;
-    double local = pos - static_cast<double>(loop) * d;
     float t;
-    if (local + kArriveEpsilon < d) {
-      // Well inside the loop that was current: the loop the general update would find by
-      // dividing, so no division here.
-      t = static_cast<float>(local * h.invDuration);
+    if (pos < h.fastUntil) {
+      // Well inside the current loop: the loop the general update would find by dividing, so
+      // no division here.
+      t = static_cast<float>((pos - h.loopStart) * h.invDuration);
     } else {
       // Near or past the loop's end: split as the general update does. A loop change with a
-      // callback to run is left to it.
+      // callback to run, and the tween's end, are left to it.
       if (h.hasStepCallback) return false;
+      const double d = h.duration;
+      if (h.loops >= 0 && pos >= d * h.loops - kArriveEpsilon) return false;
       const double whole = static_cast<double>(static_cast<int64_t>(pos / d));
       loop = static_cast<int>(whole);
-      local = pos - whole * d;
-      t = static_cast<float>(local / d);
+      t = static_cast<float>((pos - whole * d) / d);
     }
     h.position = pos;
     if (h.loopType == LoopType::Yoyo && (loop & 1)) t = 1.0f - t;
-    h.plugin->Apply(ease_inline::Evaluate(h.ease, t), h.loopType == LoopType::Incremental ? loop : 0);
-    if (loop > h.lastLoop) h.lastLoop = loop;
+    h.apply(h.pluginStorage, ease_inline::Evaluate(h.ease, t), h.loopType == LoopType::Incremental ? loop : 0);
+    if (loop != h.lastLoop) {
+      h.lastLoop = loop;
+      h.SetWindow();
+    }
     return true;
   }
 
@@ -586,7 +601,10 @@ class Manager {
     n.playing = true;
     h.slow &= static_cast<uint16_t>(~kSlowPaused);
     double d = LoopDuration(idx);
-    if (h.loops < 0) h.loops = d > 0 ? static_cast<int>(std::floor(h.position / d)) + 1 : 1;
+    if (h.loops < 0) {
+      h.loops = d > 0 ? static_cast<int>(std::floor(h.position / d)) + 1 : 1;
+      h.SetWindow();
+    }
     double full = FullDuration(idx);
     h.position = full;
     Render(idx, full);
@@ -719,7 +737,7 @@ class Manager {
   }
 
   void ResetAll() {
-    chunks_.clear();
+    chunks_.clear();  // first: a node's plugin may live in its Hot slot
     hotChunks_.clear();
     freeList_.clear();
     active_.clear();
@@ -734,8 +752,10 @@ class Manager {
     Reserve(kDefaultTweenCapacity + kDefaultSequenceCapacity);
   }
 
+  // Same slots in both. The Hot chunks are declared first so that they outlive the nodes, whose
+  // plugins may be built in them.
+  std::vector<std::unique_ptr<Hot[]>> hotChunks_;
   std::vector<std::unique_ptr<Node[]>> chunks_;
-  std::vector<std::unique_ptr<Hot[]>> hotChunks_;  // same slots as chunks_
   uint32_t slotCount_ = 0;
   std::vector<uint32_t> freeList_;
   std::vector<uint32_t> active_;
@@ -780,6 +800,7 @@ void SetTweenDuration(Hot& h, float duration) {
     h.invDuration = 1.0 / h.duration;
   else
     h.slow |= kSlowZeroLength;
+  h.SetWindow();
 }
 }  // namespace
 
@@ -787,8 +808,10 @@ Tween MakeTween(std::unique_ptr<TweenPlugin> plugin, float duration) {
   if (!plugin) return Tween{};
   uint32_t idx = M().Allocate(false);
   Node& n = M().N(idx);
-  n.hot->plugin = plugin.release();
-  n.hot->pluginInline = false;
+  TweenPlugin* p = plugin.release();
+  n.plugin = std::unique_ptr<TweenPlugin, PluginDeleter>(p, PluginDeleter{false});
+  new (n.hot->pluginStorage) TweenPlugin*(p);
+  n.hot->apply = &ApplyElsewhere;
   SetTweenDuration(*n.hot, duration);
   return Access::Make<Tween>(idx, n.generation);
 }
@@ -798,10 +821,10 @@ NewSlot BeginTween() {
   return NewSlot{idx, M().H(idx).pluginStorage};
 }
 
-Tween FinishTween(NewSlot slot, TweenPlugin* plugin, float duration) {
+Tween FinishTween(NewSlot slot, TweenPlugin* plugin, ApplyInSlot apply, float duration) {
   Node& n = M().N(slot.index);
-  n.hot->plugin = plugin;
-  n.hot->pluginInline = true;
+  n.plugin = std::unique_ptr<TweenPlugin, PluginDeleter>(plugin, PluginDeleter{true});
+  n.hot->apply = apply;
   SetTweenDuration(*n.hot, duration);
   return Access::Make<Tween>(slot.index, n.generation);
 }
@@ -900,6 +923,7 @@ Self TweenOptions<Self>::SetLoops(int count, LoopType type) const {
   if (Node* n = Settable(*this)) {
     n->hot->loops = count < 0 ? -1 : std::max(1, count);
     n->hot->loopType = type;
+    n->hot->SetWindow();
   }
   return self();
 }
@@ -995,7 +1019,7 @@ Tween Tween::From(bool relative) const {
   if (!M().TargetAlive(*n)) return *this;
   Busy busy(M());
   try {
-    n->hot->plugin->From(relative);
+    n->plugin->From(relative);
   } catch (...) {
     log::CaughtException("tween From", std::current_exception());
   }

@@ -36,7 +36,7 @@ namespace engine {
 
 class Application;
 
-enum class LoopType {
+enum class LoopType : uint8_t {
   Restart,      // every loop runs from the start value again
   Yoyo,         // every other loop runs backwards
   Incremental,  // every loop continues from where the last ended (additive value types)
@@ -277,38 +277,63 @@ struct Lerp<Quat> {
 template <typename T>
 concept Tweenable = requires { Lerp<T>::kAdditive; };
 
-template <typename T, typename Getter, typename Setter>
+// How a value plugin reads and writes its value: through a getter and a setter...
+template <typename Getter, typename Setter>
+struct CallableAccess {
+  Getter get;
+  Setter set;
+  decltype(auto) Get() { return get(); }
+  template <typename V>
+  void Set(const V& v) {
+    set(v);
+  }
+};
+// ...or through get(C&) and set(C&, v) on a target held by plain pointer. These are only called
+// while the tween's target lives: the tween checks it before every call, and a destroyed target
+// ends the tween.
+template <typename C, typename GetFn, typename SetFn>
+struct TargetAccess {
+  C* target;
+  [[no_unique_address]] GetFn get;
+  [[no_unique_address]] SetFn set;
+  decltype(auto) Get() { return get(*target); }
+  template <typename V>
+  void Set(const V& v) {
+    set(*target, v);
+  }
+};
+
+template <typename T, typename Access>
 class ValuePlugin final : public TweenPlugin {
  public:
-  ValuePlugin(Getter g, Setter s, T end) : get_(std::move(g)), set_(std::move(s)), end_(end) {}
+  ValuePlugin(Access access, T end) : access_(std::move(access)), end_(end) {}
   void Start(bool relative) override {
     if (fromApplied_) return;
-    start_ = static_cast<T>(get_());
+    start_ = static_cast<T>(access_.Get());
     if (relative) end_ = Lerp<T>::Add(start_, end_);
   }
   void From(bool relative) override {
-    T current = static_cast<T>(get_());
+    T current = static_cast<T>(access_.Get());
     start_ = relative ? Lerp<T>::Add(current, end_) : end_;
     end_ = current;
     fromApplied_ = true;
-    set_(start_);
+    access_.Set(start_);
   }
   void Apply(float e, int loop) override {
     if constexpr (Lerp<T>::kAdditive) {
       if (loop > 0) {
         T step = Lerp<T>::Sub(end_, start_);
         T base = start_ + step * static_cast<float>(loop);
-        set_(Lerp<T>::At(base, Lerp<T>::Add(base, step), e));
+        access_.Set(Lerp<T>::At(base, Lerp<T>::Add(base, step), e));
         return;
       }
     }
     (void)loop;
-    set_(Lerp<T>::At(start_, end_, e));
+    access_.Set(Lerp<T>::At(start_, end_, e));
   }
 
  private:
-  Getter get_;
-  Setter set_;
+  Access access_;
   T start_{};
   T end_;
   bool fromApplied_ = false;
@@ -316,17 +341,26 @@ class ValuePlugin final : public TweenPlugin {
 
 Tween MakeTween(std::unique_ptr<TweenPlugin> plugin, float duration);
 
-// Plugins up to this size are built inside the tween's own slot: no allocation per tween, and
-// an update reads the plugin from the cache lines it reads the tween from.
-inline constexpr size_t kInlinePluginBytes = 64;
-inline constexpr size_t kInlinePluginAlign = 16;
+// Plugins up to this size are built inside the tween's own slot, next to the state an update
+// reads: no allocation per tween, and no cache line of its own to fetch. Enough for a value of
+// up to four floats with a target pointer, or two small callables and a float.
+inline constexpr size_t kInlinePluginBytes = 56;
+inline constexpr size_t kInlinePluginAlign = 8;
+// Applies the plugin built at `storage` (Apply(eased, loop)) without a virtual call: the update
+// of a running tween calls this, bound to the plugin's own type when the tween was made.
+using ApplyInSlot = void (*)(void* storage, float eased, int loop);
+template <typename Plugin>
+void ApplyBuiltIn(void* storage, float eased, int loop) {
+  static_cast<Plugin*>(storage)->Plugin::Apply(eased, loop);
+}
 struct NewSlot {
   uint32_t index;
   void* storage;  // kInlinePluginBytes, aligned to kInlinePluginAlign
 };
 NewSlot BeginTween();
-Tween FinishTween(NewSlot slot, TweenPlugin* plugin, float duration);  // plugin built in slot.storage
-void AbandonTween(NewSlot slot);                                       // its plugin could not be built
+// plugin was built in slot.storage (at its start); apply is ApplyBuiltIn of its type.
+Tween FinishTween(NewSlot slot, TweenPlugin* plugin, ApplyInSlot apply, float duration);
+void AbandonTween(NewSlot slot);  // its plugin could not be built
 
 template <typename Plugin, typename... Args>
 Tween MakeTweenWith(float duration, Args&&... args) {
@@ -339,7 +373,7 @@ Tween MakeTweenWith(float duration, Args&&... args) {
       AbandonTween(slot);
       throw;
     }
-    return FinishTween(slot, plugin, duration);
+    return FinishTween(slot, plugin, &ApplyBuiltIn<Plugin>, duration);
   } else {
     return MakeTween(std::make_unique<Plugin>(std::forward<Args>(args)...), duration);
   }
@@ -353,38 +387,21 @@ extern template class TweenOptions<Sequence>;
 template <typename Getter, typename Setter, typename T>
 Tween Tween::To(Getter getter, Setter setter, T endValue, float duration) {
   static_assert(tween_detail::Tweenable<T>, "Tween::To supports float, double, Vec2, Vec3, Color/Vec4 and Quat");
-  return tween_detail::MakeTweenWith<tween_detail::ValuePlugin<T, Getter, Setter>>(duration, std::move(getter),
-                                                                                  std::move(setter), endValue);
+  using Access = tween_detail::CallableAccess<Getter, Setter>;
+  return tween_detail::MakeTweenWith<tween_detail::ValuePlugin<T, Access>>(
+      duration, Access{std::move(getter), std::move(setter)}, endValue);
 }
-
-namespace tween_detail {
-// Reader and writer of one value of a target held by plain pointer. They are only called while the
-// tween's target lives: every update checks it first, and a destroyed target ends the tween.
-template <typename C, typename Get>
-struct TargetGetter {
-  C* target;
-  [[no_unique_address]] Get get;
-  decltype(auto) operator()() const { return get(*target); }
-};
-template <typename C, typename Set>
-struct TargetSetter {
-  C* target;
-  [[no_unique_address]] Set set;
-  template <typename V>
-  void operator()(const V& v) const {
-    set(*target, v);
-  }
-};
-}  // namespace tween_detail
 
 // A tween of one value of target (a component or object): get(C&) -> T reads it and set(C&, T)
 // writes it while target lives. The tween targets it: it ends silently once target is destroyed,
 // and Tweens::KillTarget(target) ends it. A null target gives an inactive handle.
 template <typename T, typename C, typename Get, typename Set>
 Tween TweenOf(C* target, T end, float duration, Get get, Set set) {
+  static_assert(tween_detail::Tweenable<T>, "TweenOf supports float, double, Vec2, Vec3, Color/Vec4 and Quat");
   if (!target) return Tween();
-  return Tween::To(tween_detail::TargetGetter<C, Get>{target, std::move(get)},
-                   tween_detail::TargetSetter<C, Set>{target, std::move(set)}, end, duration)
+  using Access = tween_detail::TargetAccess<C, Get, Set>;
+  return tween_detail::MakeTweenWith<tween_detail::ValuePlugin<T, Access>>(
+             duration, Access{target, std::move(get), std::move(set)}, end)
       .SetTarget(static_cast<const Object*>(target));
 }
 
