@@ -107,8 +107,8 @@ void Execute(SceneObject* target, Fn fn) {
 }
 
 SceneObject* TopHit(Vec2 position) {
-  auto hits = EventSystem::RaycastAll(position);
-  return hits.empty() ? nullptr : &hits.front()->gameObject();
+  Graphic* top = EventSystem::RaycastTop(position);
+  return top ? &top->gameObject() : nullptr;
 }
 
 void Route(const PointerEvent& ev) {
@@ -198,6 +198,23 @@ std::vector<Graphic*> EventSystem::RaycastAll(Vec2 screen) {
     if (it->graphic->Rect()->ContainsScreenPoint(screen)) hits.push_back(it->graphic);
   }
   return hits;
+}
+
+Graphic* EventSystem::RaycastTop(Vec2 screen) { return RaycastTopEach(std::span<const Vec2>(&screen, 1)).front(); }
+
+std::vector<Graphic*> EventSystem::RaycastTopEach(std::span<const Vec2> points) {
+  std::vector<Graphic*> top(points.size(), nullptr);
+  size_t open = points.size();
+  const auto items = ui::CollectDrawItems();
+  for (auto it = items.rbegin(); it != items.rend() && open > 0; ++it) {
+    if (!it->graphic->RaycastTarget() || !it->blocksRaycasts) continue;
+    for (size_t i = 0; i < points.size(); ++i) {
+      if (top[i] || !it->graphic->Rect()->ContainsScreenPoint(points[i])) continue;
+      top[i] = it->graphic;
+      --open;
+    }
+  }
+  return top;
 }
 
 namespace ui {
