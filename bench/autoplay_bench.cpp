@@ -85,6 +85,9 @@ BENCHMARK(BM_AutoplayedLevel)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // Start-up as `--headless --frames 1` runs it in-process: content types, content, engine, the
 // start-up scene, one frame and shutdown; beside the floor every run pays, SDL_Init(0) + SDL_Quit.
+// The process's own costs (loading its libraries, the data-folder lock, the exit save and its
+// fsyncs) are left to tools/perf_table.sh, which times the whole process beside a process that
+// only does SDL_Init(0) + quit.
 void BM_StartupHeadlessOneFrame(benchmark::State& state) {
   namespace fs = std::filesystem;
   const fs::path data = fs::temp_directory_path() / ("beltrunner-bench-startup-" + std::to_string(getpid()));

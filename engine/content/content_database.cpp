@@ -1,9 +1,13 @@
 #include "engine/content/content_database.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <set>
 #include <sstream>
 
@@ -170,11 +174,15 @@ ContentDatabase::~ContentDatabase() = default;
 
 std::optional<std::filesystem::path> ContentDatabase::ResolvePath(const std::string& contentPath) const {
   if (contentPath.empty() || contentPath.find('\0') != std::string::npos) return std::nullopt;
-  std::filesystem::path p(contentPath);
-  if (p.is_absolute() || p.has_root_name() || p.has_root_directory()) return std::nullopt;
-  for (auto& part : p)
-    if (part == "..") return std::nullopt;
-  return dir_ / p;
+  // POSIX paths: a root is a leading '/', parts are what lies between slashes. Split by hand, as
+  // every reference in the content is resolved through here.
+  if (contentPath.front() == '/') return std::nullopt;
+  for (size_t start = 0; start <= contentPath.size();) {
+    const size_t slash = std::min(contentPath.find('/', start), contentPath.size());
+    if (std::string_view(contentPath).substr(start, slash - start) == "..") return std::nullopt;
+    start = slash + 1;
+  }
+  return dir_ / contentPath;
 }
 
 bool ContentDatabase::Exists(const std::string& contentPath) const {
@@ -190,26 +198,37 @@ std::string ContentDatabase::DisplayName(const std::string& contentPath) const {
 std::optional<Json> ContentDatabase::ReadJsonFile(const std::string& contentPath, std::vector<ContentError>& errors) {
   std::string shown = DisplayName(contentPath);
   auto path = ResolvePath(contentPath);
-  std::error_code ec;
-  if (!path || !std::filesystem::is_regular_file(*path, ec)) {
+  // One look (kind and size), then plain reads: start-up reads every content file, and a stream
+  // costs more to set up than the small file takes to read.
+  struct stat st {};
+  if (!path || ::stat(path->c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
     errors.push_back({shown, "", "", "missing file"});
     return std::nullopt;
   }
-  auto size = std::filesystem::file_size(*path, ec);
-  if (ec || size > kMaxFileBytes) {
-    errors.push_back({shown, "", "", ec ? "cannot read the file" : "file is larger than 16 MiB"});
+  if (static_cast<std::uintmax_t>(st.st_size) > kMaxFileBytes) {
+    errors.push_back({shown, "", "", "file is larger than 16 MiB"});
     return std::nullopt;
   }
-  std::ifstream in(*path, std::ios::binary);
-  if (!in) {
+  // O_NONBLOCK: should something else take the file's place after the look, the open still returns.
+  const int fd = ::open(path->c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  if (fd < 0) {
     errors.push_back({shown, "", "", "cannot read the file"});
     return std::nullopt;
   }
-  // One read of the size just measured; a file that grew meanwhile is read to its end.
-  std::string text(static_cast<size_t>(size), '\0');
-  in.read(text.data(), static_cast<std::streamsize>(text.size()));
-  text.resize(static_cast<size_t>(in.gcount()));
-  if (in) text.append(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  // The size just looked at, in one read; a file that grew meanwhile is read to its end.
+  std::string text(static_cast<size_t>(st.st_size), '\0');
+  size_t got = 0;
+  for (;;) {
+    if (got == text.size()) text.resize(text.size() + 4096);
+    const ssize_t n = ::read(fd, text.data() + got, text.size() - got);
+    if (n > 0) {
+      got += static_cast<size_t>(n);
+    } else if (n == 0 || errno != EINTR) {
+      break;
+    }
+  }
+  ::close(fd);
+  text.resize(got);
   if (JsonDepth(text) > kMaxJsonDepth) {
     errors.push_back({shown, "", "", "malformed JSON: nested deeper than " + std::to_string(kMaxJsonDepth) + " levels"});
     return std::nullopt;
@@ -363,51 +382,92 @@ int ContentDatabase::UnloadUnusedAssets() {
 // so that references can point at objects built later.
 namespace {
 
-// Reports the keys an object (or a template instance) does not take.
-void ReportUnknownNodeKeys(const Json& node, bool isInstance, ReadContext& ctx) {
-  static const char* kNodeKeys[] = {"name", "tag", "active", "position", "rotation", "scale", "components", "children"};
-  static const char* kInstanceKeys[] = {"name", "tag", "active", "position", "rotation", "scale", "prefab", "overrides"};
+// The keys an object node takes, found in one pass: every object of every copy is read through
+// here, and a node has a handful of keys.
+struct NodeKeys {
+  const Json* name = nullptr;
+  const Json* tag = nullptr;
+  const Json* active = nullptr;
+  const Json* position = nullptr;
+  const Json* rotation = nullptr;
+  const Json* scale = nullptr;
+  const Json* components = nullptr;  // objects only
+  const Json* children = nullptr;    // objects only
+  const Json* prefab = nullptr;      // template instances only
+  const Json* overrides = nullptr;   // template instances only
+
+  explicit NodeKeys(const Json& node) {
+    for (auto it = node.begin(); it != node.end(); ++it)
+      if (const Json** slot = Slot(it.key())) *slot = &it.value();
+  }
+  bool IsInstance() const { return prefab != nullptr; }
+  // Whether a key is one the node takes.
+  bool Takes(std::string_view key) {
+    const Json** slot = Slot(key);
+    if (!slot) return false;
+    const bool instanceOnly = slot == &prefab || slot == &overrides;
+    const bool objectOnly = slot == &components || slot == &children;
+    return IsInstance() ? !objectOnly : !instanceOnly;
+  }
+
+ private:
+  const Json** Slot(std::string_view key) {
+    if (key == "name") return &name;
+    if (key == "tag") return &tag;
+    if (key == "active") return &active;
+    if (key == "position") return &position;
+    if (key == "rotation") return &rotation;
+    if (key == "scale") return &scale;
+    if (key == "components") return &components;
+    if (key == "children") return &children;
+    if (key == "prefab") return &prefab;
+    if (key == "overrides") return &overrides;
+    return nullptr;
+  }
+};
+
+// Reports the keys an object (or a template instance) does not take, in the node's order.
+void ReportUnknownNodeKeys(const Json& node, NodeKeys& keys, ReadContext& ctx) {
   for (auto it = node.begin(); it != node.end(); ++it) {
     const std::string& key = it.key();
-    bool known = false;
-    for (const char* k : isInstance ? kInstanceKeys : kNodeKeys) known = known || key == k;
-    if (!known) {
+    if (!keys.Takes(key)) {
       auto scope = ctx.FieldScope(key);
-      ctx.Error(isInstance ? "unknown key (a template instance takes name, tag, active, position, rotation, scale, "
-                             "prefab, overrides)"
-                           : "unknown key (an object takes name, tag, active, position, rotation, scale, components, "
-                             "children)");
+      ctx.Error(keys.IsInstance()
+                    ? "unknown key (a template instance takes name, tag, active, position, rotation, scale, "
+                      "prefab, overrides)"
+                    : "unknown key (an object takes name, tag, active, position, rotation, scale, components, "
+                      "children)");
     }
   }
 }
 
 // Tag, active flag and local placement of a built object.
-void ReadObjectSettings(const Json& node, SceneObject& obj, ReadContext& ctx) {
-  if (auto it = node.find("tag"); it != node.end()) {
+void ReadObjectSettings(const NodeKeys& keys, SceneObject& obj, ReadContext& ctx) {
+  if (keys.tag) {
     auto scope = ctx.FieldScope("tag");
     std::string tag;
-    if (content_detail::ReadString(*it, tag, ctx)) obj.SetTag(tag);
+    if (content_detail::ReadString(*keys.tag, tag, ctx)) obj.SetTag(tag);
   }
-  if (auto it = node.find("active"); it != node.end()) {
+  if (keys.active) {
     auto scope = ctx.FieldScope("active");
     bool active = true;
-    if (content_detail::ReadBool(*it, active, ctx)) obj.SetActive(active);
+    if (content_detail::ReadBool(*keys.active, active, ctx)) obj.SetActive(active);
   }
   Transform& t = obj.transform();
-  if (auto it = node.find("position"); it != node.end()) {
+  if (keys.position) {
     auto scope = ctx.FieldScope("position");
     Vec3 v;
-    if (FieldCodec<Vec3>::Read(*it, v, ctx)) t.SetLocalPosition(v);
+    if (FieldCodec<Vec3>::Read(*keys.position, v, ctx)) t.SetLocalPosition(v);
   }
-  if (auto it = node.find("rotation"); it != node.end()) {
+  if (keys.rotation) {
     auto scope = ctx.FieldScope("rotation");
     Quat q;
-    if (FieldCodec<Quat>::Read(*it, q, ctx)) t.SetLocalRotation(q);
+    if (FieldCodec<Quat>::Read(*keys.rotation, q, ctx)) t.SetLocalRotation(q);
   }
-  if (auto it = node.find("scale"); it != node.end()) {
+  if (keys.scale) {
     auto scope = ctx.FieldScope("scale");
     Vec3 v;
-    if (FieldCodec<Vec3>::Read(*it, v, ctx)) t.SetLocalScale(v);
+    if (FieldCodec<Vec3>::Read(*keys.scale, v, ctx)) t.SetLocalScale(v);
   }
 }
 
@@ -426,14 +486,15 @@ SceneObject* ContentDatabase::BuildNode(Build& b, const Json& node, Transform* p
   }
   ReadContext ctx(file, &errors, BaseHooks());
 
+  NodeKeys keys(node);
   std::string name = "Object";
-  if (auto it = node.find("name"); it != node.end()) {
+  if (keys.name) {
     ctx.SetObjectPath(JoinPath(parentPath, name));
     auto scope = ctx.FieldScope("name");
-    if (!content_detail::ReadString(*it, name, ctx)) name = "Object";
+    if (!content_detail::ReadString(*keys.name, name, ctx)) name = "Object";
   }
 
-  const bool isInstance = node.contains("prefab");
+  const bool isInstance = keys.IsInstance();
   std::string path = JoinPath(parentPath, name);
   ctx.SetObjectPath(path);
   SceneObject* obj = isInstance ? BuildInstance(b, node, parent, parentPath, name, path, ctx, depth)
@@ -441,20 +502,20 @@ SceneObject* ContentDatabase::BuildNode(Build& b, const Json& node, Transform* p
   if (!obj) return nullptr;
   if (!refRoot) refRoot = obj;
 
-  ReportUnknownNodeKeys(node, isInstance, ctx);
-  ReadObjectSettings(node, *obj, ctx);
+  ReportUnknownNodeKeys(node, keys, ctx);
+  ReadObjectSettings(keys, *obj, ctx);
 
   if (isInstance) {
-    if (auto it = node.find("overrides"); it != node.end()) ApplyOverrides(b, *it, obj, file, path);
+    if (keys.overrides) ApplyOverrides(b, *keys.overrides, obj, file, path);
     return obj;
   }
-  if (auto it = node.find("components"); it != node.end()) AddComponents(b, *it, *obj, path, refRoot, ctx);
-  if (auto it = node.find("children"); it != node.end()) {
-    if (!it->is_array()) {
+  if (keys.components) AddComponents(b, *keys.components, *obj, path, refRoot, ctx);
+  if (keys.children) {
+    if (!keys.children->is_array()) {
       auto scope = ctx.FieldScope("children");
-      ctx.Error("expected a list of objects, got " + DescribeJson(*it));
+      ctx.Error("expected a list of objects, got " + DescribeJson(*keys.children));
     } else {
-      for (const Json& child : *it) BuildNode(b, child, &obj->transform(), file, path, refRoot, depth + 1);
+      for (const Json& child : *keys.children) BuildNode(b, child, &obj->transform(), file, path, refRoot, depth + 1);
     }
   }
   return obj;

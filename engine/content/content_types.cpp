@@ -132,8 +132,7 @@ bool ContentClass::ReadFields(void* object, const Json& json, ReadContext& ctx,
     bool skipped = false;
     for (auto s : skip) skipped = skipped || s == key;
     if (skipped) continue;
-    std::string segment = top ? name + "." + key : key;
-    auto scope = ctx.FieldScope(segment);
+    auto scope = top ? ctx.FieldScope(name, key) : ctx.FieldScope(key);
     const ContentField* f = FindField(key);
     if (!f) {
       ctx.Error("unknown field");

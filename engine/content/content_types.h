@@ -19,6 +19,7 @@
 // the same class under the same name again replaces its field list (harmless).
 #include <nlohmann/json.hpp>
 
+#include <charconv>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -83,10 +84,14 @@ class ReadContext {
   const std::string& FieldPath() const { return field_; }
   void SetFieldPath(std::string f) { field_ = std::move(f); }
 
-  // Appends ".name" (or "name" at the start) / "[i]" for the lifetime of the scope.
+  // Appends ".name" (or "name" at the start) / "[i]" for the lifetime of the scope. Every field
+  // read opens one, so the segment is appended in place, without a string of its own.
   class Scope {
    public:
-    Scope(ReadContext& ctx, std::string segment) : ctx_(ctx), oldSize_(ctx.field_.size()) { ctx.field_ += segment; }
+    Scope(ReadContext& ctx, std::string_view separator, std::string_view segment, std::string_view end = {})
+        : ctx_(ctx), oldSize_(ctx.field_.size()) {
+      ctx.field_.append(separator).append(segment).append(end);
+    }
     ~Scope() { ctx_.field_.resize(oldSize_); }
     Scope(const Scope&) = delete;
     Scope& operator=(const Scope&) = delete;
@@ -95,10 +100,16 @@ class ReadContext {
     ReadContext& ctx_;
     size_t oldSize_;
   };
-  Scope FieldScope(std::string_view name) {
-    return Scope(*this, field_.empty() ? std::string(name) : "." + std::string(name));
+  Scope FieldScope(std::string_view name) { return Scope(*this, field_.empty() ? "" : ".", name); }
+  // "Class.name" at the start, ".name" further in.
+  Scope FieldScope(std::string_view className, std::string_view name) {
+    return field_.empty() ? Scope(*this, className, ".", name) : Scope(*this, ".", name);
   }
-  Scope IndexScope(size_t i) { return Scope(*this, "[" + std::to_string(i) + "]"); }
+  Scope IndexScope(size_t i) {
+    char digits[24];
+    auto end = std::to_chars(digits, digits + sizeof digits, i).ptr;
+    return Scope(*this, "[", std::string_view(digits, static_cast<size_t>(end - digits)), "]");
+  }
 
   SceneObject* FindObject(std::string_view path) const { return hooks_.findObject ? hooks_.findObject(path) : nullptr; }
   std::shared_ptr<engine::Asset> LoadAsset(const std::string& path) {

@@ -59,7 +59,18 @@ std::shared_ptr<Font> Font::Load(const std::string& contentPath) {
   font->path_ = contentPath;
   font->impl_ = std::make_unique<Impl>();
   auto& d = font->impl_->data;
-  d.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  // In one read: a font is hundreds of kilobytes, too many to take a character at a time.
+  in.seekg(0, std::ios::end);
+  const std::streamoff size = in.tellg();
+  in.seekg(0, std::ios::beg);
+  if (size >= 0) {
+    d.resize(static_cast<size_t>(size));
+    in.read(reinterpret_cast<char*>(d.data()), static_cast<std::streamsize>(size));
+    d.resize(static_cast<size_t>(in.gcount()));
+  } else {  // not seekable
+    in.clear();
+    d.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
   if (d.size() < 12) return fail("the file is not a TrueType font");
   int offset = stbtt_GetFontOffsetForIndex(d.data(), 0);
   if (offset < 0 || !stbtt_InitFont(&font->impl_->info, d.data(), offset))

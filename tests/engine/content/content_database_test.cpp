@@ -329,10 +329,11 @@ TEST_F(ContentTest, UnusedAssetsAreUnloadedOnlyWhenNothingHoldsThem) {
 
 TEST_F(ContentTest, PathsOutsideTheFolderAreRefused) {
   ContentDatabase db(content.Dir());
-  EXPECT_FALSE(db.ResolvePath("../secret.asset"));
-  EXPECT_FALSE(db.ResolvePath("/etc/passwd"));
-  EXPECT_FALSE(db.ResolvePath("data/../../x"));
-  EXPECT_TRUE(db.ResolvePath("data/Speed.asset"));
+  for (const char* outside : {"../secret.asset", "/etc/passwd", "//etc/passwd", "data/../../x", "..", "data/..",
+                              "data//../x", "data/../", ""})
+    EXPECT_FALSE(db.ResolvePath(outside)) << outside;
+  for (const char* inside : {"data/Speed.asset", "./data/Speed.asset", "..data", "data/...", "data/x..", "data/"})
+    EXPECT_EQ(db.ResolvePath(inside), content.Dir() / inside) << inside;
 }
 
 }  // namespace
