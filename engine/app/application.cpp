@@ -61,17 +61,34 @@ void Application::DiscardDetachedState() {
 Application* Application::Current() { return CurrentApp(); }
 
 int Application::AddPhaseHook(FramePhase phase, std::function<void()> hook) {
-  int id = nextHookId_++;
-  hooks_[id] = {phase, std::move(hook)};
+  const int id = nextHookId_++;
+  HooksOf(phase).push_back({id, false, std::make_unique<std::function<void()>>(std::move(hook))});
   return id;
 }
-void Application::RemovePhaseHook(int id) { hooks_.erase(id); }
+
+void Application::RemovePhaseHook(int id) {
+  for (auto& hooks : hooks_)
+    for (PhaseHook& h : hooks)
+      if (h.id == id) h.removed = true;
+  hooksRemoved_ = true;
+  // A hook may be removing itself from inside its own call: it is dropped once no phase runs.
+  if (phasesRunning_ == 0) DropRemovedHooks();
+}
+
+void Application::DropRemovedHooks() {
+  for (auto& hooks : hooks_) std::erase_if(hooks, [](const PhaseHook& h) { return h.removed; });
+  hooksRemoved_ = false;
+}
 
 void Application::RunPhase(FramePhase phase) {
-  std::vector<std::function<void()>> due;
-  for (auto& [id, h] : hooks_)
-    if (h.first == phase) due.push_back(h.second);
-  for (auto& fn : due) Guarded("frame phase hook", fn);
+  std::vector<PhaseHook>& hooks = HooksOf(phase);
+  // Hooks only join at the end while a phase runs, so the first `count` are the ones due.
+  const size_t count = hooks.size();
+  ++phasesRunning_;
+  for (size_t i = 0; i < count; ++i)
+    if (!hooks[i].removed) Guarded("frame phase hook", *hooks[i].call);
+  --phasesRunning_;
+  if (phasesRunning_ == 0 && hooksRemoved_) DropRemovedHooks();
 }
 
 double Application::NowSeconds() const {

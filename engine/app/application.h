@@ -9,7 +9,6 @@
 // real-time runs measure the clock and sleep to the target frame rate.
 #include <cstdint>
 #include <functional>
-#include <map>
 #include <memory>
 #include <vector>
 
@@ -42,7 +41,9 @@ class Application {
   // The engine state this application owns (current while it lives).
   EngineState& State() { return *state_; }
 
-  // Engine modules hook into the frame here. Returns an id for RemovePhaseHook.
+  // Engine modules hook into the frame here. Returns an id for RemovePhaseHook. A phase runs its
+  // hooks in the order they were added; one added while its phase runs waits for the next run,
+  // and one removed while its phase runs does not run again, not even later in that run.
   int AddPhaseHook(FramePhase phase, std::function<void()> hook);
   void RemovePhaseHook(int id);
 
@@ -77,7 +78,19 @@ class Application {
   EngineState* previousState_ = nullptr;
   Application* previousApp_ = nullptr;
   Options options_;
-  std::map<int, std::pair<FramePhase, std::function<void()>>> hooks_;
+  struct PhaseHook {
+    int id = 0;
+    bool removed = false;
+    // Boxed: the call in progress stays where it is when hooks added meanwhile grow the list.
+    std::unique_ptr<std::function<void()>> call;
+  };
+  static constexpr int kPhaseCount = static_cast<int>(FramePhase::EndFrame) + 1;
+  std::vector<PhaseHook>& HooksOf(FramePhase phase) { return hooks_[static_cast<int>(phase)]; }
+  void DropRemovedHooks();
+
+  std::vector<PhaseHook> hooks_[kPhaseCount];
+  int phasesRunning_ = 0;      // nested when a hook runs frames itself
+  bool hooksRemoved_ = false;  // removed while a phase ran: dropped once none runs
   int nextHookId_ = 1;
   bool paused_ = false;
   bool quitRequested_ = false;

@@ -10,6 +10,7 @@
 // (begin-drag then drag on that move, drag on every later move, end-drag on release);
 // the release sends pointer-up to what was pressed and, when no drag began and the
 // pointer is still over the pressed element, a click.
+#include <span>
 #include <vector>
 
 #include "engine/math/math.h"
@@ -32,6 +33,11 @@ class EventSystem {
   static void ProcessQueuedEvents();
   // Elements that catch touches at a screen point, top-most first.
   static std::vector<Graphic*> RaycastAll(Vec2 screen);
+  // The element a touch at the point reaches, the first of RaycastAll (nullptr when none),
+  // without testing the elements beneath it.
+  static Graphic* RaycastTop(Vec2 screen);
+  // The same for several points from one collection of the interface: [i] is points[i]'s.
+  static std::vector<Graphic*> RaycastTopEach(std::span<const Vec2> points);
   // Whether a pointer is down and has begun a drag.
   static bool IsPressed(int pointerId = 0);
   static bool IsDragging(int pointerId = 0);

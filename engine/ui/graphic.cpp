@@ -6,6 +6,7 @@
 #include <set>
 #include <string>
 #include <unordered_map>
+#include <utility>
 
 #include "engine/core/scene_object.h"
 #include "engine/core/transform.h"
@@ -48,7 +49,7 @@ bool UiDrawContext::AddQuad(const LayoutRectF& r, Vec2 uvMin, Vec2 uvMax, Color 
   q.color.a *= groupAlpha_;
   q.texture = texture;
   q.alphaOnlyTexture = alphaOnly;
-  out_.Add(q);
+  out_.Add(std::move(q));
   return true;
 }
 

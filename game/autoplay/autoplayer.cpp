@@ -35,11 +35,10 @@ bool EndsWith(const std::string& s, const std::string& tail) {
   return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
 }
 
+engine::SceneObject* ObjectOf(engine::Graphic* graphic) { return graphic ? &graphic->gameObject() : nullptr; }
+
 // The object a touch at the point reaches first, or nullptr.
-engine::SceneObject* TopHit(engine::Vec2 at) {
-  auto hits = engine::EventSystem::RaycastAll(at);
-  return hits.empty() ? nullptr : &hits.front()->gameObject();
-}
+engine::SceneObject* TopHit(engine::Vec2 at) { return ObjectOf(engine::EventSystem::RaycastTop(at)); }
 
 bool IsUnder(engine::SceneObject* object, const engine::SceneObject& ancestor) {
   for (engine::Transform* t = object ? &object->transform() : nullptr; t; t = t->Parent())
@@ -122,9 +121,12 @@ bool Autoplayer::PressOnInputCanvas() {
   const float w = static_cast<float>(engine::Screen::Width());
   const float h = static_cast<float>(engine::Screen::Height());
   // The middle of the screen first; buttons sit at the edges.
-  for (float fy : {0.45f, 0.35f, 0.55f, 0.25f}) {
-    engine::Vec2 at(w * 0.5f, h * fy);
-    if (!IsUnder(TopHit(at), canvas->gameObject())) continue;
+  const engine::Vec2 spots[] = {{w * 0.5f, h * 0.45f}, {w * 0.5f, h * 0.35f}, {w * 0.5f, h * 0.55f},
+                                {w * 0.5f, h * 0.25f}};
+  const std::vector<engine::Graphic*> tops = engine::EventSystem::RaycastTopEach(spots);
+  for (size_t i = 0; i < tops.size(); ++i) {
+    const engine::Vec2 at = spots[i];
+    if (!IsUnder(ObjectOf(tops[i]), canvas->gameObject())) continue;
     finger_ = at;
     Push(PointerEventType::Down, at);
     down_ = true;

@@ -25,18 +25,39 @@ struct Gap {
   float now = std::numeric_limits<float>::max();
 };
 
-Gap ClearanceAt(const RunnerView& r, const RoadObject& saw, float x) {
+// The moments of the runner's pass by one saw, with what does not depend on where the runner
+// heads worked out once: the share of its sideways gap the body has still to close then, and
+// the saw's x then: every candidate spot is weighed against the same pass.
+struct SawPass {
+  const RoadObject* saw = nullptr;
+  float t[kTimeSamples + 1];
+  float remaining[kTimeSamples + 1];
+  float sawX[kTimeSamples + 1];
+};
+
+SawPass PassOf(const RunnerView& r, const RoadObject& saw) {
+  SawPass pass;
+  pass.saw = &saw;
   float zFrom = saw.z - saw.halfDepth - r.halfDepth - r.z;
   float zTo = saw.z + saw.halfDepth + r.halfDepth - r.z;
   float t0 = std::max(0.0f, zFrom / r.speed);
   float t1 = std::max(t0, zTo / r.speed);
+  for (int i = 0; i <= kTimeSamples; ++i) {
+    float t = t0 + (t1 - t0) * static_cast<float>(i) / kTimeSamples;
+    pass.t[i] = t;
+    pass.remaining[i] = std::pow(1.0f - r.smoothing, t / kFixedStep);
+    pass.sawX[i] = SawXAfter(saw, t);
+  }
+  return pass;
+}
+
+Gap ClearanceAt(const RunnerView& r, const SawPass& pass, float x) {
   Gap g;
   float sum = 0;
   for (int i = 0; i <= kTimeSamples; ++i) {
-    float t = t0 + (t1 - t0) * static_cast<float>(i) / kTimeSamples;
-    float at = x + (r.bodyX - x) * std::pow(1.0f - r.smoothing, t / kFixedStep);
-    float gap = std::fabs(at - SawXAfter(saw, t)) - saw.halfWidth - r.halfWidth;
-    if (t <= 0) {
+    float at = x + (r.bodyX - x) * pass.remaining[i];
+    float gap = std::fabs(at - pass.sawX[i]) - pass.saw->halfWidth - r.halfWidth;
+    if (pass.t[i] <= 0) {
       g.now = gap;  // already alongside: nothing changes this instant
       continue;
     }
@@ -96,18 +117,18 @@ RoutePlan PlanRoute(const RunnerView& r, const std::vector<RoadObject>& objects)
 
   // Saws the runner reaches within the horizon, and not beyond the goal it is heading for
   // first (a saw after a zipline is for later).
-  std::vector<const RoadObject*> saws;
+  std::vector<SawPass> saws;
   for (const RoadObject& o : objects)
     if (o.kind == RoadObjectKind::Saw && Ahead(r, o) && (o.z - o.halfDepth - r.z) / r.speed < kSawHorizon)
-      saws.push_back(&o);
+      saws.push_back(PassOf(r, o));
   RoutePlan plan{goal, false, leading, 0};
   if (saws.empty()) return plan;
 
   auto clearance = [&](float x) {
     Gap all;
     all.mean = std::numeric_limits<float>::max();
-    for (const RoadObject* s : saws) {
-      Gap g = ClearanceAt(r, *s, x);
+    for (const SawPass& s : saws) {
+      Gap g = ClearanceAt(r, s, x);
       all.worst = std::min(all.worst, g.worst);
       all.mean = std::min(all.mean, g.mean);
       all.now = std::min(all.now, g.now);

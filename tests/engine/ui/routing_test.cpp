@@ -92,6 +92,17 @@ TEST(PointerRouting, TopMostElementThatCatchesTouchesWins) {
     Events expected{std::string(c.receiver) + ":Down" + at, std::string(c.receiver) + ":Up" + at,
                     std::string(c.receiver) + ":Click" + at};
     EXPECT_EQ(s.Run({Down(c.at), Up(c.at)}), expected) << c.name;
+    // Asked for the top element alone, at one point or at several at once: the first of the list.
+    const Vec2 points[] = {c.at, kCorner, {-10, -10}};
+    const std::vector<Graphic*> tops = EventSystem::RaycastTopEach(points);
+    ASSERT_EQ(tops.size(), 3u);
+    for (size_t i = 0; i < 3; ++i) {
+      const std::vector<Graphic*> all = EventSystem::RaycastAll(points[i]);
+      Graphic* first = all.empty() ? nullptr : all.front();
+      EXPECT_EQ(EventSystem::RaycastTop(points[i]), first) << c.name << ", point " << i;
+      EXPECT_EQ(tops[i], first) << c.name << ", point " << i;
+    }
+    EXPECT_EQ(tops[2], nullptr) << c.name;
   }
 }
 
