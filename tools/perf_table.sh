@@ -78,6 +78,8 @@ row physics_bench 'BM_PhysicsStep_1000Resting' 'physics step, 1000 resting bodie
 row physics_bench 'BM_PhysicsStep_1000(Falling|Awake)' 'physics step, 1000 falling / awake (raw Bullet)'
 row render_bench 'BM_DemoSceneFrameHeadless' 'headless frame, demo interface scene'
 row world_bench 'BM_FirstLevelFrame_Headless' 'headless frame, first level'
+row render_bench 'BM_InterfaceDrawList_' 'interface draw list of the windowed frame, demo scene / first level (the same quads copied in)'
+row render_bench 'BM_TransformWorldMatrices' 'world matrices of a 32-deep rig, still / root moving (stored / composed by hand)'
 row world_bench 'BM_ThousandChasingVictims_FixedStep/chasing:1' '1000 chasing victims, one fixed step'
 row world_bench 'BM_ThousandChasingVictims_VersusRawBullet' '1000 chasing victims, taking turns with raw Bullet (same bodies and forces)'
 row world_bench 'BM_ChaseLevel_LoadAndUnload/victims:1000' 'loading + unloading the 1000-victim chase level'
