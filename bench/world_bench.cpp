@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
 
+#include <chrono>
 #include <cmath>
 
 #include <filesystem>
@@ -57,17 +58,35 @@ void UseDataFolder(const char* name) {
 struct ChaseLevel {
   engine::Application app{engine::Application::Options{false, 0.02}};
   std::unique_ptr<engine::render::Platform> platform;
+  std::unique_ptr<engine::ContentDatabase> db;
+  std::shared_ptr<engine::Prefab> victimTemplate;
   engine::SceneObject* level = nullptr;
+  vorn::DefaultPlayerController* player = nullptr;
   std::vector<vorn::VictimMovementController*> victims;
 
-  explicit ChaseLevel(bool chasing) {
+  ChaseLevel() {
     UseDataFolder("beltrunner_bench_chase");
     engine::EngineLog::SetStderrEnabled(false);
     platform = engine::InstallEngine(app, /*headless=*/true);
     testing_support::RegisterGameContentTypes();
-    engine::ContentDatabase db(BELTRUNNER_SOURCE_DIR "/content");
-    auto victimTemplate = db.LoadPrefab("prefabs/Victim.prefab");
-    if (!victimTemplate) return;
+    db = std::make_unique<engine::ContentDatabase>(BELTRUNNER_SOURCE_DIR "/content");
+    victimTemplate = db->LoadPrefab("prefabs/Victim.prefab");
+  }
+  explicit ChaseLevel(bool chasing) : ChaseLevel() {
+    if (!Load(1000)) return;
+    vorn::EventManager::Send(vorn::FirstInputEvent::Create());
+    for (auto* m : victims) {
+      if (!chasing) continue;
+      m->OnBeltStealing(player);
+      m->SetCurrentMovementState(State::chasing);
+      m->currentMovementInfo = m->chasingMovementInfo;
+      m->canMove = true;
+    }
+    app.RunFrames(5);
+  }
+  // The level: floor, runner and `count` victims along the road behind it.
+  bool Load(int count) {
+    if (!victimTemplate) return false;
     level = engine::SceneObject::Create("Level");
     auto* floor = engine::SceneObject::Create("Floor", &level->transform());
     floor->AddComponent<engine::BoxCollider>().SetSize(Vec3(400, 1, 4000));
@@ -79,24 +98,23 @@ struct ChaseLevel {
     body.SetUseGravity(false);
     auto& volume = runner->AddComponent<engine::CapsuleCollider>();
     volume.SetIsTrigger(true);
-    auto* player = &runner->AddComponent<vorn::DefaultPlayerController>();
+    player = &runner->AddComponent<vorn::DefaultPlayerController>();
     runner->AddComponent<Forward>();
     // Along the road behind the runner: five lanes, a row every 2 units.
-    for (int i = 0; i < 1000; ++i) {
+    victims.clear();
+    for (int i = 0; i < count; ++i) {
       const Vec3 at((i % 5) * 0.8f - 1.6f, 0, 35.0f - (i / 5) * 2.0f);
-      engine::SceneObject* v = db.Instantiate(*victimTemplate, engine::Placement::At(at, engine::QuatIdentity));
+      engine::SceneObject* v = db->Instantiate(*victimTemplate, engine::Placement::At(at, engine::QuatIdentity));
       v->transform().SetParent(&level->transform(), true);
       victims.push_back(v->GetComponent<vorn::VictimMovementController>());
     }
-    vorn::EventManager::Send(vorn::FirstInputEvent::Create());
-    for (auto* m : victims) {
-      if (!chasing) continue;
-      m->OnBeltStealing(player);
-      m->SetCurrentMovementState(State::chasing);
-      m->currentMovementInfo = m->chasingMovementInfo;
-      m->canMove = true;
-    }
-    app.RunFrames(5);
+    return true;
+  }
+  void Unload() {
+    if (level) engine::DestroyImmediate(level);
+    level = nullptr;
+    player = nullptr;
+    victims.clear();
   }
   int StillChasing() const {
     int chasing = 0;
@@ -104,7 +122,7 @@ struct ChaseLevel {
     return chasing;
   }
   ~ChaseLevel() {
-    if (level) engine::DestroyImmediate(level);
+    Unload();
     app.Shutdown();
     platform.reset();
     engine::ShutdownEngine();
@@ -121,6 +139,34 @@ void BM_ThousandChasingVictims_FixedStep(benchmark::State& state) {
   state.counters["still_chasing"] = chase.StillChasing();
 }
 BENCHMARK(BM_ThousandChasingVictims_FixedStep)->Unit(benchmark::kMillisecond)->Iterations(300)->ArgName("chasing")->Arg(0)->Arg(1);
+
+// Loading the chase level (victims made from their template, created, enabled and started by one
+// frame) and unloading it again (every victim destroyed with its components). Per victim, so the
+// 250- and 1000-victim runs side by side show whether either grows faster than the level.
+void BM_ChaseLevel_LoadAndUnload(benchmark::State& state) {
+  ChaseLevel chase;
+  const int count = static_cast<int>(state.range(0));
+  double loadNs = 0, unloadNs = 0;
+  auto since = [](std::chrono::steady_clock::time_point t0) {
+    return std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - t0).count();
+  };
+  for (auto _ : state) {
+    auto t0 = std::chrono::steady_clock::now();
+    if (!chase.Load(count)) {
+      state.SkipWithError("no victim template");
+      return;
+    }
+    chase.app.RunFrame();
+    loadNs += since(t0);
+    t0 = std::chrono::steady_clock::now();
+    chase.Unload();
+    unloadNs += since(t0);
+  }
+  const double victims = static_cast<double>(count) * static_cast<double>(state.iterations());
+  state.counters["load_ns_per_victim"] = loadNs / victims;
+  state.counters["unload_ns_per_victim"] = unloadNs / victims;
+}
+BENCHMARK(BM_ChaseLevel_LoadAndUnload)->Unit(benchmark::kMillisecond)->Iterations(8)->ArgName("victims")->Arg(250)->Arg(1000);
 
 // The floor of the chase: the same bodies and forces in a bare Bullet world set up as the
 // engine's (default configuration, dynamic AABB tree finding new pairs once per step, sequential

@@ -1,5 +1,6 @@
 #include "engine/anim/animation_controller.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/anim/blend_shapes.h"
@@ -44,6 +45,61 @@ const AnimState* AnimationControllerAsset::DefaultState() const {
   if (!defaultState.empty()) return FindState(defaultState);
   return states.empty() ? nullptr : &states.front();
 }
+int AnimationControllerAsset::ParameterIndex(std::string_view name) const {
+  for (size_t i = 0; i < parameters.size(); ++i)
+    if (parameters[i].name == name) return static_cast<int>(i);
+  return -1;
+}
+int AnimationControllerAsset::ParameterIndex(AnimParamId id) const {
+  const auto& ids = Graph().paramIds;
+  for (size_t i = 0; i < ids.size(); ++i)
+    if (ids[i] == id) return static_cast<int>(i);
+  return -1;
+}
+int AnimationControllerAsset::StateIndex(std::string_view name) const {
+  for (size_t i = 0; i < states.size(); ++i)
+    if (states[i].name == name) return static_cast<int>(i);
+  return -1;
+}
+
+void AnimationControllerAsset::OnLoaded() {
+  graph_.reset();
+  Graph();
+}
+
+const AnimGraph& AnimationControllerAsset::Graph() const {
+  if (graph_) return *graph_;
+  auto g = std::make_unique<AnimGraph>();
+  for (auto& p : parameters) {
+    g->paramIds.push_back(AnimParamId(p.name));
+    g->paramSlot.push_back(ParameterIndex(p.name));
+  }
+  if (const AnimState* d = DefaultState()) g->defaultState = static_cast<int>(d - states.data());
+  g->fromState.resize(states.size());
+  for (const AnimTransition& t : transitions) {
+    const bool fromAny = t.from == "any";
+    const int from = fromAny ? -1 : StateIndex(t.from);
+    AnimGraph::Transition out;
+    out.to = StateIndex(t.to);
+    if ((!fromAny && from < 0) || out.to < 0) continue;  // never fires
+    bool usable = true;
+    for (const AnimCondition& c : t.when) {
+      const int param = ParameterIndex(c.param);
+      if (param < 0) {
+        usable = false;  // an unknown parameter never holds
+        break;
+      }
+      out.when.push_back({param, c.op, c.value});
+      if (parameters[param].type == AnimParamType::Trigger) out.consumedTriggers.push_back(param);
+    }
+    if (!usable) continue;
+    out.exitTime = t.exitTime;
+    out.duration = t.duration;
+    (fromAny ? g->fromAny : g->fromState[from]).push_back(std::move(out));
+  }
+  graph_ = std::move(g);
+  return *graph_;
+}
 
 void AnimationControllerAsset::CheckFields(ReadContext& ctx) {
   auto top = ctx.FieldScope("AnimationControllerAsset");
@@ -65,6 +121,10 @@ void AnimationControllerAsset::CheckFields(ReadContext& ctx) {
         auto s = ctx.FieldScope("parameters");
         auto k = ctx.IndexScope(i);
         ctx.Error("a second parameter named \"" + parameters[i].name + "\"");
+      } else if (AnimParamId(parameters[i].name) == AnimParamId(parameters[j].name)) {
+        auto s = ctx.FieldScope("parameters");
+        auto k = ctx.IndexScope(i);
+        ctx.Error("\"" + parameters[i].name + "\" has the same id as \"" + parameters[j].name + "\"; rename one");
       }
   auto list = ctx.FieldScope("transitions");
   for (size_t i = 0; i < transitions.size(); ++i) {
@@ -124,7 +184,7 @@ void AnimationController::EnsureBound() {
   bound_ = true;
   boundAsset_ = controller;
   // Put bones of a previous controller back to rest before taking the new one.
-  for (auto& [path, b] : bones_)
+  for (auto& b : bones_)
     if (Transform* t = b.transform.Get()) {
       t->SetLocalPosition(b.restPosition);
       t->SetLocalRotation(b.restRotation);
@@ -135,10 +195,12 @@ void AnimationController::EnsureBound() {
 }
 
 AnimationController::Bone* AnimationController::FindBone(const std::string& path) {
-  auto it = bones_.find(path);
-  if (it != bones_.end()) return it->second.transform ? &it->second : nullptr;
+  auto it = std::lower_bound(bones_.begin(), bones_.end(), path,
+                             [](const Bone& b, const std::string& p) { return b.path < p; });
+  if (it != bones_.end() && it->path == path) return it->transform ? &*it : nullptr;
   Transform* t = path == "." || path.empty() ? &transform() : transform().Find(path);
   Bone b;
+  b.path = path;
   if (t) {
     b.transform = t;
     b.restPosition = t->LocalPosition();
@@ -147,81 +209,103 @@ AnimationController::Bone* AnimationController::FindBone(const std::string& path
   } else {
     log::Warning("AnimationController on '{}': no bone at path \"{}\".", gameObject().Name(), path);
   }
-  auto& stored = bones_[path] = b;
-  return t ? &stored : nullptr;
+  it = bones_.insert(it, std::move(b));
+  return t ? &*it : nullptr;
 }
 
 void AnimationController::ResetToDefaults() {
   values_.clear();
-  if (controller)
-    for (auto& p : controller->parameters)
-      values_[p.name] = p.type == AnimParamType::Trigger ? 0.0 : p.value.number;
-  for (auto& [path, b] : bones_) {
+  if (controller) {
+    const AnimGraph& g = controller->Graph();
+    values_.assign(controller->parameters.size(), 0.0);
+    for (size_t i = 0; i < controller->parameters.size(); ++i) {
+      const AnimParameter& p = controller->parameters[i];
+      values_[g.paramSlot[i]] = p.type == AnimParamType::Trigger ? 0.0 : p.value.number;
+    }
+  }
+  for (auto& b : bones_) {
     b.pos = b.rot = b.scl = Vec3(0.0f);
     b.fromPos = b.fromRot = b.fromScl = Vec3(0.0f);
+    b.position = b.rotation = b.scale = nullptr;
   }
   state_.clear();
+  stateIndex_ = -1;
   stateTime_ = 0;
   fade_ = fadeTime_ = 0;
-  if (const AnimState* s = controller ? controller->DefaultState() : nullptr) Enter(*s, 0);
+  if (controller && controller->Graph().defaultState >= 0) Enter(controller->Graph().defaultState, 0);
   ApplyPoses();
 }
 
-const double* AnimationController::Param(const std::string& name, AnimParamType want, const char* op) const {
+namespace {
+std::string Describe(const std::string& name) { return "\"" + name + "\""; }
+std::string Describe(AnimParamId id) { return fmt::format("with id {:08x}", id.Value()); }
+}  // namespace
+
+template <class Key>
+const double* AnimationController::Param(const Key& key, AnimParamType want, const char* op) const {
   // A controller assigned in code after creation is bound on first use, reads included.
   const_cast<AnimationController*>(this)->EnsureBound();
-  const AnimParameter* p = controller ? controller->FindParameter(name) : nullptr;
-  if (!p) {
-    log::Warning("AnimationController on '{}': no parameter \"{}\" ({}).", gameObject().Name(), name, op);
+  const int index = controller ? controller->ParameterIndex(key) : -1;
+  if (index < 0) {
+    log::Warning("AnimationController on '{}': no parameter {} ({}).", gameObject().Name(), Describe(key), op);
     return nullptr;
   }
-  if (p->type != want) {
-    log::Warning("AnimationController on '{}': parameter \"{}\" is a {}, not a {} ({}).", gameObject().Name(), name,
-                 TypeName(p->type), TypeName(want), op);
+  const AnimParameter& p = controller->parameters[index];
+  if (p.type != want) {
+    log::Warning("AnimationController on '{}': parameter \"{}\" is a {}, not a {} ({}).", gameObject().Name(), p.name,
+                 TypeName(p.type), TypeName(want), op);
     return nullptr;
   }
-  auto it = values_.find(name);
-  return it == values_.end() ? nullptr : &it->second;
+  return static_cast<size_t>(index) < values_.size() ? &values_[index] : nullptr;
 }
-double* AnimationController::Param(const std::string& name, AnimParamType want, const char* op) {
-  return const_cast<double*>(static_cast<const AnimationController*>(this)->Param(name, want, op));
+template <class Key>
+double* AnimationController::Param(const Key& key, AnimParamType want, const char* op) {
+  return const_cast<double*>(static_cast<const AnimationController*>(this)->Param(key, want, op));
 }
 
-void AnimationController::SetBool(const std::string& name, bool value) {
-  if (double* v = Param(name, AnimParamType::Bool, "SetBool")) *v = value ? 1 : 0;
+template <class Key>
+void AnimationController::SetValue(const Key& key, AnimParamType type, const char* op, double value) {
+  if (double* v = Param(key, type, op)) *v = value;
 }
-bool AnimationController::GetBool(const std::string& name) const {
-  const double* v = Param(name, AnimParamType::Bool, "GetBool");
-  return v && *v != 0;
+template <class Key>
+double AnimationController::Value(const Key& key, AnimParamType type, const char* op) const {
+  const double* v = Param(key, type, op);
+  return v ? *v : 0.0;
 }
-void AnimationController::SetInteger(const std::string& name, int value) {
-  if (double* v = Param(name, AnimParamType::Int, "SetInteger")) *v = value;
+
+using Id = AnimParamId;
+using ParamName = const std::string&;
+void AnimationController::SetBool(Id id, bool value) { SetValue(id, AnimParamType::Bool, "SetBool", value ? 1 : 0); }
+void AnimationController::SetBool(ParamName name, bool value) { SetValue(name, AnimParamType::Bool, "SetBool", value ? 1 : 0); }
+bool AnimationController::GetBool(Id id) const { return Value(id, AnimParamType::Bool, "GetBool") != 0; }
+bool AnimationController::GetBool(ParamName name) const { return Value(name, AnimParamType::Bool, "GetBool") != 0; }
+void AnimationController::SetInteger(Id id, int value) { SetValue(id, AnimParamType::Int, "SetInteger", value); }
+void AnimationController::SetInteger(ParamName name, int value) { SetValue(name, AnimParamType::Int, "SetInteger", value); }
+int AnimationController::GetInteger(Id id) const {
+  return static_cast<int>(Value(id, AnimParamType::Int, "GetInteger"));
 }
-int AnimationController::GetInteger(const std::string& name) const {
-  const double* v = Param(name, AnimParamType::Int, "GetInteger");
-  return v ? static_cast<int>(*v) : 0;
+int AnimationController::GetInteger(ParamName name) const {
+  return static_cast<int>(Value(name, AnimParamType::Int, "GetInteger"));
 }
-void AnimationController::SetFloat(const std::string& name, float value) {
-  if (double* v = Param(name, AnimParamType::Float, "SetFloat")) *v = value;
+void AnimationController::SetFloat(Id id, float value) { SetValue(id, AnimParamType::Float, "SetFloat", value); }
+void AnimationController::SetFloat(ParamName name, float value) { SetValue(name, AnimParamType::Float, "SetFloat", value); }
+float AnimationController::GetFloat(Id id) const {
+  return static_cast<float>(Value(id, AnimParamType::Float, "GetFloat"));
 }
-float AnimationController::GetFloat(const std::string& name) const {
-  const double* v = Param(name, AnimParamType::Float, "GetFloat");
-  return v ? static_cast<float>(*v) : 0.0f;
+float AnimationController::GetFloat(ParamName name) const {
+  return static_cast<float>(Value(name, AnimParamType::Float, "GetFloat"));
 }
-void AnimationController::SetTrigger(const std::string& name) {
-  if (double* v = Param(name, AnimParamType::Trigger, "SetTrigger")) *v = 1;
-}
-void AnimationController::ResetTrigger(const std::string& name) {
-  if (double* v = Param(name, AnimParamType::Trigger, "ResetTrigger")) *v = 0;
-}
+void AnimationController::SetTrigger(Id id) { SetValue(id, AnimParamType::Trigger, "SetTrigger", 1); }
+void AnimationController::SetTrigger(ParamName name) { SetValue(name, AnimParamType::Trigger, "SetTrigger", 1); }
+void AnimationController::ResetTrigger(Id id) { SetValue(id, AnimParamType::Trigger, "ResetTrigger", 0); }
+void AnimationController::ResetTrigger(ParamName name) { SetValue(name, AnimParamType::Trigger, "ResetTrigger", 0); }
+bool AnimationController::HasParameter(AnimParamId id) const { return controller && controller->ParameterIndex(id) >= 0; }
 bool AnimationController::HasParameter(const std::string& name) const {
   return controller && controller->FindParameter(name);
 }
 
-bool AnimationController::ConditionHolds(const AnimCondition& c) const {
-  auto it = values_.find(c.param);
-  if (it == values_.end()) return false;
-  double v = it->second;
+bool AnimationController::ConditionHolds(const AnimGraph::Condition& c) const {
+  const double v = values_[c.param];
   switch (c.op) {
     case AnimOp::True:
     case AnimOp::Trigger: return v != 0;
@@ -234,14 +318,25 @@ bool AnimationController::ConditionHolds(const AnimCondition& c) const {
   return false;
 }
 
-void AnimationController::Enter(const AnimState& state, float fade) {
-  for (auto& [path, b] : bones_) {
+void AnimationController::Enter(int stateIndex, float fade) {
+  for (auto& b : bones_) {
     b.fromPos = b.pos;
     b.fromRot = b.rot;
     b.fromScl = b.scl;
   }
+  const AnimState& state = controller->states[stateIndex];
   for (auto& pose : state.poses) FindBone(pose.bone);  // captures rest poses of new bones
+  // Then, with the bone list complete, each bone takes this state's curves (later poses of the
+  // same bone override earlier ones, curve by curve).
+  for (auto& b : bones_) b.position = b.rotation = b.scale = nullptr;
+  for (auto& pose : state.poses)
+    if (Bone* b = FindBone(pose.bone)) {
+      if (pose.position) b->position = &*pose.position;
+      if (pose.rotation) b->rotation = &*pose.rotation;
+      if (pose.scale) b->scale = &*pose.scale;
+    }
   state_ = state.name;
+  stateIndex_ = stateIndex;
   stateTime_ = 0;
   fade_ = fade;
   fadeTime_ = 0;
@@ -249,32 +344,34 @@ void AnimationController::Enter(const AnimState& state, float fade) {
 
 void AnimationController::Advance(float dt) {
   EnsureBound();
-  if (!controller) return;
-  const AnimState* current = controller->FindState(state_);
-  if (!current) return;
+  if (!controller || stateIndex_ < 0) return;
+  const AnimGraph& graph = controller->Graph();
+  const AnimState* current = &controller->states[stateIndex_];
   float period = current->period > 0 ? current->period : 1.0f;
   float normalized = stateTime_ / period;
+  auto fires = [&](const AnimGraph::Transition& t) {
+    if (t.exitTime && normalized < *t.exitTime) return false;
+    for (auto& c : t.when)
+      if (!ConditionHolds(c)) return false;
+    return true;
+  };
   // One transition at most per advance; transitions from any state are checked first.
-  for (int pass = 0; pass < 2; ++pass) {
-    for (auto& t : controller->transitions) {
-      bool fromAny = t.from == "any";
-      if (pass == 0 ? !fromAny : (fromAny || t.from != state_)) continue;
-      if (fromAny && t.to == state_) continue;
-      if (t.exitTime && normalized < *t.exitTime) continue;
-      bool all = true;
-      for (auto& c : t.when) all = all && ConditionHolds(c);
-      if (!all) continue;
-      const AnimState* next = controller->FindState(t.to);
-      if (!next) continue;
-      for (auto& c : t.when) {
-        const AnimParameter* p = controller->FindParameter(c.param);
-        if (p && p->type == AnimParamType::Trigger) values_[c.param] = 0;
-      }
-      Enter(*next, t.duration);
-      current = next;
-      pass = 2;
+  const AnimGraph::Transition* fired = nullptr;
+  for (auto& t : graph.fromAny)
+    if (t.to != stateIndex_ && fires(t)) {
+      fired = &t;
       break;
     }
+  if (!fired)
+    for (auto& t : graph.fromState[stateIndex_])
+      if (fires(t)) {
+        fired = &t;
+        break;
+      }
+  if (fired) {
+    for (int p : fired->consumedTriggers) values_[p] = 0;
+    Enter(fired->to, fired->duration);
+    current = &controller->states[stateIndex_];
   }
   float step = dt * speed_ * current->speed;
   stateTime_ += step;
@@ -283,7 +380,7 @@ void AnimationController::Advance(float dt) {
 }
 
 void AnimationController::ApplyPoses() {
-  const AnimState* s = controller ? controller->FindState(state_) : nullptr;
+  const AnimState* s = controller && stateIndex_ >= 0 ? &controller->states[stateIndex_] : nullptr;
   float period = s && s->period > 0 ? s->period : 1.0f;
   float t = stateTime_;
   if (s && s->loop)
@@ -291,22 +388,16 @@ void AnimationController::ApplyPoses() {
   else
     t = std::min(t, period);
   float blend = fade_ > 0 ? Clamp01(fadeTime_ / fade_) : 1.0f;
-  for (auto& [path, b] : bones_) {
+  for (auto& b : bones_) {
     Transform* tr = b.transform.Get();
     if (!tr) continue;
-    Vec3 pos(0.0f), rot(0.0f), scl(0.0f);
-    if (s)
-      for (auto& pose : s->poses)
-        if (pose.bone == path) {
-          if (pose.position) pos = pose.position->Evaluate(t, period);
-          if (pose.rotation) rot = pose.rotation->Evaluate(t, period);
-          if (pose.scale) scl = pose.scale->Evaluate(t, period);
-        }
+    const Vec3 pos = b.position ? b.position->Evaluate(t, period) : Vec3(0.0f);
+    const Vec3 rot = b.rotation ? b.rotation->Evaluate(t, period) : Vec3(0.0f);
+    const Vec3 scl = b.scale ? b.scale->Evaluate(t, period) : Vec3(0.0f);
     b.pos = LerpUnclamped(b.fromPos, pos, blend);
     b.rot = LerpUnclamped(b.fromRot, rot, blend);
     b.scl = LerpUnclamped(b.fromScl, scl, blend);
-    tr->SetLocalPosition(b.restPosition + b.pos);
-    tr->SetLocalRotation(b.restRotation * Euler(b.rot));
+    tr->SetLocalPositionAndRotation(b.restPosition + b.pos, b.restRotation * Euler(b.rot));
     tr->SetLocalScale(b.restScale + b.scl);
   }
 }

@@ -5,10 +5,15 @@
 // rest pose, as sine oscillations or keyframes over the state's period. Transitions fire on
 // parameter conditions (from one state or from any state), triggers are consumed by the transition
 // that uses them, and a transition cross-fades the poses over its duration.
-#include <map>
+//
+// Names are resolved once: the asset turns its graph into indices when it is loaded (AnimGraph),
+// and code that sets a parameter often passes an AnimParamId (the name's hash, computed at compile
+// time for a constant) instead of the name.
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/content/asset.h"
@@ -81,6 +86,50 @@ struct AnimState {
   std::vector<AnimPose> poses;
 };
 
+// A parameter's name as a number (32-bit FNV-1a of the name). Two names of one controller never
+// share an id (the content check refuses it).
+class AnimParamId {
+ public:
+  constexpr explicit AnimParamId(std::string_view name) : value_(Hash(name)) {}
+  constexpr uint32_t Value() const { return value_; }
+  constexpr bool operator==(const AnimParamId&) const = default;
+
+ private:
+  static constexpr uint32_t Hash(std::string_view name) {
+    uint32_t h = 2166136261u;
+    for (char c : name) {
+      h ^= static_cast<uint8_t>(c);
+      h *= 16777619u;
+    }
+    return h;
+  }
+  uint32_t value_;
+};
+
+// The state machine of an asset with every name resolved to an index, so that a frame compares
+// numbers only. Parameters, states and bones by their first entry of a name, as the lookups by name
+// find them; transitions that can never fire (to or from an unknown state, on an unknown
+// parameter) are left out.
+struct AnimGraph {
+  struct Condition {
+    int param = 0;
+    AnimOp op = AnimOp::True;
+    double value = 0;
+  };
+  struct Transition {
+    int to = 0;
+    std::vector<Condition> when;
+    std::vector<int> consumedTriggers;  // trigger parameters the transition resets when it fires
+    std::optional<float> exitTime;
+    float duration = 0;
+  };
+  std::vector<AnimParamId> paramIds;  // per parameter
+  std::vector<int> paramSlot;         // per parameter: the first parameter of its name
+  int defaultState = -1;
+  std::vector<Transition> fromAny;                 // authored order
+  std::vector<std::vector<Transition>> fromState;  // per state, authored order
+};
+
 class AnimationControllerAsset : public Asset {
  public:
   std::vector<AnimParameter> parameters;
@@ -91,7 +140,17 @@ class AnimationControllerAsset : public Asset {
   const AnimParameter* FindParameter(const std::string& name) const;
   const AnimState* FindState(const std::string& name) const;
   const AnimState* DefaultState() const;
+  int ParameterIndex(std::string_view name) const;  // -1 when none
+  int ParameterIndex(AnimParamId id) const;         // -1 when none
+  int StateIndex(std::string_view name) const;      // -1 when none
   void CheckFields(ReadContext& ctx) override;
+  void OnLoaded() override;
+
+  // Built on first use (at load for a loaded asset); the asset is not changed after that.
+  const AnimGraph& Graph() const;
+
+ private:
+  mutable std::unique_ptr<AnimGraph> graph_;
 };
 
 class AnimationController : public Component {
@@ -103,6 +162,16 @@ class AnimationController : public Component {
   void SetSpeed(float speed) { speed_ = speed; }
 
   // Setting or reading a parameter the controller does not have logs a warning and does nothing.
+  // By id (no text compared) or by name (a convenience over the same values).
+  void SetBool(AnimParamId id, bool value);
+  bool GetBool(AnimParamId id) const;
+  void SetInteger(AnimParamId id, int value);
+  int GetInteger(AnimParamId id) const;
+  void SetFloat(AnimParamId id, float value);
+  float GetFloat(AnimParamId id) const;
+  void SetTrigger(AnimParamId id);
+  void ResetTrigger(AnimParamId id);
+  bool HasParameter(AnimParamId id) const;
   void SetBool(const std::string& name, bool value);
   bool GetBool(const std::string& name) const;
   void SetInteger(const std::string& name, int value);
@@ -130,28 +199,42 @@ class AnimationController : public Component {
 
  private:
   struct Bone {
+    std::string path;
     Ref<Transform> transform;
     Vec3 restPosition{0.0f};
     Quat restRotation{1, 0, 0, 0};
     Vec3 restScale{1.0f};
     Vec3 pos{0.0f}, rot{0.0f}, scl{0.0f};            // offsets applied last
     Vec3 fromPos{0.0f}, fromRot{0.0f}, fromScl{0.0f};  // offsets when the cross-fade began
+    // The current state's curves for this bone (none: back to rest).
+    const AnimCurve* position = nullptr;
+    const AnimCurve* rotation = nullptr;
+    const AnimCurve* scale = nullptr;
   };
   void EnsureBound();
-  double* Param(const std::string& name, AnimParamType want, const char* op);
-  const double* Param(const std::string& name, AnimParamType want, const char* op) const;
-  bool ConditionHolds(const AnimCondition& c) const;
-  void Enter(const AnimState& state, float fade);
+  // The value of the parameter named or numbered by key if it is of type `want`; otherwise a
+  // warning and nullptr.
+  template <class Key>
+  double* Param(const Key& key, AnimParamType want, const char* op);
+  template <class Key>
+  const double* Param(const Key& key, AnimParamType want, const char* op) const;
+  template <class Key>
+  void SetValue(const Key& key, AnimParamType type, const char* op, double value);
+  template <class Key>
+  double Value(const Key& key, AnimParamType type, const char* op) const;
+  bool ConditionHolds(const AnimGraph::Condition& c) const;
+  void Enter(int state, float fade);
   void ApplyPoses();
   Bone* FindBone(const std::string& path);
 
   float speed_ = 1;
   bool bound_ = false;
-  std::map<std::string, double> values_;
+  std::vector<double> values_;  // per parameter index
   std::string state_;
+  int stateIndex_ = -1;
   float stateTime_ = 0;
   float fade_ = 0, fadeTime_ = 0;
-  std::map<std::string, Bone> bones_;
+  std::vector<Bone> bones_;  // by path
   std::shared_ptr<AnimationControllerAsset> boundAsset_;
 };
 

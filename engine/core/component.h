@@ -1,6 +1,8 @@
 #pragma once
 // Component: behaviour attached to a SceneObject. The engine drives its hooks in one
-// fixed lifecycle; subclasses override hooks and never call the base versions.
+// fixed lifecycle; subclasses override hooks and never call the base versions (reaching the base
+// per-frame hook tells the engine that the class has none, and the passes stop visiting it).
+#include <cstdint>
 #include <string>
 
 #include "engine/core/object.h"
@@ -49,9 +51,9 @@ class Component : public Object {
   virtual void OnCreate() {}
   virtual void OnEnable() {}
   virtual void OnStart() {}
-  virtual void OnTick() {}
-  virtual void OnLateTick() {}
-  virtual void OnFixedStep() {}
+  virtual void OnTick();
+  virtual void OnLateTick();
+  virtual void OnFixedStep();
   virtual void OnDisable() {}
   virtual void OnDestroyed() {}
   virtual void OnPause(bool /*paused*/) {}
@@ -71,6 +73,9 @@ class Component : public Object {
   bool isTransform_ = false;
   uint64_t creationSeq_ = 0;
   int tickBucket_ = 0;
+  // Place in each of the lifecycle's walk lists (all created, tick, late tick, fixed step).
+  static constexpr uint32_t kNoSlot = UINT32_MAX;
+  uint32_t listSlots_[4] = {kNoSlot, kNoSlot, kNoSlot, kNoSlot};
 };
 
 }  // namespace engine

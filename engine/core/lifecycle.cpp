@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <map>
+#include <typeindex>
+#include <unordered_map>
 
 #include "engine/core/scene.h"
 #include "engine/core/scene_manager.h"
@@ -14,15 +16,39 @@
 namespace engine {
 namespace {
 
+// The lists the passes walk: every created component, and those with their own tick, late tick
+// and fixed-step hook. Per execution order (ascending), in creation order.
+enum WalkList { kAllCreated, kTickers, kLateTickers, kFixedSteppers, kWalkListCount };
+
+constexpr int ListOf(FrameHook hook) {
+  switch (hook) {
+    case FrameHook::Tick: return kTickers;
+    case FrameHook::LateTick: return kLateTickers;
+    case FrameHook::FixedStep: return kFixedSteppers;
+  }
+  return kTickers;
+}
+
+// A removed component leaves a hole (null) at its slot, so a pass walking the list keeps its place
+// and the others keep their order; holes are closed by compacting once no pass is walking. Each
+// component knows its slot, so removing one is O(1).
+struct SlotList {
+  std::vector<Component*> slots;
+  size_t holes = 0;
+};
+struct OrderBucket {
+  SlotList lists[kWalkListCount];
+};
+
 struct State {
   int batchDepth = 0;
   std::vector<Ref<Component>> batchPending;
   std::vector<Ref<Component>> startQueue;
-  // Created components by execution order, in creation order; destroyed ones become null and
-  // are swept when no pass is walking the lists.
-  std::map<int, std::vector<Component*>> tickBuckets;
+  std::map<int, OrderBucket> buckets;  // by execution order
+  // Classes found to have no hook of their own, per walk list bit: their components skip that list.
+  std::unordered_map<std::type_index, uint8_t> hooklessClasses;
   int passDepth = 0;
-  bool needsSweep = false;
+  bool holesPending = false;
   std::vector<Ref<Object>> destroyQueue;
   uint64_t nextSeq = 1;
 };
@@ -42,41 +68,74 @@ void Call(Component& c, const char* hook, Fn fn) {
 
 // Position of a component in the hierarchy: the scene's load order and the sibling indices
 // from the root down (a parent's path is a prefix of its children's, so it sorts first),
-// then the component's index on its object.
-struct HierarchyKey {
-  std::vector<int> path;
-  int componentIndex = 0;
-  bool operator<(const HierarchyKey& o) const {
-    if (path != o.path) return path < o.path;
-    return componentIndex < o.componentIndex;
+// then the component's index on its object. Paths are worked out once per object and sibling
+// indices once per parent for a whole sort, so sorting a big batch (a level's worth of objects
+// under one parent) stays linear.
+class HierarchyKeys {
+ public:
+  const std::vector<int>& PathOf(SceneObject& o) {
+    auto [it, added] = paths_.try_emplace(&o);
+    std::vector<int>& path = it->second;  // references into the maps stay valid as they grow
+    if (!added) return path;
+    if (Scene* s = o.GetScene()) path.push_back(static_cast<int>(SceneManager::LoadOrderOf(*s)));
+    const std::vector<int>& chain = ChainOf(o.transform());
+    path.insert(path.end(), chain.begin(), chain.end());
+    return path;
   }
+
+ private:
+  // Sibling indices from the root down to t.
+  const std::vector<int>& ChainOf(Transform& t) {
+    auto [it, added] = chains_.try_emplace(&t);
+    std::vector<int>& chain = it->second;
+    if (!added) return chain;
+    if (Transform* parent = t.Parent()) chain = ChainOf(*parent);
+    chain.push_back(SiblingIndexOf(t));
+    return chain;
+  }
+  int SiblingIndexOf(Transform& t) {
+    auto found = siblingIndex_.find(&t);
+    if (found != siblingIndex_.end()) return found->second;
+    if (Transform* parent = t.Parent()) {
+      const auto& children = parent->Children();
+      for (size_t i = 0; i < children.size(); ++i) siblingIndex_.try_emplace(children[i], static_cast<int>(i));
+    } else if (Scene* s = t.gameObject().GetScene()) {
+      const auto roots = s->RootObjects();
+      for (size_t i = 0; i < roots.size(); ++i) siblingIndex_.try_emplace(&roots[i]->transform(), static_cast<int>(i));
+    }
+    auto [it, added] = siblingIndex_.try_emplace(&t, -1);  // not among its siblings
+    return it->second;
+  }
+
+  std::unordered_map<const SceneObject*, std::vector<int>> paths_;
+  std::unordered_map<const Transform*, std::vector<int>> chains_;
+  std::unordered_map<const Transform*, int> siblingIndex_;
 };
 
-HierarchyKey KeyOf(Component& c) {
-  HierarchyKey key;
-  SceneObject& o = c.gameObject();
-  const auto& comps = o.Components();
+int ComponentIndexOf(Component& c) {
+  const auto& comps = c.gameObject().Components();
   for (size_t i = 0; i < comps.size(); ++i)
-    if (comps[i].get() == &c) key.componentIndex = static_cast<int>(i);
-  for (Transform* t = &o.transform(); t; t = t->Parent()) key.path.push_back(t->GetSiblingIndex());
-  if (Scene* s = o.GetScene()) key.path.push_back(static_cast<int>(SceneManager::LoadOrderOf(*s)));
-  std::reverse(key.path.begin(), key.path.end());
-  return key;
+    if (comps[i].get() == &c) return static_cast<int>(i);
+  return 0;
 }
 
 void SortByOrder(std::vector<Ref<Component>>& list) {
   struct Keyed {
     int order;
-    HierarchyKey key;
+    const std::vector<int>* path;
+    int componentIndex;
     Ref<Component> ref;
   };
+  HierarchyKeys keys;
   std::vector<Keyed> keyed;
   keyed.reserve(list.size());
   for (auto& r : list)
-    if (Component* c = r.Get()) keyed.push_back({c->ExecutionOrderValue(), KeyOf(*c), r});
+    if (Component* c = r.Get())
+      keyed.push_back({c->ExecutionOrderValue(), &keys.PathOf(c->gameObject()), ComponentIndexOf(*c), r});
   std::stable_sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) {
     if (a.order != b.order) return a.order < b.order;
-    return a.key < b.key;
+    if (*a.path != *b.path) return *a.path < *b.path;
+    return a.componentIndex < b.componentIndex;
   });
   list.clear();
   for (auto& k : keyed) list.push_back(k.ref);
@@ -105,16 +164,66 @@ void Lifecycle::Register(Component& c) {
   auto& s = S();
   c.creationSeq_ = s.nextSeq++;
   c.tickBucket_ = c.ExecutionOrderValue();
-  s.tickBuckets[c.tickBucket_].push_back(&c);
+  OrderBucket& bucket = s.buckets[c.tickBucket_];
+  auto known = s.hooklessClasses.find(std::type_index(typeid(c)));
+  const uint8_t hookless = known == s.hooklessClasses.end() ? 0 : known->second;
+  for (int list = 0; list < kWalkListCount; ++list) {
+    if (hookless & (1u << list)) continue;
+    auto& slots = bucket.lists[list].slots;
+    c.listSlots_[list] = static_cast<uint32_t>(slots.size());
+    slots.push_back(&c);
+  }
+}
+
+void Lifecycle::RemoveFromList(Component& c, int list) {
+  uint32_t& slot = c.listSlots_[list];
+  if (slot == Component::kNoSlot) return;
+  auto& s = S();
+  auto it = s.buckets.find(c.tickBucket_);
+  if (it == s.buckets.end()) return;
+  SlotList& l = it->second.lists[list];
+  if (slot < l.slots.size() && l.slots[slot] == &c) {
+    l.slots[slot] = nullptr;
+    ++l.holes;
+    s.holesPending = true;
+  }
+  slot = Component::kNoSlot;
+  // Outside a pass, a list that is more hole than component is closed now (amortised O(1) per
+  // removal, so unloading a big level stays linear).
+  if (s.passDepth == 0 && l.holes * 2 > l.slots.size()) CloseHoles(false);
+}
+
+void Lifecycle::CloseHoles(bool all) {
+  auto& s = S();
+  bool left = false;
+  for (auto& [order, bucket] : s.buckets)
+    for (int list = 0; list < kWalkListCount; ++list) {
+      SlotList& l = bucket.lists[list];
+      if (l.holes == 0) continue;
+      if (!all && l.holes * 2 <= l.slots.size()) {
+        left = true;
+        continue;
+      }
+      size_t kept = 0;
+      for (Component* c : l.slots)
+        if (c) {
+          c->listSlots_[list] = static_cast<uint32_t>(kept);
+          l.slots[kept++] = c;
+        }
+      l.slots.resize(kept);
+      l.holes = 0;
+    }
+  s.holesPending = left;
 }
 
 void Lifecycle::Unregister(Component& c) {
-  auto& s = S();
-  auto it = s.tickBuckets.find(c.tickBucket_);
-  if (it == s.tickBuckets.end()) return;
-  for (auto& p : it->second)
-    if (p == &c) p = nullptr;
-  s.needsSweep = true;
+  for (int list = 0; list < kWalkListCount; ++list) RemoveFromList(c, list);
+}
+
+void Lifecycle::HookNotOverridden(Component& c, FrameHook hook) {
+  const int list = ListOf(hook);
+  S().hooklessClasses[std::type_index(typeid(c))] |= static_cast<uint8_t>(1u << list);
+  RemoveFromList(c, list);
 }
 
 void Lifecycle::EnableNow(Component& c) {
@@ -237,38 +346,39 @@ void Lifecycle::FlushStarts() {
 }
 
 template <typename Fn>
-void Lifecycle::ForEachTickable(Fn fn) {
+void Lifecycle::ForEachTickable(FrameHook hook, Fn fn) {
   auto& s = S();
+  const int list = ListOf(hook);
   ++s.passDepth;
-  for (auto& [order, bucket] : s.tickBuckets) {
-    const size_t n = bucket.size();  // components created during the pass tick from the next frame
+  for (auto& [order, bucket] : s.buckets) {
+    // By index and re-read each time: hooks may add components (they tick from the next frame) or
+    // remove them (their slot turns null).
+    auto& slots = bucket.lists[list].slots;
+    const size_t n = slots.size();
     for (size_t i = 0; i < n; ++i) {
-      Component* c = bucket[i];
+      Component* c = slots[i];
       if (!c || !c->started_ || !c->enabledNotified_ || c->IsBeingDestroyed()) continue;
       fn(*c);
     }
   }
-  if (--s.passDepth == 0 && s.needsSweep) {
-    for (auto& [order, bucket] : s.tickBuckets) std::erase(bucket, nullptr);
-    s.needsSweep = false;
-  }
+  if (--s.passDepth == 0 && s.holesPending) CloseHoles(true);
 }
 
 void Lifecycle::TickAll() {
-  ForEachTickable([](Component& c) { Call(c, "OnTick", [&] { c.OnTick(); }); });
+  ForEachTickable(FrameHook::Tick, [](Component& c) { Call(c, "OnTick", [&] { c.OnTick(); }); });
 }
 void Lifecycle::LateTickAll() {
-  ForEachTickable([](Component& c) { Call(c, "OnLateTick", [&] { c.OnLateTick(); }); });
+  ForEachTickable(FrameHook::LateTick, [](Component& c) { Call(c, "OnLateTick", [&] { c.OnLateTick(); }); });
 }
 void Lifecycle::FixedStepAll() {
-  ForEachTickable([](Component& c) { Call(c, "OnFixedStep", [&] { c.OnFixedStep(); }); });
+  ForEachTickable(FrameHook::FixedStep, [](Component& c) { Call(c, "OnFixedStep", [&] { c.OnFixedStep(); }); });
 }
 
 namespace {
 std::vector<Ref<Component>> AllCreated() {
   std::vector<Ref<Component>> out;
-  for (auto& [order, bucket] : S().tickBuckets)
-    for (Component* c : bucket)
+  for (auto& [order, bucket] : S().buckets)
+    for (Component* c : bucket.lists[kAllCreated].slots)
       if (c && !c->IsBeingDestroyed()) out.push_back(Ref<Component>(c));
   return out;
 }

@@ -11,6 +11,9 @@ namespace engine {
 class Component;
 class SceneObject;
 
+// The per-frame hooks a pass walks.
+enum class FrameHook { Tick, LateTick, FixedStep };
+
 class Lifecycle {
  public:
   // While a batch is open, components that come into existence are not created at once;
@@ -38,14 +41,19 @@ class Lifecycle {
   static void QueueDestroy(Object& o);
   static void DestroyObjectNow(SceneObject& o);
   static void DestroyComponentNow(Component& c);
+  // Reached from Component's own (empty) per-frame hooks: c's class has no such hook, so
+  // neither c nor later components of its class are visited by that pass again.
+  static void HookNotOverridden(Component& c, FrameHook hook);
 
  private:
   static void Register(Component& c);
   static void Unregister(Component& c);
+  static void RemoveFromList(Component& c, int list);
+  static void CloseHoles(bool all);
   static void EnableNow(Component& c);
   static void RunActivations(std::vector<Ref<Component>>& list);
   template <typename Fn>
-  static void ForEachTickable(Fn fn);
+  static void ForEachTickable(FrameHook hook, Fn fn);
 };
 
 // Opens an activation batch for its lifetime (a scene load, a template copy).

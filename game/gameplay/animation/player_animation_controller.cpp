@@ -9,29 +9,29 @@ void BasePlayerAnimationController::OnEnable() {
   rightBeltCount = 0;
 }
 
-void BasePlayerAnimationController::SetBool(const char* name, bool value) {
-  if (auto* a = animator.Get()) a->SetBool(name, value);
+void BasePlayerAnimationController::SetBool(engine::AnimParamId id, bool value) {
+  if (auto* a = animator.Get()) a->SetBool(id, value);
 }
 
-void BasePlayerAnimationController::OnFirstInput() { SetBool(WALK, true); }
+void BasePlayerAnimationController::OnFirstInput() { SetBool(kWalk, true); }
 
 void BasePlayerAnimationController::OnLeftPull() {
   leftBeltCount += 1;
-  SetBool(LEFT_PULL, true);
-  StartTask(WaitCor(kPullPulseSeconds, [this] { SetBool(LEFT_PULL, false); }));
+  SetBool(kLeftPull, true);
+  StartTask(WaitCor(kPullPulseSeconds, [this] { SetBool(kLeftPull, false); }));
 }
 
 void BasePlayerAnimationController::OnRightPull() {
   rightBeltCount += 1;
-  SetBool(RIGHT_PULL, true);
-  StartTask(WaitCor(kPullPulseSeconds, [this] { SetBool(RIGHT_PULL, false); }));
+  SetBool(kRightPull, true);
+  StartTask(WaitCor(kPullPulseSeconds, [this] { SetBool(kRightPull, false); }));
 }
 
 void BasePlayerAnimationController::OnLeftBeltLose() {
   leftBeltCount -= 1;
   if (leftBeltCount <= 0) {
     leftBeltCount = 0;
-    SetBool(HAVE_BELT_ON_LEFT, false);
+    SetBool(kHaveBeltOnLeft, false);
   }
 }
 
@@ -39,13 +39,13 @@ void BasePlayerAnimationController::OnRightBeltLose() {
   rightBeltCount -= 1;
   if (rightBeltCount <= 0) {
     rightBeltCount = 0;
-    SetBool(HAVE_BELT_ON_RIGHT, false);
+    SetBool(kHaveBeltOnRight, false);
   }
 }
 
-void BasePlayerAnimationController::OnFall() { SetBool(FALL, true); }
+void BasePlayerAnimationController::OnFall() { SetBool(kFall, true); }
 
-void BasePlayerAnimationController::OnWin() { SetBool(WIN, true); }
+void BasePlayerAnimationController::OnWin() { SetBool(kWin, true); }
 
 // The task lives on this object and ends with it, so act never runs after the component is gone.
 engine::Task BasePlayerAnimationController::WaitCor(float duration, std::function<void()> act) {

@@ -45,7 +45,15 @@ class BasePlayerAnimationController : public engine::Component {
   void OnEnable() override;
 
  private:
-  void SetBool(const char* name, bool value);
+  // The parameters above by id, so setting one compares no text.
+  static constexpr engine::AnimParamId kWalk{WALK};
+  static constexpr engine::AnimParamId kLeftPull{LEFT_PULL};
+  static constexpr engine::AnimParamId kRightPull{RIGHT_PULL};
+  static constexpr engine::AnimParamId kHaveBeltOnLeft{HAVE_BELT_ON_LEFT};
+  static constexpr engine::AnimParamId kHaveBeltOnRight{HAVE_BELT_ON_RIGHT};
+  static constexpr engine::AnimParamId kFall{FALL};
+  static constexpr engine::AnimParamId kWin{WIN};
+  void SetBool(engine::AnimParamId id, bool value);
 
   engine::Ref<engine::AnimationController> animator;
   int leftBeltCount = 0;

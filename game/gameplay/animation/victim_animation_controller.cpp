@@ -14,23 +14,23 @@ void VictimAnimationController::SetBlendValue(float weight) {
   if (auto* mesh = skinnedMesh.Get(); mesh && mesh->BlendShapeCount() > 0) mesh->SetBlendShapeWeight(0, weight);
 }
 
-void VictimAnimationController::SetBool(const char* name, bool value) {
-  if (auto* a = animator.Get()) a->SetBool(name, value);
+void VictimAnimationController::SetBool(engine::AnimParamId id, bool value) {
+  if (auto* a = animator.Get()) a->SetBool(id, value);
 }
 
-void VictimAnimationController::SetInteger(const char* name, int value) {
-  if (auto* a = animator.Get()) a->SetInteger(name, value);
+void VictimAnimationController::SetInteger(engine::AnimParamId id, int value) {
+  if (auto* a = animator.Get()) a->SetInteger(id, value);
 }
 
 void VictimAnimationController::OnEnable() {
   animator = gameObject().GetComponentInChildren<engine::AnimationController>(true);
-  SetInteger(IDLE_STATE, idleStateVal);
+  SetInteger(kIdleState, idleStateVal);
   if (auto* second = secondPantsMesh.Get()) second->SetActive(false);
 }
 
 void VictimAnimationController::OnSpin() {
-  StartTask(WaitCor(0.2f, [this] { SetBool(SPIN, true); }));
-  StartTask(WaitCor(0.4f, [this] { SetBool(SPIN, false); }));
+  StartTask(WaitCor(0.2f, [this] { SetBool(kSpin, true); }));
+  StartTask(WaitCor(0.4f, [this] { SetBool(kSpin, false); }));
   StartTask(WaitCor(0.6f, [this] { OnPatnsDown(); }));
   StartTask(WaitCor(1.9f, [this] { OnChase(); }));
   StartTask(WaitCor(2.0f, [this] { DestroyItem(); }));
@@ -45,8 +45,8 @@ void VictimAnimationController::OnPatnsDown() {
 
 void VictimAnimationController::OnChase() {
   chaseStateVal = 0;
-  SetBool(ON_TRAP, false);
-  SetInteger(CHASE_STATE, chaseStateVal);
+  SetBool(kOnTrap, false);
+  SetInteger(kChaseState, chaseStateVal);
   transform().SetRotation(engine::QuatIdentity);
   if (auto* second = secondPantsMesh.Get()) second->SetActive(true);
   if (auto* first = firstPantsMesh.Get()) first->SetActive(false);
@@ -56,9 +56,9 @@ void VictimAnimationController::DestroyItem() {
   if (auto* it = item.Get(); it && !it->IsBeingDestroyed()) engine::Destroy(it);
 }
 
-void VictimAnimationController::OnTrap() { SetBool(ON_TRAP, true); }
+void VictimAnimationController::OnTrap() { SetBool(kOnTrap, true); }
 
-void VictimAnimationController::OnTryJump() { SetBool(ON_TRY_CATCH, true); }
+void VictimAnimationController::OnTryJump() { SetBool(kOnTryCatch, true); }
 
 engine::Task VictimAnimationController::WaitCor(float duration, std::function<void()> act) {
   co_await engine::WaitSeconds(duration);

@@ -55,8 +55,14 @@ class VictimAnimationController : public engine::Component {
   void OnEnable() override;
 
  private:
-  void SetBool(const char* name, bool value);
-  void SetInteger(const char* name, int value);
+  // The parameters above by id, so setting one compares no text.
+  static constexpr engine::AnimParamId kSpin{SPIN};
+  static constexpr engine::AnimParamId kIdleState{IDLE_STATE};
+  static constexpr engine::AnimParamId kChaseState{CHASE_STATE};
+  static constexpr engine::AnimParamId kOnTrap{ON_TRAP};
+  static constexpr engine::AnimParamId kOnTryCatch{ON_TRY_CATCH};
+  void SetBool(engine::AnimParamId id, bool value);
+  void SetInteger(engine::AnimParamId id, int value);
 
   engine::Ref<engine::BlendShapeMesh> skinnedMesh;
   engine::Ref<engine::AnimationController> animator;

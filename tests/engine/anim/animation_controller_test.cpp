@@ -139,6 +139,85 @@ TEST_F(AnimTest, ControllerContentIsChecked) {
                      "content/anim/Bad.asset: AnimationControllerAsset.transitions[0].to: no state \"Run\"",
                      "content/anim/Bad.asset: AnimationControllerAsset.transitions[0].when[0].op: this test does not "
                      "apply to the parameter \"Walk\""}));
+
+  // Two names with one id (their hashes collide) could not be told apart by id.
+  content.Write("anim/Clash.asset", R"({"type": "AnimationControllerAsset",
+    "parameters": [{"name": "P329599", "type": "bool"}, {"name": "P532382", "type": "bool"}],
+    "states": [{"name": "Idle"}]})");
+  errors.clear();
+  db->LoadAssetInto("anim/Clash.asset", errors);
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_EQ(errors[0].ToString(), "content/anim/Clash.asset: AnimationControllerAsset.parameters[1]: \"P532382\" has the "
+                                  "same id as \"P329599\"; rename one");
+}
+
+// Parameters by id reach the same values as by name, with the same warnings when missing or of
+// another type.
+TEST_F(AnimTest, ParametersByIdAreTheSameAsByName) {
+  constexpr AnimParamId walk("Walk"), chase("ChaseState"), blend("Blend"), hand("Hand");
+  EXPECT_TRUE(anim->HasParameter(walk));
+  EXPECT_FALSE(anim->HasParameter(AnimParamId("Jump")));
+  EXPECT_EQ(anim->GetInteger(chase), 2);
+  EXPECT_FLOAT_EQ(anim->GetFloat(blend), 0.5f);
+  anim->SetBool(walk, true);
+  EXPECT_TRUE(anim->GetBool("Walk"));
+  app.RunFrames(1);
+  EXPECT_EQ(anim->CurrentState(), "Walk");
+  anim->SetInteger("ChaseState", 7);
+  EXPECT_EQ(anim->GetInteger(chase), 7);
+  anim->SetTrigger(hand);
+  anim->ResetTrigger(hand);
+  app.RunFrames(1);
+  EXPECT_EQ(anim->CurrentState(), "Walk") << "a reset trigger moves nothing";
+
+  LogCapture log;
+  anim->SetFloat(walk, 1);
+  EXPECT_TRUE(log.Contains(LogType::Warning,
+                           "AnimationController on 'Runner': parameter \"Walk\" is a bool, not a float (SetFloat)."));
+  anim->SetBool(AnimParamId("Jump"), true);
+  EXPECT_TRUE(log.Contains(LogType::Warning, fmt::format("AnimationController on 'Runner': no parameter with id {:08x} "
+                                                         "(SetBool).",
+                                                         AnimParamId("Jump").Value())));
+  EXPECT_TRUE(anim->GetBool(walk));
+}
+
+// Resolving names once keeps what lookups by name did: two poses of one bone in a state combine
+// curve by curve (the later wins), a transition on a parameter the controller lacks never fires, a
+// trigger is consumed only by the transition that fires, and a missing bone is skipped.
+TEST_F(AnimTest, ResolvedGraphKeepsWhatTheNamesMeant) {
+  content.Write("anim/Odd.asset", R"({"type": "AnimationControllerAsset",
+    "parameters": [{"name": "Go", "type": "trigger"}, {"name": "Other", "type": "trigger"}],
+    "states": [
+      {"name": "Rest"},
+      {"name": "Both", "poses": [
+        {"bone": "Body", "position": {"center": [1, 0, 0]}, "rotation": {"center": [0, 40, 0]}},
+        {"bone": "Nowhere", "position": {"center": [5, 5, 5]}},
+        {"bone": "Body", "position": {"center": [2, 0, 0]}}]},
+      {"name": "Never"}],
+    "transitions": [
+      {"from": "Rest", "to": "Never", "when": [{"param": "Missing", "op": "true"}], "duration": 0},
+      {"from": "Rest", "to": "Both", "when": [{"param": "Go", "op": "trigger"}], "duration": 0},
+      {"from": "Both", "to": "Never", "when": [{"param": "Other", "op": "trigger"}, {"param": "Go", "op": "trigger"}],
+       "duration": 0}]})");
+  std::vector<ContentError> errors;
+  auto odd = std::dynamic_pointer_cast<AnimationControllerAsset>(db->LoadAssetInto("anim/Odd.asset", errors));
+  ASSERT_TRUE(odd);
+  LogCapture log;
+  anim->controller = odd;
+  app.RunFrames(2);
+  EXPECT_EQ(anim->CurrentState(), "Rest");
+  anim->SetTrigger("Go");
+  anim->SetTrigger("Other");
+  app.RunFrames(1);
+  EXPECT_EQ(anim->CurrentState(), "Both");
+  EXPECT_NEAR(body->transform().LocalPosition().x, 2, 1e-5);
+  EXPECT_NEAR(body->transform().LocalEulerAngles().y, 40, 1e-3);
+  EXPECT_TRUE(log.Contains(LogType::Warning, "AnimationController on 'Runner': no bone at path \"Nowhere\"."));
+  app.RunFrames(3);
+  EXPECT_EQ(anim->CurrentState(), "Both") << "Go was consumed on the way in; Other alone does not lead on";
+  anim->SetTrigger("Go");
+  app.RunFrames(1);
+  EXPECT_EQ(anim->CurrentState(), "Never");
 }
 
 TEST(BlendShapes, WeightsAreClampedAndIndexed) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "engine/app/application.h"
 #include "engine/core/execution_order.h"
 #include "engine/core/lifecycle.h"
@@ -322,4 +324,96 @@ TEST(Lifecycle, HooksCannotMoveObjectsInOrOutOfATreeBeingDestroyed) {
   EXPECT_EQ(Journal(), (Strings{"create late", "enable late", "disable late", "destroy late"}));
   EXPECT_EQ(engine::ObjectRegistry::LiveCount(), liveBefore) << "nothing leaks";
   app.RunFrames(2);
+}
+
+// Components leaving the walk lists (destroyed before a frame, or from a hook in the middle of a
+// pass, before or after their own turn) leave the callback order of the others as it was:
+// execution order, then creation order; components added later join the end of their order.
+struct RemovalCase {
+  const char* name;
+  std::string before;  // destroyed before the first frame
+  std::string during;  // destroyed by c's first tick
+  std::string firstFrame;
+  std::string nextFrame;  // after i (order 0) and j (early) were added
+  friend void PrintTo(const RemovalCase& c, std::ostream* os) { *os << c.name; }
+};
+class LifecycleRemoval : public ::testing::TestWithParam<RemovalCase> {};
+
+TEST_P(LifecycleRemoval, OthersKeepTheirOrder) {
+  struct Remover : Recorder {
+    using Recorder::Recorder;
+    void OnTick() override {
+      Recorder::OnTick();
+      for (auto& r : *targets) engine::DestroyImmediate(r.Get());
+      targets->clear();
+    }
+    std::vector<engine::Ref<Recorder>>* targets = nullptr;
+  };
+  const RemovalCase& c = GetParam();
+  engine::Application app;
+  engine::ExecutionOrder::Set<EarlyRecorder>(-100);
+  engine::ExecutionOrder::Set<LateRecorder>(50);
+  std::map<char, Recorder*> all;
+  std::vector<engine::Ref<Recorder>> targets;
+  // Created a..h; in order g h (early), a b c d (0), e f (late).
+  for (char n = 'a'; n <= 'h'; ++n) {
+    auto* o = SceneObject::Create(std::string(1, n));
+    Recorder* r = n == 'c'   ? &o->AddComponent<Remover>()
+                  : n >= 'g' ? &o->AddComponent<EarlyRecorder>()
+                  : n >= 'e' ? &o->AddComponent<LateRecorder>()
+                             : &o->AddComponent<Recorder>();
+    r->recordTicks = true;
+    all[n] = r;
+  }
+  static_cast<Remover*>(all['c'])->targets = &targets;
+  for (char n : c.before) engine::DestroyImmediate(all[n]);
+  for (char n : c.during) targets.push_back(all[n]);
+  auto ticksOfOneFrame = [&] {
+    Journal().clear();
+    app.RunFrame();
+    std::string order;
+    for (auto& line : Journal())
+      if (line.rfind("tick ", 0) == 0) order += line.substr(5);
+    return order;
+  };
+  EXPECT_EQ(ticksOfOneFrame(), c.firstFrame);
+  SceneObject::Create("i")->AddComponent<Recorder>().recordTicks = true;
+  SceneObject::Create("j")->AddComponent<EarlyRecorder>().recordTicks = true;
+  EXPECT_EQ(ticksOfOneFrame(), c.nextFrame);
+  EXPECT_EQ(ticksOfOneFrame(), c.nextFrame);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LifecycleRemoval,
+    ::testing::Values(RemovalCase{"NoneRemoved", "", "", "ghabcdef", "ghjabcdief"},
+                      RemovalCase{"TwoBeforeAFrame", "be", "", "ghacdf", "ghjacdif"},
+                      RemovalCase{"MostBeforeAFrame", "gabde", "", "hcf", "hjcif"},
+                      RemovalCase{"DuringAPassBeforeAndAfterTheirTurn", "", "ahd", "ghabcef", "gjbcief"},
+                      RemovalCase{"ItselfDuringAPass", "", "c", "ghabcdef", "ghjabdief"},
+                      RemovalCase{"BeforeAndDuring", "b", "geaf", "ghacd", "hjcdi"}),
+    [](const ::testing::TestParamInfo<RemovalCase>& info) { return std::string(info.param.name); });
+
+// A class without a hook of its own is left out of that pass only; a subclass that has it is not.
+TEST(Lifecycle, ClassWithoutATickStillGetsItsLateTickAndItsSubclassTicks) {
+  struct LateOnly : engine::Component {
+    void OnLateTick() override { Journal().push_back("late " + gameObject().Name()); }
+  };
+  struct TicksToo : LateOnly {
+    void OnTick() override { Journal().push_back("tick " + gameObject().Name()); }
+  };
+  engine::Application app;
+  auto& x = SceneObject::Create("x")->AddComponent<Recorder>();
+  SceneObject::Create("y")->AddComponent<LateOnly>();
+  auto& z = SceneObject::Create("z")->AddComponent<Recorder>();
+  x.recordTicks = z.recordTicks = true;
+  app.RunFrames(2);
+  SceneObject::Create("w")->AddComponent<TicksToo>();
+  SceneObject::Create("v")->AddComponent<LateOnly>();
+  app.RunFrame();  // w and v start
+  Journal().clear();
+  app.RunFrames(2);
+  const Strings frame{"tick x", "tick z", "tick w", "late x", "late y", "late z", "late w", "late v"};
+  Strings twice = frame;
+  twice.insert(twice.end(), frame.begin(), frame.end());
+  EXPECT_EQ(Journal(), twice);
 }
