@@ -71,13 +71,15 @@ process_row() {
 echo "| measure | benchmark | now | floor in the same run | ratio |"
 echo "|---|---|---|---|---|"
 row core_bench 'BM_TaskResumeNextFrame' 'task resume (raw coroutine resume)'
-row core_bench 'BM_StopTasksOfEachObject' 'ending 1000 objects' tasks, beside 0 / 10 000 other tasks (destroying bare coroutine frames)'
+row core_bench 'BM_StopTasksOfEachObject' "ending 1000 objects' tasks, beside 0 / 10 000 other tasks (destroying bare coroutine frames)"
 row tween_bench 'BM_UpdateValueTweens/10000' 'float tween update (hand-written out-quad loop)'
 row tween_bench 'BM_UpdateTransformTweens/10000' 'transform tween update, world position (hand-written loop, same writes)'
 row physics_bench 'BM_PhysicsStep_1000Resting' 'physics step, 1000 resting bodies (raw Bullet)'
 row physics_bench 'BM_PhysicsStep_1000(Falling|Awake)' 'physics step, 1000 falling / awake (raw Bullet)'
 row render_bench 'BM_DemoSceneFrameHeadless' 'headless frame, demo interface scene'
 row world_bench 'BM_FirstLevelFrame_Headless' 'headless frame, first level'
+row render_bench 'BM_InterfaceDrawList_' 'interface draw list of the windowed frame, demo scene / first level (the same quads copied in)'
+row render_bench 'BM_TransformWorldMatrices' 'world matrices of a 32-deep rig, still / root moving (stored / composed by hand)'
 row world_bench 'BM_ThousandChasingVictims_FixedStep/chasing:1' '1000 chasing victims, one fixed step'
 row world_bench 'BM_ThousandChasingVictims_VersusRawBullet' '1000 chasing victims, taking turns with raw Bullet (same bodies and forces)'
 row autoplay_bench 'BM_StartupHeadlessOneFrame' 'start-up, headless, one frame (SDL_Init(0) + quit)'

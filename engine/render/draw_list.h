@@ -11,6 +11,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/math/math.h"
@@ -49,6 +50,7 @@ class UiDrawList {
  public:
   void Clear() { quads_.clear(); }
   void Add(const ScreenQuad& q) { quads_.push_back(q); }
+  void Add(ScreenQuad&& q) { quads_.push_back(std::move(q)); }
   const std::vector<ScreenQuad>& Quads() const { return quads_; }
 
   // Memory textures live for the process; the renderer uploads by id and version.

@@ -6,6 +6,7 @@
 #include "engine/core/scene_object.h"
 #include "engine/core/transform.h"
 #include "engine/render/screen.h"
+#include "engine/ui/final_component.h"
 #include "engine/ui/layout_rect.h"
 
 #include "engine/render/camera.h"
@@ -34,21 +35,21 @@ void Canvas::OnEnable() {
 
 void Canvas::OnDisable() { std::erase(Registry(), this); }
 
-LayoutRect* Canvas::Rect() const { return GetComponent<LayoutRect>(); }
+LayoutRect* Canvas::Rect() const { return FinalComponent<LayoutRect>(gameObject()); }
 
 Camera* Canvas::WorldCamera() const { return dynamic_cast<Camera*>(worldCamera_.Get()); }
 void Canvas::SetWorldCamera(Camera* camera) { worldCamera_ = static_cast<Component*>(camera); }
 
 bool Canvas::IsRootCanvas() const {
   for (Transform* t = transform().Parent(); t; t = t->Parent())
-    if (auto* c = t->gameObject().GetComponent<Canvas>(); c && c->Enabled()) return false;
+    if (auto* c = FinalComponent<Canvas>(t->gameObject()); c && c->Enabled()) return false;
   return true;
 }
 
 Canvas* Canvas::RootCanvas() {
   Canvas* root = this;
   for (Transform* t = transform().Parent(); t; t = t->Parent())
-    if (auto* c = t->gameObject().GetComponent<Canvas>(); c && c->Enabled()) root = c;
+    if (auto* c = FinalComponent<Canvas>(t->gameObject()); c && c->Enabled()) root = c;
   return root;
 }
 

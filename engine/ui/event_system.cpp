@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 #include <tuple>
+#include <typeinfo>
 
 #include "engine/app/application.h"
 #include "engine/core/scene_object.h"
@@ -10,6 +11,7 @@
 #include "engine/log/log.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/canvas_group.h"
+#include "engine/ui/final_component.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/pointer_events.h"
 #include "engine/ui/pointer_input.h"
@@ -38,34 +40,48 @@ RouterState& R() {
   return EngineState::Current().Get<RouterState>();
 }
 
+// The enabled canvas groups of an object, one after another (most objects have none, so no list
+// is built for them).
+template <typename Fn>
+void ForEachEnabledGroup(const SceneObject& obj, Fn fn) {
+  for (auto& c : obj.Components())
+    if (!c->IsBeingDestroyed() && typeid(*c) == typeid(CanvasGroup))  // a final class: exact type
+      if (auto* g = static_cast<CanvasGroup*>(c.get()); g->Enabled()) fn(*g);
+}
+
 GroupState Combine(GroupState s, const SceneObject& obj) {
-  auto groups = obj.GetComponents<CanvasGroup>();
-  for (CanvasGroup* g : groups)
-    if (g->Enabled() && g->IgnoreParentGroups()) s = GroupState{};
-  for (CanvasGroup* g : groups) {
-    if (!g->Enabled()) continue;
-    s.alpha *= g->Alpha();
-    s.interactable = s.interactable && g->Interactable();
-    s.blocksRaycasts = s.blocksRaycasts && g->BlocksRaycasts();
-  }
+  bool any = false, ignoreParents = false;
+  ForEachEnabledGroup(obj, [&](CanvasGroup& g) {
+    any = true;
+    ignoreParents = ignoreParents || g.IgnoreParentGroups();
+  });
+  if (!any) return s;
+  if (ignoreParents) s = GroupState{};
+  ForEachEnabledGroup(obj, [&](CanvasGroup& g) {
+    s.alpha *= g.Alpha();
+    s.interactable = s.interactable && g.Interactable();
+    s.blocksRaycasts = s.blocksRaycasts && g.BlocksRaycasts();
+  });
   return s;
 }
 
 void Traverse(Transform& t, GroupState state, Canvas& batch, std::vector<UiDrawItem>& out) {
   SceneObject& obj = t.gameObject();
   if (!obj.ActiveInHierarchy()) return;
-  if (auto* c = obj.GetComponent<Canvas>(); c && c != &batch) {
+  if (auto* c = FinalComponent<Canvas>(obj); c && c != &batch) {
     if (!c->Enabled()) return;            // a switched-off nested canvas hides its tree
     if (c->OverrideSorting()) return;     // drawn as its own batch
   }
   state = Combine(state, obj);
-  for (Graphic* g : obj.GetComponents<Graphic>()) {
-    if (!g->Enabled() || !g->GetComponent<LayoutRect>()) continue;
+  for (auto& c : obj.Components()) {
+    if (c->IsBeingDestroyed()) continue;
+    auto* g = dynamic_cast<Graphic*>(c.get());
+    if (!g || !g->Enabled() || !g->Rect()) continue;
     out.push_back(UiDrawItem{g, &batch, state.alpha, state.interactable, state.blocksRaycasts});
   }
-  // Children may be added or removed by nobody during this walk, but copy to stay safe.
-  std::vector<Transform*> children = t.Children();
-  for (Transform* child : children) Traverse(*child, state, batch, out);
+  // Nothing in this walk adds or removes children; indexing keeps it sound even so, without a copy.
+  const std::vector<Transform*>& children = t.Children();
+  for (size_t i = 0; i < children.size(); ++i) Traverse(*children[i], state, batch, out);
 }
 
 template <typename I>
@@ -223,9 +239,17 @@ std::vector<UiDrawItem> CollectDrawItems() {
 
 void BuildDrawList(UiDrawList& out) {
   out.Clear();
+  // Items come batch by batch; finding how a canvas reaches the screen walks up to its root,
+  // so it is done once per batch rather than once per element.
+  Canvas* projected = nullptr;
+  CanvasProjection projection;
   for (const UiDrawItem& item : CollectDrawItems()) {
     if (item.groupAlpha <= 0.0f) continue;
-    UiDrawContext ctx(*item.canvas, *item.graphic->Rect(), item.groupAlpha, out);
+    if (item.canvas != projected) {
+      projected = item.canvas;
+      projection = projected->Projection();
+    }
+    UiDrawContext ctx(*item.canvas, projection, *item.graphic->Rect(), item.groupAlpha, out);
     Guarded("interface drawing", [&] { item.graphic->Populate(ctx); });
   }
 }

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <fstream>
 #include <set>
+#include <utility>
 
 #include "engine/core/scene_object.h"
 #include "engine/core/transform.h"
@@ -46,7 +47,7 @@ bool UiDrawContext::AddQuad(const LayoutRectF& r, Vec2 uvMin, Vec2 uvMax, Color 
   q.color.a *= groupAlpha_;
   q.texture = texture;
   q.alphaOnlyTexture = alphaOnly;
-  out_.Add(q);
+  out_.Add(std::move(q));
   return true;
 }
 

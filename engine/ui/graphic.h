@@ -9,6 +9,7 @@
 #include "engine/math/math.h"
 #include "engine/render/draw_list.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/final_component.h"
 #include "engine/ui/layout_rect.h"
 
 namespace engine {
@@ -18,6 +19,11 @@ class UiDrawContext {
  public:
   UiDrawContext(engine::Canvas& canvas, LayoutRect& rect, float groupAlpha, UiDrawList& out)
       : canvas_(canvas), rect_(rect), groupAlpha_(groupAlpha), out_(out) {}
+  // With the canvas's projection already resolved (one per canvas for a whole pass).
+  UiDrawContext(engine::Canvas& canvas, const CanvasProjection& projection, LayoutRect& rect, float groupAlpha,
+                UiDrawList& out)
+      : canvas_(canvas), projectionResolved_(true), projection_(projection), rect_(rect), groupAlpha_(groupAlpha),
+        out_(out) {}
   engine::Canvas& Canvas() const { return canvas_; }
   LayoutRect& Rect() const { return rect_; }
   float GroupAlpha() const { return groupAlpha_; }
@@ -50,7 +56,7 @@ class Graphic : public Component {
   bool RaycastTarget() const { return raycastTarget_; }
   void SetRaycastTarget(bool v) { raycastTarget_ = v; }
 
-  LayoutRect* Rect() const { return GetComponent<LayoutRect>(); }
+  LayoutRect* Rect() const { return FinalComponent<LayoutRect>(gameObject()); }
   engine::Canvas* Canvas() const;
 
   // Emits this element's quads. The caller skips elements whose final alpha is zero.

@@ -3,35 +3,53 @@
 #include "engine/core/scene_object.h"
 #include "engine/core/transform.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/final_component.h"
 
 namespace engine {
 
 LayoutRect* LayoutRect::ParentRect() const {
   Transform* p = transform().Parent();
-  return p ? p->gameObject().GetComponent<LayoutRect>() : nullptr;
+  return p ? FinalComponent<LayoutRect>(p->gameObject()) : nullptr;
 }
 
 Canvas* LayoutRect::GetCanvas() const {
   for (Transform* t = &transform(); t; t = t->Parent())
-    if (auto* c = t->gameObject().GetComponent<Canvas>(); c && c->Enabled()) return c;
+    if (auto* c = FinalComponent<Canvas>(t->gameObject()); c && c->Enabled()) return c;
   return nullptr;
 }
 
 Vec2 LayoutRect::AnchorReference(LayoutRect* parent) {
-  if (!parent) return Vec2(0.0f);
-  LayoutRectF pr = parent->RectNoSync();
+  return parent ? AnchorReference(*parent, parent->SizeNoSync()) : Vec2(0.0f);
+}
+
+Vec2 LayoutRect::AnchorReference(const LayoutRect& parent, Vec2 parentSize) const {
+  const LayoutRectF pr = parent.RectOfSize(parentSize);
   Vec2 a = anchorMin_ + (anchorMax_ - anchorMin_) * pivot_;
   return pr.Min() + pr.Size() * a;
 }
 
-void LayoutRect::Sync() {
-  LayoutRect* parent = ParentRect();
-  if (parent) parent->Sync();
-  SyncSelf(parent);
+void LayoutRect::Sync() { SyncChain(); }
+
+Vec2 LayoutRect::SyncChain() {
+  // Parents first. The chain is found once and sizes are carried down it, so an element deep in
+  // a tree costs one step per level (each parent lookup is a component search).
+  constexpr int kMaxInline = 32;
+  LayoutRect* chain[kMaxInline];
+  int depth = 0;
+  LayoutRect* r = this;
+  for (; r && depth < kMaxInline; r = r->ParentRect()) chain[depth++] = r;
+  Vec2 parentSize(0.0f);
+  if (r) parentSize = r->SyncChain();  // deeper than the inline chain: the rest first
+  for (int i = depth - 1; i >= 0; --i) {
+    LayoutRect* parent = i + 1 < depth ? chain[i + 1] : r;
+    chain[i]->SyncSelf(parent, parentSize);
+    parentSize = chain[i]->SizeUnder(parentSize);
+  }
+  return parentSize;
 }
 
-void LayoutRect::SyncSelf(LayoutRect* parent) {
-  if (auto* c = gameObject().GetComponent<Canvas>(); c && c->Enabled() && c->IsRootCanvas() &&
+void LayoutRect::SyncSelf(LayoutRect* parent, Vec2 parentSize) {
+  if (auto* c = FinalComponent<Canvas>(gameObject()); c && c->Enabled() && c->IsRootCanvas() &&
                                                     c->RenderMode() != RenderMode::WorldSpace) {
     c->PlaceRoot(*this);
     anchored_ = transform().LocalPosition();
@@ -40,7 +58,7 @@ void LayoutRect::SyncSelf(LayoutRect* parent) {
     return;
   }
   Vec3 local = transform().LocalPosition();
-  Vec2 ref = AnchorReference(parent);
+  Vec2 ref = parent ? AnchorReference(*parent, parentSize) : Vec2(0.0f);
   if (!hasLast_ || local != lastLocal_) {
     // Placed through the Transform (or first use): that placement defines anchoredPosition.
     anchored_ = Vec3(Vec2(local) - ref, local.z);
@@ -140,19 +158,18 @@ void LayoutRect::SetSize(Vec2 size) {
 
 Vec2 LayoutRect::SizeNoSync() const {
   LayoutRect* parent = ParentRect();
-  Vec2 parentSize = parent ? parent->SizeNoSync() : Vec2(0.0f);
-  return parentSize * (anchorMax_ - anchorMin_) + sizeDelta_;
+  return SizeUnder(parent ? parent->SizeNoSync() : Vec2(0.0f));
 }
 
-LayoutRectF LayoutRect::RectNoSync() const {
-  Vec2 size = SizeNoSync();
+Vec2 LayoutRect::SizeUnder(Vec2 parentSize) const { return parentSize * (anchorMax_ - anchorMin_) + sizeDelta_; }
+
+LayoutRectF LayoutRect::RectOfSize(Vec2 size) const {
   return LayoutRectF{-pivot_.x * size.x, -pivot_.y * size.y, size.x, size.y};
 }
 
-LayoutRectF LayoutRect::Rect() {
-  Sync();
-  return RectNoSync();
-}
+LayoutRectF LayoutRect::RectNoSync() const { return RectOfSize(SizeNoSync()); }
+
+LayoutRectF LayoutRect::Rect() { return RectOfSize(SyncChain()); }
 
 std::array<Vec3, 4> LayoutRect::GetWorldCorners() {
   LayoutRectF r = Rect();
@@ -166,9 +183,10 @@ std::array<Vec2, 4> LayoutRect::GetScreenCorners() {
   Canvas* canvas = GetCanvas();
   if (!canvas) return out;
   auto world = GetWorldCorners();
+  const CanvasProjection projection = canvas->Projection();
   for (int i = 0; i < 4; ++i) {
     Vec3 s;
-    if (!canvas->WorldToScreen(world[i], &s)) return std::array<Vec2, 4>{};
+    if (!projection.ToScreen(world[i], &s)) return std::array<Vec2, 4>{};
     out[i] = Vec2(s);
   }
   return out;

@@ -79,10 +79,15 @@ class LayoutRect final : public Component {
  private:
   friend class Canvas;
   Vec2 AnchorReference(LayoutRect* parent);
+  Vec2 AnchorReference(const LayoutRect& parent, Vec2 parentSize) const;
   Vec2 SizeNoSync() const;
+  Vec2 SizeUnder(Vec2 parentSize) const;
+  LayoutRectF RectOfSize(Vec2 size) const;
   LayoutRectF RectNoSync() const;
   void Apply();
-  void SyncSelf(LayoutRect* parent);
+  // Syncs this and its parents, parents first; returns this rectangle's size.
+  Vec2 SyncChain();
+  void SyncSelf(LayoutRect* parent, Vec2 parentSize);
 
   Vec2 anchorMin_{0.5f, 0.5f};
   Vec2 anchorMax_{0.5f, 0.5f};

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "engine/app/application.h"
 #include "engine/core/transform.h"
 #include "engine/platform/platform.h"
@@ -257,4 +260,41 @@ TEST(UiDraw, HeadlessFramesBuildNoInterfaceList) {
   }
   app.RunFrames(1);
   EXPECT_EQ(ui::FrameDrawList().Quads().size(), 1u) << "built again once the null renderer is gone";
+}
+
+// Every read syncs an element with all of its parents; a tree deeper than the walk keeps inline
+// must come out the same, also after a parent far up resizes.
+TEST(LayoutRect, DeepTreesLayOutThroughEveryLevel) {
+  Application app;
+  Screen::SetSize(1080, 1920);
+  Canvas& canvas = MakeCanvas();
+  const int kDepth = 45;
+  // Each level stretches inside its parent, inset by 10 units on every side, shifted 1 unit
+  // right, with its pivot alternating left and right of the centre (so each anchor reference
+  // depends on the parent's size and pivot).
+  auto pivotOf = [](int level) { return Vec2(level % 2 ? 0.25f : 0.75f, 0.5f); };
+  std::vector<LayoutRect*> chain;
+  Transform* parent = &canvas.transform();
+  for (int i = 0; i < kDepth; ++i) {
+    chain.push_back(&MakeRect("Level", *parent, {0, 0}, {1, 1}, pivotOf(i), {1, 0}, {-20, -20}));
+    parent = &chain.back()->transform();
+  }
+  // The same layout worked out level by level: the pivot's place on the canvas and the size.
+  auto expectDeepest = [&](const std::string& what) {
+    Vec2 size = Vec2(1080, 1920), pivotAt = size * 0.5f, parentPivot(0.5f);
+    for (int i = 0; i < kDepth; ++i) {
+      const Vec2 p = pivotOf(i);
+      const float inset = i == 2 ? chain[2]->SizeDelta().x : -20.0f;
+      pivotAt += -parentPivot * size + p * size + Vec2(1, 0);
+      size += Vec2(inset, -20);
+      parentPivot = p;
+    }
+    auto w = chain.back()->GetWorldCorners();
+    ExpectNear(w[0], pivotAt - parentPivot * size, what + " min");
+    ExpectNear(w[2], pivotAt + (Vec2(1.0f) - parentPivot) * size, what + " max");
+    EXPECT_NEAR(chain.back()->Rect().width, size.x, 1e-3f) << what;
+  };
+  expectDeepest("first read");
+  chain[2]->SetSizeDelta({-120, -20});  // 100 narrower from the third level down
+  expectDeepest("after a resize far up");
 }
