@@ -263,8 +263,7 @@ struct RawChase {
       }
       b.activate(true);
       const btTransform placed = x * btTransform(btQuaternion::getIdentity(), btVector3(0, 1.0f, 0));
-      volumes[i]->setWorldTransform(placed);
-      world.updateSingleAabb(volumes[i].get());
+      volumes[i]->setWorldTransform(placed);  // awake: the step updates its bounds
     }
     world.stepSimulation(0.02f, 0);
     overlaps = 0;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "engine/app/application.h"
 #include "engine/core/scene_object.h"
@@ -56,6 +57,59 @@ struct PairFilter : btOverlapFilterCallback {
     return a && b && PairWanted(*a, *b);
   }
 };
+
+}  // namespace
+
+// Keeps the manifolds a trigger takes part in (its object has no contact response), so that
+// the overlap pass after each step reads those and not every resting contact in the world, and
+// can tell when none of them can have changed: Bullet renews a manifold's contacts only in a
+// step where one of its two objects is awake, and otherwise only makes or drops whole manifolds.
+class TriggerDispatcher final : public btCollisionDispatcher {
+ public:
+  using btCollisionDispatcher::btCollisionDispatcher;
+  btPersistentManifold* getNewManifold(const btCollisionObject* b0, const btCollisionObject* b1) override {
+    btPersistentManifold* m = btCollisionDispatcher::getNewManifold(b0, b1);
+    if (IsTriggerPair(b0, b1)) {
+      triggerManifolds_.push_back(m);
+      changed_ = true;
+    }
+    return m;
+  }
+  void releaseManifold(btPersistentManifold* m) override {
+    if (IsTriggerPair(m->getBody0(), m->getBody1())) {
+      auto it = std::find(triggerManifolds_.begin(), triggerManifolds_.end(), m);
+      if (it != triggerManifolds_.end()) {
+        *it = triggerManifolds_.back();
+        triggerManifolds_.pop_back();
+      }
+      changed_ = true;
+    }
+    btCollisionDispatcher::releaseManifold(m);
+  }
+  void clearManifold(btPersistentManifold* m) override {
+    if (IsTriggerPair(m->getBody0(), m->getBody1())) changed_ = true;
+    btCollisionDispatcher::clearManifold(m);
+  }
+
+  const std::vector<btPersistentManifold*>& TriggerManifolds() const { return triggerManifolds_; }
+  // Before a step: whether the step will look at any trigger pair.
+  bool AnyTriggerPairAwake() const {
+    return std::any_of(triggerManifolds_.begin(), triggerManifolds_.end(), [](const btPersistentManifold* m) {
+      return m->getBody0()->isActive() || m->getBody1()->isActive();
+    });
+  }
+  // Whether a trigger manifold was made, dropped or cleared since the last call.
+  bool TakeChanged() { return std::exchange(changed_, false); }
+
+ private:
+  static bool IsTriggerPair(const btCollisionObject* a, const btCollisionObject* b) {
+    return !a->hasContactResponse() || !b->hasContactResponse();
+  }
+  std::vector<btPersistentManifold*> triggerManifolds_;
+  bool changed_ = false;
+};
+
+namespace {
 
 // Bullet damps by (1 - d)^dt per step; this d gives the 1 / (1 + drag * dt) of the fixed step.
 float DampingFor(float drag) {
@@ -137,7 +191,7 @@ PhysicsWorld* PhysicsWorld::Instance() { return State().world.get(); }
 
 PhysicsWorld::PhysicsWorld() {
   config_ = std::make_unique<btDefaultCollisionConfiguration>();
-  dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
+  dispatcher_ = std::make_unique<TriggerDispatcher>(config_.get());
   auto broadphase = std::make_unique<btDbvtBroadphase>();
   // New pairs of moved objects are found once per step, tree against tree, when Bullet computes
   // the overlapping pairs, instead of one tree query per moved object as it moves: the same
@@ -172,8 +226,14 @@ PhysicsWorld::PairKey PhysicsWorld::KeyOf(const Collider& a, const Collider& b) 
   return ka < kb ? PairKey{ka, kb} : PairKey{kb, ka};
 }
 
+PhysicsWorld::Pair* PhysicsWorld::FindOverlap(const PairKey& key) {
+  auto it = std::lower_bound(overlaps_.begin(), overlaps_.end(), key,
+                             [](const auto& o, const PairKey& k) { return o.first < k; });
+  return it != overlaps_.end() && it->first == key ? &it->second : nullptr;
+}
+
 bool PhysicsWorld::IsOverlapping(const Collider& a, const Collider& b) const {
-  return overlaps_.count(KeyOf(a, b)) != 0;
+  return const_cast<PhysicsWorld*>(this)->FindOverlap(KeyOf(a, b)) != nullptr;
 }
 
 // ---- registration -------------------------------------------------------------------
@@ -202,14 +262,11 @@ void PhysicsWorld::RemoveCollider(Collider& c) {
   // The side that stays is told once, now, while the leaving collider still exists.
   const uint64_t key = HandleKey(c.Handle());
   std::vector<Ref<Collider>> survivors;
-  for (auto it = overlaps_.begin(); it != overlaps_.end();) {
-    if (it->first.first == key || it->first.second == key) {
-      if (it->second.entered) survivors.push_back(it->second.a.Get() == &c ? it->second.b : it->second.a);
-      it = overlaps_.erase(it);
-    } else {
-      ++it;
-    }
-  }
+  std::erase_if(overlaps_, [&](const auto& o) {
+    if (o.first.first != key && o.first.second != key) return false;
+    if (o.second.entered) survivors.push_back(o.second.a.Get() == &c ? o.second.b : o.second.a);
+    return true;
+  });
   Ref<Collider> leaving(&c);
   for (auto& s : survivors) {
     Collider* other = s.Get();
@@ -367,8 +424,8 @@ void PhysicsWorld::CreateOwnObject(Collider& c) {
   int flags = btCollisionObject::CF_STATIC_OBJECT;
   if (c.isTrigger_) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
   c.object_->setCollisionFlags(flags);
+  PlaceOwnObject(c);  // before it joins: its bounds are taken from there
   AddToWorld(*c.object_, c.proxy_);
-  PlaceOwnObject(c);
 }
 
 void PhysicsWorld::AddToWorld(btCollisionObject& o, const PhysicsProxy& p) {
@@ -381,7 +438,9 @@ void PhysicsWorld::AddToWorld(btRigidBody& b, const PhysicsProxy& p) {
 // A collider's own object (a static collider, or a trigger) rests like Bullet's static bodies:
 // a pair of two resting objects is not looked at again, and its last contacts stand. An object
 // placed here is awake for the coming step only, so that its new place is tested against
-// everything, resting bodies included; WakePlacedObjectsOnly puts it back to rest after the step.
+// everything, resting bodies included; RestPlacedObjects puts it back to rest after the step.
+// Its bounds are left to the step, which starts by updating those of every awake object
+// (nothing asks the broadphase in between), so a trigger following a body costs one update.
 void PhysicsWorld::PlaceOwnObject(Collider& c) {
   btTransform x;
   if (c.attached_)
@@ -391,7 +450,6 @@ void PhysicsWorld::PlaceOwnObject(Collider& c) {
   btCollisionObject& o = *c.object_;
   o.setWorldTransform(x);
   o.setInterpolationWorldTransform(x);
-  if (o.getBroadphaseHandle()) world_->updateSingleAabb(&o);
   if (!c.awakeForStep_) {
     c.awakeForStep_ = true;
     o.setActivationState(ACTIVE_TAG);
@@ -524,8 +582,8 @@ void PhysicsWorld::UpdateGeometry(Collider& c) {
       auto old = std::move(c.shape_);
       c.shape_ = MakeShape(d);
       c.object_->setCollisionShape(c.shape_.get());
-      AddToWorld(*c.object_, c.proxy_);
       PlaceOwnObject(c);
+      AddToWorld(*c.object_, c.proxy_);
     } else {
       PlaceOwnObject(c);
     }
@@ -549,11 +607,13 @@ void PhysicsWorld::Step() {
   }
   stepping_ = true;
   PreStep();
+  const bool triggerPairsLookedAt = dispatcher_->AnyTriggerPairAwake();
   world_->stepSimulation(kStepSeconds, 0);
   RestPlacedObjects();
   PostStep();
   ++stepCount_;
-  UpdateOverlaps();
+  // A scene whose trigger pairs all rest, none made or dropped, has nothing to report.
+  if (dispatcher_->TakeChanged() || triggerPairsLookedAt) UpdateOverlaps();
   stepping_ = false;
 }
 
@@ -696,27 +756,39 @@ void PhysicsWorld::UpdateOverlaps() {
   // This step's touching trigger pairs, sorted by key; the first contact found for a pair wins.
   auto& now = touching_;
   now.clear();
-  const int manifolds = dispatcher_->getNumManifolds();
-  for (int i = 0; i < manifolds; ++i) {
-    btPersistentManifold* m = dispatcher_->getManifoldByIndexInternal(i);
-    // Every trigger's object has no contact response: solid pairs are passed over on Bullet's
-    // own flags, without a look at the colliders.
-    if (m->getBody0()->hasContactResponse() && m->getBody1()->hasContactResponse()) continue;
+  for (btPersistentManifold* m : dispatcher_->TriggerManifolds()) {
     const PhysicsProxy* pa = ProxyOf(m->getBody0());
     const PhysicsProxy* pb = ProxyOf(m->getBody1());
     if (!pa || !pb || !(pa->trigger || pb->trigger)) continue;
+    const size_t first = now.size();  // the pairs of this manifold (one unless a side is a compound)
     for (int j = 0; j < m->getNumContacts(); ++j) {
       const btManifoldPoint& pt = m->getContactPoint(j);
       if (pt.getDistance() >= 0.0f) continue;
       Collider* ca = ColliderAt(*pa, pt.m_index0);
       Collider* cb = ColliderAt(*pb, pt.m_index1);
       if (!ca || !cb || ca == cb) continue;
-      now.emplace_back(KeyOf(*ca, *cb), Pair{Ref<Collider>(ca), Ref<Collider>(cb), false});
+      const PairKey key = KeyOf(*ca, *cb);
+      if (std::none_of(now.begin() + first, now.end(), [&](const Touch& t) { return t.key == key; }))
+        now.push_back(Touch{key, ca, cb});
     }
   }
-  std::stable_sort(now.begin(), now.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
-  now.erase(std::unique(now.begin(), now.end(), [](const auto& x, const auto& y) { return x.first == y.first; }),
+  std::stable_sort(now.begin(), now.end(), [](const Touch& x, const Touch& y) { return x.key < y.key; });
+  now.erase(std::unique(now.begin(), now.end(), [](const Touch& x, const Touch& y) { return x.key == y.key; }),
             now.end());
+
+  // Pairs that stay keep whether their enter was delivered, and take this step's order of sides.
+  auto keep = [](Pair& pair, const Touch& t) {
+    if (pair.a.Get() != t.a || pair.b.Get() != t.b) {
+      pair.a = Ref<Collider>(t.a);
+      pair.b = Ref<Collider>(t.b);
+    }
+  };
+  // The usual step: the same pairs touch as before, nothing to report.
+  if (now.size() == overlaps_.size() &&
+      std::equal(now.begin(), now.end(), overlaps_.begin(), [](const Touch& t, const auto& o) { return t.key == o.first; })) {
+    for (size_t i = 0; i < now.size(); ++i) keep(overlaps_[i].second, now[i]);
+    return;
+  }
 
   struct Event {
     PairKey key;
@@ -724,26 +796,29 @@ void PhysicsWorld::UpdateOverlaps() {
     bool enter;
   };
   // Walk the known overlaps and this step's in key order: pairs that went apart leave (in key
-  // order), new ones enter (in key order, after every leave). Pairs that stay keep whether their
-  // enter was delivered; the map changes only where a pair came or went.
+  // order), new ones enter (in key order, after every leave).
   std::vector<Event> exits, enters;
+  auto& merged = mergeScratch_;
+  merged.clear();
   auto old = overlaps_.begin();
   auto cur = now.begin();
   while (old != overlaps_.end() || cur != now.end()) {
-    if (cur == now.end() || (old != overlaps_.end() && old->first < cur->first)) {
-      exits.push_back({old->first, old->second, false});
-      old = overlaps_.erase(old);
-    } else if (old == overlaps_.end() || cur->first < old->first) {
-      enters.push_back({cur->first, cur->second, true});
-      overlaps_.emplace_hint(old, cur->first, cur->second);
+    if (cur == now.end() || (old != overlaps_.end() && old->first < cur->key)) {
+      exits.push_back({old->first, std::move(old->second), false});
+      ++old;
+    } else if (old == overlaps_.end() || cur->key < old->first) {
+      Pair pair{Ref<Collider>(cur->a), Ref<Collider>(cur->b), false};
+      enters.push_back({cur->key, pair, true});
+      merged.emplace_back(cur->key, std::move(pair));
       ++cur;
     } else {
-      old->second.a = cur->second.a;
-      old->second.b = cur->second.b;
+      keep(old->second, *cur);
+      merged.emplace_back(old->first, std::move(old->second));
       ++old;
       ++cur;
     }
   }
+  overlaps_.swap(merged);
   std::vector<Event> events = std::move(exits);
   events.insert(events.end(), enters.begin(), enters.end());
 
@@ -753,9 +828,9 @@ void PhysicsWorld::UpdateOverlaps() {
     Collider* b = e.pair.b.Get();
     if (!a || !b || !a->registered_ || !b->registered_) continue;
     if (e.enter) {
-      auto it = overlaps_.find(e.key);
-      if (it == overlaps_.end()) continue;  // one side left the world in an earlier hook
-      it->second.entered = true;
+      Pair* known = FindOverlap(e.key);
+      if (!known) continue;  // one side left the world in an earlier hook
+      known->entered = true;
     } else if (!e.pair.entered) {
       continue;
     }

@@ -24,7 +24,6 @@
 //   overlapping gives a fresh enter at the next step.
 #include <cstddef>
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -34,7 +33,6 @@
 #include "engine/physics/physics_proxy.h"
 
 class btDefaultCollisionConfiguration;
-class btCollisionDispatcher;
 class btBroadphaseInterface;
 class btSequentialImpulseConstraintSolver;
 class btDiscreteDynamicsWorld;
@@ -45,6 +43,7 @@ struct btOverlapFilterCallback;
 namespace engine {
 
 class Application;
+class TriggerDispatcher;
 class Collider;
 class RigidBody;
 class Transform;
@@ -88,6 +87,7 @@ class PhysicsWorld {
     bool entered = false;  // the enter was delivered (an exit is owed)
   };
   static PairKey KeyOf(const Collider& a, const Collider& b);
+  Pair* FindOverlap(const PairKey& key);
 
   // Registration, from the components' enable/disable hooks.
   void AddCollider(Collider& c);
@@ -127,7 +127,7 @@ class PhysicsWorld {
   static Collider* ColliderAt(const PhysicsProxy& p, int index);
 
   std::unique_ptr<btDefaultCollisionConfiguration> config_;
-  std::unique_ptr<btCollisionDispatcher> dispatcher_;
+  std::unique_ptr<TriggerDispatcher> dispatcher_;
   std::unique_ptr<btBroadphaseInterface> broadphase_;
   std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
   std::unique_ptr<btDiscreteDynamicsWorld> world_;
@@ -155,8 +155,15 @@ class PhysicsWorld {
   std::vector<ColliderSlot> colliders_;
   std::vector<Transform*> changed_;  // scratch of PreStep: transforms to clear once mirrored
   std::vector<Collider*> awakeForStep_;  // own objects placed since the last step
-  std::map<PairKey, Pair> overlaps_;
-  std::vector<std::pair<PairKey, Pair>> touching_;  // scratch of UpdateOverlaps, kept for its capacity
+  std::vector<std::pair<PairKey, Pair>> overlaps_;  // sorted by key
+  // Scratch of UpdateOverlaps, kept for its capacity.
+  struct Touch {
+    PairKey key;
+    Collider* a;
+    Collider* b;
+  };
+  std::vector<Touch> touching_;
+  std::vector<std::pair<PairKey, Pair>> mergeScratch_;
 };
 
 namespace physics {

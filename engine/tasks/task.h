@@ -19,49 +19,41 @@
 #include <cstdint>
 #include <exception>
 #include <functional>
-#include <memory>
 #include <utility>
 
 namespace engine {
 
 enum class WaitKind : uint8_t { None, NextFrame, Seconds, SecondsRealtime, EndOfFrame, Until };
 
-// What a suspended task waits for. Plain data: a wait costs no allocation; the WaitUntil
-// predicate, the one wait that carries code, is kept beside it on the promise. The frame the
-// wait began in is kept by the task system.
+// What a suspended task waits for. Plain data, held by the awaiter: the awaiter lives in the
+// task's frame for exactly as long as the wait, so a wait costs no allocation and adds nothing to
+// frames that do not use it.
 struct WaitState {
   WaitKind kind = WaitKind::None;
   bool duringEndOfFrame = false;
-  double target = 0;  // Seconds / SecondsRealtime deadline
+  double target = 0;                                 // Seconds / SecondsRealtime deadline
+  const std::function<bool()>* condition = nullptr;  // Until
 };
 
 class Task {
  public:
+  // Kept to four words: every task's frame carries it, and a pass over many tasks reads one
+  // frame after another, so a small frame is a fast pass.
   struct promise_type {
-    // The fields a resume reads come first, on the frame's first cache line beside the resume
-    // pointer, so a resume touches no more of the frame than a bare coroutine would.
-    WaitState wait;
-    // The outermost task of the chain this one runs nested in (itself when not nested).
-    promise_type* root = this;
-    // On the outermost task: the innermost task of its chain, the one the next resume runs.
-    // Kept up to date as nested tasks begin and end, so a resume needs no walk down the chain.
-    std::coroutine_handle<promise_type> leaf;
+    const WaitState* wait = nullptr;                   // the wait it is suspended on; null: none of ours
+    std::coroutine_handle<promise_type> child;         // the nested task being awaited
     std::coroutine_handle<promise_type> continuation;  // the task awaiting this one
-    std::unique_ptr<std::function<bool()>> predicate;  // WaitUntil only (kept small: frames stay small)
     std::exception_ptr error;
 
-    Task get_return_object() {
-      leaf = std::coroutine_handle<promise_type>::from_promise(*this);
-      return Task(leaf);
-    }
+    Task get_return_object() { return Task(std::coroutine_handle<promise_type>::from_promise(*this)); }
     std::suspend_always initial_suspend() noexcept { return {}; }
     struct FinalAwaiter {
       bool await_ready() noexcept { return false; }
       std::coroutine_handle<> await_suspend(std::coroutine_handle<promise_type> h) noexcept {
-        auto& p = h.promise();
-        if (!p.continuation) return std::noop_coroutine();
-        p.root->leaf = p.continuation;  // the awaiting task is innermost again
-        return p.continuation;
+        auto next = h.promise().continuation;
+        if (!next) return std::noop_coroutine();
+        next.promise().child = {};  // the awaiting task is the innermost again
+        return next;
       }
       void await_resume() noexcept {}
     };
@@ -94,10 +86,8 @@ class Task {
     Handle child;
     bool await_ready() const noexcept { return !child || child.done(); }
     std::coroutine_handle<> await_suspend(Handle parent) noexcept {
-      auto& c = child.promise();
-      c.root = parent.promise().root;
-      c.continuation = parent;
-      c.root->leaf = child;
+      parent.promise().child = child;
+      child.promise().continuation = parent;
       return child;
     }
     void await_resume() {
@@ -132,21 +122,23 @@ namespace detail {
 struct WaitAwaiter {
   WaitState state;
   bool await_ready() const noexcept { return false; }
-  void await_suspend(Task::Handle h) const noexcept { h.promise().wait = state; }
+  void await_suspend(Task::Handle h) const noexcept { h.promise().wait = &state; }
   void await_resume() const noexcept {}
 };
 // The commonest wait holds nothing, so it adds nothing to the task's frame.
+inline constexpr WaitState kNextFrameWait{WaitKind::NextFrame};
 struct NextFrameAwaiter {
   bool await_ready() const noexcept { return false; }
-  void await_suspend(Task::Handle h) const noexcept { h.promise().wait.kind = WaitKind::NextFrame; }
+  void await_suspend(Task::Handle h) const noexcept { h.promise().wait = &kNextFrameWait; }
   void await_resume() const noexcept {}
 };
 struct UntilAwaiter {
-  std::unique_ptr<std::function<bool()>> predicate;
+  std::function<bool()> predicate;
+  WaitState state{WaitKind::Until};
   bool await_ready() const noexcept { return false; }
   void await_suspend(Task::Handle h) noexcept {
-    h.promise().wait.kind = WaitKind::Until;
-    h.promise().predicate = std::move(predicate);
+    state.condition = &predicate;
+    h.promise().wait = &state;
   }
   void await_resume() const noexcept {}
 };

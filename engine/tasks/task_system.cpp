@@ -25,9 +25,8 @@ enum SlotFlags : uint8_t {
 // slot it touches only the frame it resumes, like a loop over bare coroutine handles.
 struct Slot {
   Task root;                       // owns the frames of the task and its nested tasks
-  Task::Handle leaf;               // the innermost task of the chain: the one to resume
   uint64_t frame = 0;              // frame of the last step: a wait never ends in the frame it began
-  WaitKind kind = WaitKind::None;  // the leaf's wait, copied after each step (None once dead)
+  WaitKind kind = WaitKind::None;  // the innermost task's wait, copied after each step (None once dead)
   uint8_t flags = 0;
 };
 
@@ -64,25 +63,30 @@ struct PassClock {
   double realtime;
 };
 
+Task::Handle Innermost(Task::Handle h) {
+  while (h.promise().child) h = h.promise().child;
+  return h;
+}
+
 // Whether the wait of a slot other than a live NextFrame one is over in this pass. A predicate
 // that throws ends the task (predicateFailed).
 bool WaitIsOver(const Slot& slot, const PassClock& clock, bool& predicateFailed) {
   if (slot.flags & kDead) return false;
-  Task::promise_type& p = slot.leaf.promise();
+  const WaitState* w = Innermost(slot.root.RawHandle()).promise().wait;
   switch (slot.kind) {
     case WaitKind::None: return !clock.endOfFrame;
     case WaitKind::EndOfFrame:
-      return clock.endOfFrame && (clock.frame > slot.frame || !p.wait.duringEndOfFrame);
+      return clock.endOfFrame && (clock.frame > slot.frame || !w->duringEndOfFrame);
     default: break;
   }
   if (clock.endOfFrame || clock.frame <= slot.frame) return false;
   switch (slot.kind) {
     case WaitKind::NextFrame: return true;
-    case WaitKind::Seconds: return clock.time + kTimeEpsilon >= p.wait.target;
-    case WaitKind::SecondsRealtime: return clock.realtime + kTimeEpsilon >= p.wait.target;
+    case WaitKind::Seconds: return clock.time + kTimeEpsilon >= w->target;
+    case WaitKind::SecondsRealtime: return clock.realtime + kTimeEpsilon >= w->target;
     case WaitKind::Until:
       try {
-        return p.predicate && *p.predicate && (*p.predicate)();
+        return w->condition && *w->condition && (*w->condition)();
       } catch (...) {
         log::CaughtException("task wait condition", std::current_exception());
         predicateFailed = true;
@@ -117,19 +121,15 @@ void Kill(State& s, size_t i) {
   // Move out first and destroy last: destroying the frame runs destructors that may start or
   // stop tasks (and so move the slots).
   Task doomed = std::move(slot.root);
-  slot.leaf = {};
 }
 
 // Runs one step of the innermost task of slot i. `frame` is the current frame count: the wait the
-// task begins in this step is stamped with it.
+// task begins in this step is stamped with it. Inlined into the pass: the call and its spills cost
+// as much as the rest of a resume.
 [[gnu::always_inline]] inline void Step(State& s, size_t i, uint64_t frame) {
-  Slot& before = s.slots[i];
-  Task::Handle leaf = before.leaf;
-  auto& promise = leaf.promise();
-  // Decided from the slot's copy of the wait, so nothing of the frame is read before the resume.
-  if (before.kind == WaitKind::Until) promise.predicate.reset();
-  promise.wait.kind = WaitKind::None;  // what a step ends on if it suspends on no wait of ours
-  before.flags |= kRunning;
+  Task::Handle leaf = Innermost(s.slots[i].root.RawHandle());
+  leaf.promise().wait = nullptr;  // what a step ends on if it suspends on no wait of ours
+  s.slots[i].flags |= kRunning;
   leaf.resume();
   Slot& slot = s.slots[i];  // the step may have started tasks: the array may have moved
   slot.flags &= ~kRunning;
@@ -139,9 +139,9 @@ void Kill(State& s, size_t i) {
     Kill(s, i);
     return;
   }
-  // Nested tasks may have begun or ended in the step: the root knows the innermost one.
-  slot.leaf = root.promise().leaf;
-  slot.kind = slot.leaf.promise().wait.kind;
+  // Nested tasks may have begun or ended in the step.
+  const WaitState* wait = Innermost(root).promise().wait;
+  slot.kind = wait ? wait->kind : WaitKind::None;
   slot.frame = frame;
   if (slot.flags & kStopRequested) Kill(s, i);
 }
@@ -202,9 +202,7 @@ detail::WaitAwaiter EndOfFrame() {
   s.duringEndOfFrame = S().inEndOfFramePass;
   return {std::move(s)};
 }
-detail::UntilAwaiter WaitUntil(std::function<bool()> predicate) {
-  return {std::make_unique<std::function<bool()>>(std::move(predicate))};
-}
+detail::UntilAwaiter WaitUntil(std::function<bool()> predicate) { return {std::move(predicate)}; }
 
 TaskHandle TaskSystem::Start(Task task, ObjectHandle ownerObject, ObjectHandle startedBy) {
   if (!task.Valid() || task.Done()) return {};
@@ -212,8 +210,7 @@ TaskHandle TaskSystem::Start(Task task, ObjectHandle ownerObject, ObjectHandle s
   const uint64_t id = s.nextId++;
   const size_t index = s.slots.size();
   const uint64_t frame = Time::FrameCount();
-  Task::Handle leaf = task.RawHandle().promise().leaf;
-  s.slots.push_back(Slot{std::move(task), leaf, frame});
+  s.slots.push_back(Slot{std::move(task), frame});
   s.records.push_back(Record{id, ownerObject, startedBy});
   s.byId[id] = index;
   s.byOwner.Add(ownerObject, id);

@@ -93,9 +93,9 @@ struct alignas(64) Hot {
     if (loops >= 0) fastUntil = std::min(fastUntil, duration * loops - kArriveEpsilon);
   }
 
-  double position = 0;     // over all loops, without the delay
-  double invDuration = 0;  // tweens: 1 / duration (0 for a zero duration)
-  double loopStart = 0;    // position where the current loop (lastLoop) began
+  double position = 0;   // over all loops, without the delay
+  double duration = 0;   // one loop; sequences: set when laid out
+  double loopStart = 0;  // position where the current loop (lastLoop) began
   double fastUntil = -kInfinity;  // see SetWindow
   tween_detail::ApplyInSlot apply = nullptr;  // null for sequences
   ObjectHandle target;
@@ -107,12 +107,12 @@ struct alignas(64) Hot {
   bool realtime = false;
   bool hasTarget = false;
   bool hasStepCallback = false;  // OnStepComplete set: loop changes go through the general update
-  // ---- second line ----
-  double duration = 0;  // one loop; sequences: set when laid out
+  // ---- second line: what only a tween's own write needs ----
+  double invDuration = 0;  // 1 / duration (0 for a zero duration)
   alignas(tween_detail::kInlinePluginAlign) unsigned char pluginStorage[tween_detail::kInlinePluginBytes];
 };
 static_assert(sizeof(Hot) == 128, "a tween's hot part is meant to span exactly two cache lines");
-static_assert(offsetof(Hot, duration) == 64, "what a running tween's update reads fits the first cache line");
+static_assert(offsetof(Hot, invDuration) == 64, "what every update reads fits the first cache line");
 
 // The rest of a tween or sequence: flags, options and callbacks the general update reads. A node
 // starts a cache line, with what a running sequence and its children read every frame first.
