@@ -71,6 +71,7 @@ process_row() {
 echo "| measure | benchmark | now | floor in the same run | ratio |"
 echo "|---|---|---|---|---|"
 row core_bench 'BM_TaskResumeNextFrame' 'task resume (raw coroutine resume)'
+row core_bench 'BM_TaskFrameBothPasses' 'task resume, both passes of a frame (raw coroutine resume)'
 row core_bench 'BM_StopTasksOfEachObject' "ending 1000 objects' tasks, beside 0 / 10 000 other tasks (destroying bare coroutine frames)"
 row tween_bench 'BM_UpdateValueTweens/10000' 'float tween update (hand-written out-quad loop)'
 row tween_bench 'BM_UpdateTransformTweens/10000' 'transform tween update, world position (hand-written loop, same writes)'
@@ -82,6 +83,7 @@ row render_bench 'BM_InterfaceDrawList_' 'interface draw list of the windowed fr
 row render_bench 'BM_TransformWorldMatrices' 'world matrices of a 32-deep rig, still / root moving (stored / composed by hand)'
 row world_bench 'BM_ThousandChasingVictims_FixedStep/chasing:1' '1000 chasing victims, one fixed step'
 row world_bench 'BM_ThousandChasingVictims_VersusRawBullet' '1000 chasing victims, taking turns with raw Bullet (same bodies and forces)'
+row world_bench 'BM_ChaseLevel_LoadAndUnload/victims:1000' 'loading + unloading the 1000-victim chase level'
 row autoplay_bench 'BM_StartupHeadlessOneFrame' 'start-up, headless, one frame (SDL_Init(0) + quit)'
 process_row 'start-up, headless, one frame, whole process (a process doing SDL_Init(0) + quit)' $((reps * 2))
 row autoplay_bench 'BM_AutoplayedLevel' 'autoplayed first level, headless' game_over_wall

@@ -68,74 +68,70 @@ void Call(Component& c, const char* hook, Fn fn) {
 
 // Position of a component in the hierarchy: the scene's load order and the sibling indices
 // from the root down (a parent's path is a prefix of its children's, so it sorts first),
-// then the component's index on its object. Paths are worked out once per object and sibling
-// indices once per parent for a whole sort, so sorting a big batch (a level's worth of objects
-// under one parent) stays linear.
-class HierarchyKeys {
+// then the component's index on its object.
+struct HierarchyKey {
+  std::vector<int> path;
+  int componentIndex = 0;
+  bool operator<(const HierarchyKey& o) const {
+    if (path != o.path) return path < o.path;
+    return componentIndex < o.componentIndex;
+  }
+};
+
+// Sibling indices for one sort. A short sibling list is searched (cheap, nothing stored); a long
+// one (a level's worth of objects under one parent, or of scene roots) is indexed once, so sorting
+// a big batch stays linear instead of searching the list again for every component below it.
+class SiblingIndices {
  public:
-  const std::vector<int>& PathOf(SceneObject& o) {
-    auto [it, added] = paths_.try_emplace(&o);
-    std::vector<int>& path = it->second;  // references into the maps stay valid as they grow
-    if (!added) return path;
-    if (Scene* s = o.GetScene()) path.push_back(static_cast<int>(SceneManager::LoadOrderOf(*s)));
-    const std::vector<int>& chain = ChainOf(o.transform());
-    path.insert(path.end(), chain.begin(), chain.end());
-    return path;
+  int Of(Transform& t) {
+    Transform* parent = t.Parent();
+    Scene* scene = parent ? nullptr : t.gameObject().GetScene();
+    if (!parent && !scene) return -1;
+    const size_t count = parent ? parent->Children().size() : static_cast<size_t>(scene->RootCount());
+    if (count <= kSearchedUpTo) return t.GetSiblingIndex();
+    auto found = indexed_.find(&t);
+    if (found != indexed_.end()) return found->second;
+    if (parent) {
+      const auto& children = parent->Children();
+      for (size_t i = 0; i < children.size(); ++i) indexed_.try_emplace(children[i], static_cast<int>(i));
+    } else {
+      const auto roots = scene->RootObjects();
+      for (size_t i = 0; i < roots.size(); ++i) indexed_.try_emplace(&roots[i]->transform(), static_cast<int>(i));
+    }
+    return indexed_.try_emplace(&t, -1).first->second;  // -1: not among its siblings
   }
 
  private:
-  // Sibling indices from the root down to t.
-  const std::vector<int>& ChainOf(Transform& t) {
-    auto [it, added] = chains_.try_emplace(&t);
-    std::vector<int>& chain = it->second;
-    if (!added) return chain;
-    if (Transform* parent = t.Parent()) chain = ChainOf(*parent);
-    chain.push_back(SiblingIndexOf(t));
-    return chain;
-  }
-  int SiblingIndexOf(Transform& t) {
-    auto found = siblingIndex_.find(&t);
-    if (found != siblingIndex_.end()) return found->second;
-    if (Transform* parent = t.Parent()) {
-      const auto& children = parent->Children();
-      for (size_t i = 0; i < children.size(); ++i) siblingIndex_.try_emplace(children[i], static_cast<int>(i));
-    } else if (Scene* s = t.gameObject().GetScene()) {
-      const auto roots = s->RootObjects();
-      for (size_t i = 0; i < roots.size(); ++i) siblingIndex_.try_emplace(&roots[i]->transform(), static_cast<int>(i));
-    }
-    auto [it, added] = siblingIndex_.try_emplace(&t, -1);  // not among its siblings
-    return it->second;
-  }
-
-  std::unordered_map<const SceneObject*, std::vector<int>> paths_;
-  std::unordered_map<const Transform*, std::vector<int>> chains_;
-  std::unordered_map<const Transform*, int> siblingIndex_;
+  static constexpr size_t kSearchedUpTo = 32;
+  std::unordered_map<const Transform*, int> indexed_;
 };
 
-int ComponentIndexOf(Component& c) {
-  const auto& comps = c.gameObject().Components();
+HierarchyKey KeyOf(Component& c, SiblingIndices& siblings) {
+  HierarchyKey key;
+  SceneObject& o = c.gameObject();
+  const auto& comps = o.Components();
   for (size_t i = 0; i < comps.size(); ++i)
-    if (comps[i].get() == &c) return static_cast<int>(i);
-  return 0;
+    if (comps[i].get() == &c) key.componentIndex = static_cast<int>(i);
+  for (Transform* t = &o.transform(); t; t = t->Parent()) key.path.push_back(siblings.Of(*t));
+  if (Scene* s = o.GetScene()) key.path.push_back(static_cast<int>(SceneManager::LoadOrderOf(*s)));
+  std::reverse(key.path.begin(), key.path.end());
+  return key;
 }
 
 void SortByOrder(std::vector<Ref<Component>>& list) {
   struct Keyed {
     int order;
-    const std::vector<int>* path;
-    int componentIndex;
+    HierarchyKey key;
     Ref<Component> ref;
   };
-  HierarchyKeys keys;
+  SiblingIndices siblings;
   std::vector<Keyed> keyed;
   keyed.reserve(list.size());
   for (auto& r : list)
-    if (Component* c = r.Get())
-      keyed.push_back({c->ExecutionOrderValue(), &keys.PathOf(c->gameObject()), ComponentIndexOf(*c), r});
+    if (Component* c = r.Get()) keyed.push_back({c->ExecutionOrderValue(), KeyOf(*c, siblings), r});
   std::stable_sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) {
     if (a.order != b.order) return a.order < b.order;
-    if (*a.path != *b.path) return *a.path < *b.path;
-    return a.componentIndex < b.componentIndex;
+    return a.key < b.key;
   });
   list.clear();
   for (auto& k : keyed) list.push_back(k.ref);

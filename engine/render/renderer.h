@@ -3,6 +3,7 @@
 // Switching it off (SetEnabled(false), the component's own enabled flag) hides the
 // mesh without touching the object, its children or its other components; a renderer
 // is drawn when it is enabled and its object is active in the hierarchy.
+#include <cstddef>
 #include <vector>
 
 #include "engine/core/component.h"
@@ -31,7 +32,9 @@ class Renderer : public Component {
   void OnDisable() final;
 
  private:
+  static void CloseHoles();
   engine::Color color_{1, 1, 1, 1};
+  size_t visibleSlot_ = 0;  // place in the visible list while enabled
 };
 
 // The scene's light: one directional light plus an ambient term (Lambert shading).

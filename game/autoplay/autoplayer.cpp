@@ -116,8 +116,6 @@ void Autoplayer::TapButton(const char* operation) {
 }
 
 bool Autoplayer::PressOnInputCanvas() {
-  auto* canvas = engine::FindObjectOfType<InputCanvas>();
-  if (!canvas) return false;
   const float w = static_cast<float>(engine::Screen::Width());
   const float h = static_cast<float>(engine::Screen::Height());
   // The middle of the screen first; buttons sit at the edges.
@@ -126,7 +124,9 @@ bool Autoplayer::PressOnInputCanvas() {
   const std::vector<engine::Graphic*> tops = engine::EventSystem::RaycastTopEach(spots);
   for (size_t i = 0; i < tops.size(); ++i) {
     const engine::Vec2 at = spots[i];
-    if (!IsUnder(ObjectOf(tops[i]), canvas->gameObject())) continue;
+    // Under the input canvas (the game has one): found from the touch up, not by a search of
+    // every object.
+    if (!tops[i] || !tops[i]->gameObject().GetComponentInParent<InputCanvas>()) continue;
     finger_ = at;
     Push(PointerEventType::Down, at);
     down_ = true;

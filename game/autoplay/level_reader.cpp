@@ -142,6 +142,8 @@ std::optional<LevelView> LevelReader::Read() {
   if (auto* hands = runner->HandsController())
     view.runner.belts = BeltsIn(hands->leftHand.Get()) + BeltsIn(hands->rightHand.Get());
 
+  view.objects.reserve(thefts_.size() + victims_.size() + traps_.size() + ziplines_.size() + ends_.size() +
+                       sawObjects_.size());
   auto add = [&](RoadObjectKind kind, const Extent& e, bool worth) {
     RoadObject o;
     o.kind = kind;

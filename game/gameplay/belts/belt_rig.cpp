@@ -52,7 +52,11 @@ void BeltRig::LerpMovement() {
   const engine::Vec3 t = target->Position();
   const float y = engine::Lerp(tr.Position().y, t.y - kHangDrop, kHangLerp);
   tr.SetPosition(engine::Vec3Right * t.x + engine::Vec3Up * y + engine::Vec3Forward * t.z);
-  tr.SetRotation(target->Rotation());
+  // The target's world rotation composed from its parent's, the product Rotation() gives, but
+  // without building the target's whole world matrix: the rig before this one has just moved,
+  // which dropped its cached matrix, and nothing else reads it during a step.
+  engine::Transform* targetParent = target->Parent();
+  tr.SetRotation(targetParent ? targetParent->Rotation() * target->LocalRotation() : target->LocalRotation());
 }
 
 void BeltRig::OnDisable() { engine::Tweens::Kill(&ThisTr()); }

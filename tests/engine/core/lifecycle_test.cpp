@@ -417,3 +417,32 @@ TEST(Lifecycle, ClassWithoutATickStillGetsItsLateTickAndItsSubclassTicks) {
   twice.insert(twice.end(), frame.begin(), frame.end());
   EXPECT_EQ(Journal(), twice);
 }
+
+// A batch over many siblings (more than a short list) still runs in hierarchy order, which is
+// sibling order, not creation order: under one parent and among a scene's roots.
+TEST(Lifecycle, BatchOverManySiblingsFollowsSiblingOrder) {
+  for (bool underParent : {true, false}) {
+    SCOPED_TRACE(underParent ? "children of one parent" : "scene roots");
+    engine::Application app;
+    Journal().clear();
+    std::vector<SceneObject*> made;
+    {
+      engine::ActivationBatch batch;
+      SceneObject* parent = underParent ? SceneObject::Create("Parent") : nullptr;
+      for (int i = 0; i < 40; ++i) {
+        made.push_back(SceneObject::Create(std::to_string(i), parent ? &parent->transform() : nullptr));
+        made.back()->AddComponent<Recorder>();
+      }
+      made[39]->transform().SetAsFirstSibling();
+      made[5]->transform().SetSiblingIndex(20);
+    }
+    Strings expected;
+    std::vector<SceneObject*> bySibling(made.size());
+    for (SceneObject* o : made) bySibling[o->transform().GetSiblingIndex()] = o;
+    for (SceneObject* o : bySibling) expected.push_back("create " + o->Name());
+    Strings creates;
+    for (auto& line : Journal())
+      if (line.rfind("create ", 0) == 0) creates.push_back(line);
+    EXPECT_EQ(creates, expected);
+  }
+}

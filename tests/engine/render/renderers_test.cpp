@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "engine/anim/blend_shapes.h"
 #include "engine/app/application.h"
@@ -125,6 +127,29 @@ TEST(RendererTest, VisibleWhileEnabledOnAnActiveObject) {
   EXPECT_TRUE(visible());
   DestroyImmediate(o);
   EXPECT_TRUE(Renderer::AllVisible().empty());
+}
+
+// Switched off in any mix (one, most, then back on), the others stay in the order they were
+// switched on; one switched on again joins at the end.
+TEST(RendererTest, VisibleListKeepsTheOrderOfSwitchingOn) {
+  Application app;
+  std::vector<ShapeRenderer*> r;
+  for (int i = 0; i < 8; ++i)
+    r.push_back(&SceneObject::Create(std::to_string(i))->AddComponent<ShapeRenderer>(PrimitiveType::Box));
+  auto order = [] {
+    std::string names;
+    for (Renderer* v : Renderer::AllVisible()) names += v->gameObject().Name();
+    return names;
+  };
+  r[2]->SetEnabled(false);
+  EXPECT_EQ(order(), "0134567");
+  for (int i : {0, 3, 5, 6, 7}) r[i]->SetEnabled(false);  // more holes than renderers
+  r[2]->SetEnabled(true);
+  r[6]->SetEnabled(true);
+  EXPECT_EQ(order(), "1426");
+  DestroyImmediate(&r[4]->gameObject());
+  r[0]->SetEnabled(true);
+  EXPECT_EQ(order(), "1260");
 }
 
 TEST(NullRendererTest, DrawsNothingAndReportsAScreenshotItCannotTake) {

@@ -448,8 +448,12 @@ TEST_F(TweenTest, ChangesMadeByACallbackMidPassReachTweensStillToUpdate) {
     EXPECT_EQ(after.sets - afterAtAct, 0);
     EXPECT_EQ(firstTween.IsActive(), c.activeAfterwards);
     EXPECT_EQ(afterTween.IsActive(), c.activeAfterwards);
-    if (!std::isnan(c.firstEnd)) EXPECT_FLOAT_EQ(first.v, c.firstEnd);
-    if (!std::isnan(c.afterEnd)) EXPECT_FLOAT_EQ(after.v, c.afterEnd);
+    if (!std::isnan(c.firstEnd)) {
+      EXPECT_FLOAT_EQ(first.v, c.firstEnd);
+    }
+    if (!std::isnan(c.afterEnd)) {
+      EXPECT_FLOAT_EQ(after.v, c.afterEnd);
+    }
     Tweens::KillAll();
   }
 }

@@ -102,6 +102,23 @@ TEST_F(GameplayTest, TheFinishedBeltHangsStraightDownFromItsFirstRig) {
   }
 }
 
+TEST_F(GameplayTest, TheHangingChainTurnsWithTheRunner) {
+  Runner runner = MakeRunner(Vec3(0, 0, 0));
+  Victim victim = MakeVictim(Vec3(1.0f, 0, 0.5f));
+  victim.controller->OnBeltStealing(runner.player);
+  ASSERT_TRUE(RunUntil([&] { return victim.path->unsolvedRigCount == 12; }, 20));
+  Frames(60);
+  auto& rigs = victim.path->beltRigs;
+  const engine::Quat before = rigs[0]->ThisTr().Rotation();
+  runner.object->transform().SetRotation(engine::AngleAxis(30.0f, engine::Vec3Up));
+  Frames(1);
+  // Each rig took the rotation of the one before it, down from the first, which turned with the runner.
+  const engine::Quat first = rigs[0]->ThisTr().Rotation();
+  EXPECT_LT(std::fabs(glm::dot(first, before)), 0.99f);
+  for (int i = 1; i < 12; ++i)
+    EXPECT_GT(std::fabs(glm::dot(rigs[i]->ThisTr().Rotation(), first)), 1.0f - 1e-5f) << i;
+}
+
 TEST_F(GameplayTest, NothingOfABeltOutlivesItsLevel) {
   auto* level = engine::SceneObject::Create("Level");
   Runner runner = MakeRunner(Vec3(0, 0, 0));
