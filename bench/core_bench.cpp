@@ -73,6 +73,38 @@ void BM_TaskResumeNextFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_TaskResumeNextFrame)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
+// The same tasks through both passes of a frame, as the Application runs them: the end-of-frame
+// pass, with no task waiting on the end of the frame, has nothing to resume.
+void BM_TaskFrameBothPasses(benchmark::State& state) {
+  engine::EngineLog::SetStderrEnabled(false);
+  const int tasks = static_cast<int>(state.range(0));
+  int counter = 0, rawCounter = 0;
+  engine::Application app;
+  for (int i = 0; i < tasks; ++i) engine::Scheduler::Run(Forever(&counter));
+  std::vector<std::coroutine_handle<>> raw;
+  for (int i = 0; i < tasks; ++i) raw.push_back(RawForever(&rawCounter).handle);
+  bench::PairedTiming timing;
+  double frameTime = 0;
+  for (auto _ : state) {
+    timing.Run(
+        [&] {
+          frameTime += 1.0 / 60;
+          engine::Time::BeginFrame(1.0 / 60, frameTime);
+          engine::TaskSystem::ResumePass(false);
+          engine::TaskSystem::ResumePass(true);
+        },
+        [&] {
+          for (auto h : raw) h.resume();
+        });
+  }
+  if (counter != rawCounter + tasks) state.SkipWithError("tasks and bare coroutines ran a different number of steps");
+  timing.Report(state, tasks);
+  state.SetItemsProcessed(state.iterations() * tasks);
+  engine::Scheduler::StopAll();
+  for (auto h : raw) h.destroy();
+}
+BENCHMARK(BM_TaskFrameBothPasses)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
 struct TaskHost : engine::Component {};
 
 // Ends the tasks of `objects` objects, one task each started by the object's component, beside

@@ -71,6 +71,7 @@ process_row() {
 echo "| measure | benchmark | now | floor in the same run | ratio |"
 echo "|---|---|---|---|---|"
 row core_bench 'BM_TaskResumeNextFrame' 'task resume (raw coroutine resume)'
+row core_bench 'BM_TaskFrameBothPasses' 'task resume, both passes of a frame (raw coroutine resume)'
 row core_bench 'BM_StopTasksOfEachObject' "ending 1000 objects' tasks, beside 0 / 10 000 other tasks (destroying bare coroutine frames)"
 row tween_bench 'BM_UpdateValueTweens/10000' 'float tween update (hand-written out-quad loop)'
 row tween_bench 'BM_UpdateTransformTweens/10000' 'transform tween update, world position (hand-written loop, same writes)'

@@ -288,6 +288,7 @@ void PhysicsWorld::AddBody(RigidBody& b) {
   b.body_ = std::make_unique<btRigidBody>(info);
   b.index_ = bodies_.size();
   bodies_.push_back(BodySlot{&b, b.body_.get(), &b.transform()});
+  bodies_.back().queued = true;
   b.world_ = this;
   b.body_->setUserPointer(&b.proxy_);
   // Gravity is set per body (use-gravity flag). No gyroscopic term: like the engines the game
@@ -520,6 +521,7 @@ void PhysicsWorld::ReaddBody(RigidBody& b) {
 void PhysicsWorld::ApplyBodySettings(RigidBody& b) {
   btRigidBody* rb = b.body_.get();
   if (!rb) return;
+  b.Queue();  // it may wake the body
   const bool kinematic = b.kinematic_;
   b.proxy_.kind = kinematic ? Kind::Kinematic : Kind::Dynamic;
   for (Collider* t : b.triggers_) t->proxy_.kind = b.proxy_.kind;
@@ -627,7 +629,7 @@ void PhysicsWorld::PreStep() {
     const bool placed = s.transform->HasChanged();
     if (placed) changed_.push_back(s.transform);
     s.moved = false;
-    if (!s.queued && !placed && !s.triggersStale && !s.bt->isActive()) continue;
+    if (!s.queued && !placed && !s.triggersStale && !s.awake) continue;
     s.queued = false;
     RigidBody& b = *s.body;
     if (b.shapeDirty_) RebuildBody(b);
@@ -726,7 +728,8 @@ void PhysicsWorld::ApplyForces(BodySlot& s) {
 void PhysicsWorld::PostStep() {
   for (BodySlot& s : bodies_) {
     btRigidBody* rb = s.bt;
-    if (!s.moved && !rb->isActive()) continue;
+    s.awake = rb->isActive();
+    if (!s.moved && !s.awake) continue;
     RigidBody* b = s.body;
     if (!b->kinematic_) {
       const btVector3& lf = rb->getLinearFactor();

@@ -147,7 +147,8 @@ class PhysicsWorld {
     RigidBody* body;
     btRigidBody* bt;
     Transform* transform;
-    bool queued = false;         // requests or a shape rebuild wait for the next step
+    bool queued = false;         // requests, a wake-up or a shape rebuild wait for the next step
+    bool awake = false;          // awake after the last step
     bool moved = false;          // placed or pushed in this step's PreStep
     bool triggersStale = false;  // moved in the last step: its triggers are at the pose before
   };

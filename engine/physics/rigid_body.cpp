@@ -78,6 +78,7 @@ void RigidBody::SetVelocity(const Vec3& velocity) {
   if (kinematic_) return;  // a kinematic body's velocity comes from its moves
   body_->setLinearVelocity(ToBt(velocity) * body_->getLinearFactor());
   body_->activate(true);
+  Queue();
 }
 Vec3 RigidBody::AngularVelocity() const {
   return body_ ? FromBt(body_->getAngularVelocity()) : pendingAngularVelocity_;
@@ -90,10 +91,13 @@ void RigidBody::SetAngularVelocity(const Vec3& velocity) {
   if (kinematic_) return;
   body_->setAngularVelocity(ToBt(velocity) * body_->getAngularFactor());
   body_->activate(true);
+  Queue();
 }
 bool RigidBody::IsSleeping() const { return body_ && !body_->isActive(); }
 void RigidBody::WakeUp() {
-  if (body_) body_->activate(true);
+  if (!body_) return;
+  body_->activate(true);
+  Queue();
 }
 
 void RigidBody::MovePosition(const Vec3& worldPosition) {

@@ -108,7 +108,7 @@ class RigidBody final : public Component {
   void OnEnable() override;
   void OnDisable() override;
   void ClearRequests();
-  // A request was made: the next step looks at this body even if it rests.
+  // A request was made or the body was woken: the next step looks at it even if it rested.
   void Queue();
 
   float mass_ = 1.0f;

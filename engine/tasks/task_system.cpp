@@ -49,6 +49,10 @@ struct State {
   uint64_t nextId = 1;
   int passDepth = 0;
   size_t dead = 0;  // slots killed but not yet swept out
+  // Whether a task may wait on EndOfFrame: set when such a wait is made, and by the end-of-frame
+  // pass for a wait it leaves pending. Without one the end-of-frame pass has nothing to resume
+  // and skips its walk over every task; kept out of the steps so that they pay nothing for it.
+  bool endOfFrameWaitsPending = false;
   bool inEndOfFramePass = false;
 };
 State& S() {
@@ -169,6 +173,35 @@ void SweepIfWorthIt(State& s) {
   if (s.passDepth == 0 && s.dead * 2 > s.slots.size()) Sweep(s);
 }
 
+// One pass over the tasks, in start order. Made once per kind of pass, so the frame walk carries
+// no test of which pass it is.
+template <bool kEndOfFrame>
+void RunPass(State& s, const PassClock& clock) {
+  const size_t n = s.slots.size();  // tasks started during the pass wait for the next one
+  for (size_t i = 0; i < n; ++i) {
+    const Slot& slot = s.slots[i];
+    // NextFrame is decided here from the slot alone; dead slots carry None and take the slow path.
+    if (slot.kind == WaitKind::NextFrame) {
+      if (!kEndOfFrame && slot.frame < clock.frame) Step(s, i, clock.frame);
+      continue;
+    }
+    if (slot.kind == WaitKind::Until && !(slot.flags & kDead)) {
+      bool ended = false;
+      if (!UntilIsOver(s, i, clock, ended)) {
+        if (ended) Kill(s, i);
+        continue;
+      }
+    } else {
+      bool failed = false;
+      if (!WaitIsOver(slot, clock, failed)) {
+        if (kEndOfFrame && slot.kind == WaitKind::EndOfFrame) s.endOfFrameWaitsPending = true;
+        continue;
+      }
+    }
+    Step(s, i, clock.frame);
+  }
+}
+
 void StopAll(std::vector<uint64_t> ids) {
   for (auto id : ids) TaskSystem::Stop(TaskHandle{id});
 }
@@ -199,7 +232,9 @@ detail::WaitAwaiter WaitSecondsRealtime(double seconds) {
 detail::WaitAwaiter EndOfFrame() {
   WaitState s;
   s.kind = WaitKind::EndOfFrame;
-  s.duringEndOfFrame = S().inEndOfFramePass;
+  auto& state = S();
+  s.duringEndOfFrame = state.inEndOfFramePass;
+  state.endOfFrameWaitsPending = true;
   return {std::move(s)};
 }
 detail::UntilAwaiter WaitUntil(std::function<bool()> predicate) { return {std::move(predicate)}; }
@@ -252,27 +287,20 @@ size_t TaskSystem::Count() { return S().byId.size(); }
 
 void TaskSystem::ResumePass(bool endOfFrame) {
   auto& s = S();
+  if (endOfFrame) {
+    if (!s.endOfFrameWaitsPending) {
+      if (s.passDepth == 0) Sweep(s);
+      return;
+    }
+    s.endOfFrameWaitsPending = false;  // waits made or left pending in this pass set it again
+  }
   s.inEndOfFramePass = endOfFrame;
   ++s.passDepth;
   const PassClock clock{Time::FrameCount(), endOfFrame, Time::TimeSinceStart(), Time::RealtimeSinceStartup()};
-  const size_t n = s.slots.size();  // tasks started during the pass wait for the next one
-  for (size_t i = 0; i < n; ++i) {
-    const Slot& slot = s.slots[i];
-    // NextFrame is decided here from the slot alone; dead slots carry None and take the slow path.
-    if (slot.kind == WaitKind::NextFrame) {
-      if (endOfFrame || slot.frame >= clock.frame) continue;
-    } else if (slot.kind == WaitKind::Until && !(slot.flags & kDead)) {
-      bool ended = false;
-      if (!UntilIsOver(s, i, clock, ended)) {
-        if (ended) Kill(s, i);
-        continue;
-      }
-    } else {
-      bool failed = false;
-      if (!WaitIsOver(slot, clock, failed)) continue;
-    }
-    Step(s, i, clock.frame);
-  }
+  if (endOfFrame)
+    RunPass<true>(s, clock);
+  else
+    RunPass<false>(s, clock);
   --s.passDepth;
   s.inEndOfFramePass = false;
   if (s.passDepth == 0) Sweep(s);

@@ -4,6 +4,8 @@
 #include <cstring>
 #include <fstream>
 #include <set>
+#include <string>
+#include <unordered_map>
 #include <utility>
 
 #include "engine/core/scene_object.h"
@@ -90,10 +92,22 @@ void Image::SetSprite(std::string contentPath) {
   sprite_ = std::move(contentPath);
   spriteSize_ = Vec2(0.0f);
   if (sprite_.empty()) return;
+  // A picture's size is read once per application: every image of every copy of a template names
+  // the same few pictures, and the renderer keeps the texture it first loaded for a file anyway.
+  struct PictureSizes {
+    std::unordered_map<std::string, Vec2> byFile;
+  };
+  auto& sizes = EngineState::Current().Get<PictureSizes>().byFile;
+  const std::string file = ui_detail::ResolveContentFile(sprite_);
+  if (auto it = sizes.find(file); it != sizes.end()) {
+    spriteSize_ = it->second;
+    return;
+  }
   int w = 0, h = 0;
   std::string why;
-  if (ReadPngSize(ui_detail::ResolveContentFile(sprite_), &w, &h, &why)) {
+  if (ReadPngSize(file, &w, &h, &why)) {
     spriteSize_ = Vec2(static_cast<float>(w), static_cast<float>(h));
+    sizes.emplace(file, spriteSize_);
     return;
   }
   // Each missing picture is reported once per application.

@@ -79,7 +79,7 @@ class Image final : public Graphic {
   // Fits the picture inside the rectangle keeping its width:height (centred).
   bool PreserveAspect() const { return preserveAspect_; }
   void SetPreserveAspect(bool v) { preserveAspect_ = v; }
-  // Picture size in pixels (0, 0 when none or unreadable).
+  // Picture size in pixels (0, 0 when none or unreadable), read from its file once per application.
   Vec2 SpriteSize() const { return spriteSize_; }
   void Populate(UiDrawContext& ctx) override;
 

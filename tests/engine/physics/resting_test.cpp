@@ -128,19 +128,35 @@ TEST_F(RestingBody, OverlapSurvivesRestAndAToggleInOneFrameReentersNextStep) {
   EXPECT_EQ(TakeJournal(), Lines{});
 }
 
-// A sleeping body knocked by a moving neighbour carries its trigger along: the trigger enters
-// the zone on the first step whose starting pose overlaps it (triggers are placed before the
-// step at the body's pose), not a step later and not never.
-TEST_F(RestingBody, BodyWokenByANeighbourReportsOnTheStepItsTriggerArrives) {
+// How a sleeping body is set moving toward the zone (+x).
+enum class Wake { Neighbour, Velocity, Impulse };
+struct WakeCase {
+  const char* name;
+  Wake wake;
+};
+void PrintTo(const WakeCase& c, std::ostream* os) { *os << c.name; }
+class RestingBodyWoken : public RestingBody, public ::testing::WithParamInterface<WakeCase> {};
+
+// A sleeping body set moving carries its trigger along: the trigger enters the zone on the first
+// step whose starting pose overlaps it (triggers are placed before the step at the body's pose),
+// not a step later and not never.
+TEST_P(RestingBodyWoken, ReportsOnTheStepItsTriggerArrives) {
   zone_->transform().SetPosition(Vec3(1.3f, 2.0f, 0));  // Sense reaches it once x > 0.55, the box never
   body_->SetFreezeRotation(true);  // slides without tipping: Sense stays at the body's height
   Settle();
-  SceneObject* ball = SceneObject::Create("Ball");
-  ball->transform().SetPosition(Vec3(-3, 0.5f, 0));
-  ball->AddComponent<SphereCollider>().SetRadius(0.5f);
-  RigidBody& pusher = Body(ball, /*kinematic=*/false, /*gravity=*/false);
-  pusher.SetMass(4.0f);
-  pusher.SetVelocity(Vec3(8, 0, 0));
+  switch (GetParam().wake) {
+    case Wake::Neighbour: {
+      SceneObject* ball = SceneObject::Create("Ball");
+      ball->transform().SetPosition(Vec3(-3, 0.5f, 0));
+      ball->AddComponent<SphereCollider>().SetRadius(0.5f);
+      RigidBody& pusher = Body(ball, /*kinematic=*/false, /*gravity=*/false);
+      pusher.SetMass(4.0f);
+      pusher.SetVelocity(Vec3(8, 0, 0));
+      break;
+    }
+    case Wake::Velocity: body_->SetVelocity(Vec3(5, 0, 0)); break;
+    case Wake::Impulse: body_->AddForce(Vec3(5, 0, 0), ForceMode::VelocityChange); break;
+  }
 
   int overlapStep = -1, enterStep = -1;
   for (int step = 0; step < 100 && enterStep < 0; ++step) {
@@ -150,8 +166,14 @@ TEST_F(RestingBody, BodyWokenByANeighbourReportsOnTheStepItsTriggerArrives) {
     for (const auto& line : Journal())
       if (line == "enter Sense <- Zone") enterStep = step;
   }
-  ASSERT_GE(overlapStep, 0) << "the knocked body never reached the zone";
+  ASSERT_GE(overlapStep, 0) << "the body never reached the zone";
   EXPECT_EQ(enterStep, overlapStep);
 }
+
+INSTANTIATE_TEST_SUITE_P(Ways, RestingBodyWoken,
+                         ::testing::Values(WakeCase{"KnockedByANeighbour", Wake::Neighbour},
+                                           WakeCase{"GivenAVelocity", Wake::Velocity},
+                                           WakeCase{"GivenAnImpulse", Wake::Impulse}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

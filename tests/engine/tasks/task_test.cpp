@@ -595,3 +595,35 @@ TEST(Tasks, WaitConditionMayStopItsOwnTaskOrStartOthers) {
   EXPECT_EQ(trace->destructed, 1);
   EXPECT_FALSE(engine::TaskSystem::IsRunning(*me));
 }
+
+// Waiters on the end of the frame that were stopped, stopped with their object or ended by an
+// exception leave the others waiting on it to resume there, frame after frame.
+TEST(Tasks, EndOfFrameWaitersResumeWhateverEndedBeforeThem) {
+  engine::Application app;
+  engine::LogCapture capture;
+  auto log = std::make_shared<std::vector<std::string>>();
+  auto waitsForTheEnd = [](std::shared_ptr<std::vector<std::string>> l, std::string name) -> Task {
+    for (;;) {
+      co_await engine::EndOfFrame();
+      l->push_back(name);
+    }
+  };
+  auto throwsAtTheEnd = []() -> Task {
+    co_await engine::EndOfFrame();
+    throw std::runtime_error("at the end");
+  };
+  auto* object = engine::SceneObject::Create("Owner");
+  auto stopped = engine::Scheduler::Run(waitsForTheEnd(log, "stopped"));
+  object->AddComponent<Host>().StartTask(waitsForTheEnd(log, "owned"));
+  engine::Scheduler::Run(throwsAtTheEnd());
+  engine::Scheduler::Run(waitsForTheEnd(log, "survivor"));
+  engine::Scheduler::Stop(stopped);
+  object->SetActive(false);
+  for (int frame = 0; frame < 3; ++frame) {
+    SCOPED_TRACE("frame " + std::to_string(frame));
+    log->clear();
+    app.RunFrame();
+    EXPECT_EQ(*log, std::vector<std::string>{"survivor"});
+  }
+  EXPECT_TRUE(capture.Contains(engine::LogType::Exception, "task: at the end"));
+}

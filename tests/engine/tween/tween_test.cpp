@@ -1,6 +1,7 @@
 // Single tweens: clocks, loops, control, ids and targets, capacity, re-entry.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 
@@ -393,6 +394,30 @@ TEST_F(TweenTest, TweensEndingMidRunLeaveTheOthersUpdatingInOrder) {
   EXPECT_EQ(Tweens::Count(), 1);
 }
 
+// The same without callbacks, so that every survivor runs the short path: after the list closes
+// up over the tweens that ended, each one still advances by its own clock, once per frame.
+TEST_F(TweenTest, TweensEndingMidRunLeaveTheOthersOnTheirOwnClock) {
+  const std::vector<int> framesLong = {3, 1, 4, 1, 5, 9, 2, 6};
+  std::vector<float> values(framesLong.size() + 1, 0.0f);
+  auto make = [&](size_t i, int frames) {
+    float* v = &values[i];
+    Tween::To([v] { return *v; }, [v](float x) { *v = x; }, 1.0f, frames / 60.0f).SetEase(Ease::Linear);
+  };
+  for (size_t i = 0; i < framesLong.size(); ++i) make(i, framesLong[i]);
+  const size_t late = framesLong.size();  // made after the second frame, 4 frames long
+  for (int frame = 1; frame <= 9; ++frame) {
+    app.RunFrame();
+    for (size_t i = 0; i < framesLong.size(); ++i)
+      EXPECT_NEAR(values[i], std::min(1.0f, frame / static_cast<float>(framesLong[i])), 1e-5f)
+          << "tween " << i << " at frame " << frame;
+    if (frame > 2) {
+      EXPECT_NEAR(values[late], std::min(1.0f, (frame - 2) / 4.0f), 1e-5f) << "frame " << frame;
+    }
+    if (frame == 2) make(late, 4);
+  }
+  EXPECT_EQ(Tweens::Count(), 0);
+}
+
 // A callback acting on another tween inside an update pass: a tween still to update in that pass
 // sees the change at once, one that already updated sees it from the next pass. Each case runs
 // one subject made before the acting tween and one made after it.
@@ -448,8 +473,12 @@ TEST_F(TweenTest, ChangesMadeByACallbackMidPassReachTweensStillToUpdate) {
     EXPECT_EQ(after.sets - afterAtAct, 0);
     EXPECT_EQ(firstTween.IsActive(), c.activeAfterwards);
     EXPECT_EQ(afterTween.IsActive(), c.activeAfterwards);
-    if (!std::isnan(c.firstEnd)) EXPECT_FLOAT_EQ(first.v, c.firstEnd);
-    if (!std::isnan(c.afterEnd)) EXPECT_FLOAT_EQ(after.v, c.afterEnd);
+    if (!std::isnan(c.firstEnd)) {
+      EXPECT_FLOAT_EQ(first.v, c.firstEnd);
+    }
+    if (!std::isnan(c.afterEnd)) {
+      EXPECT_FLOAT_EQ(after.v, c.afterEnd);
+    }
     Tweens::KillAll();
   }
 }
