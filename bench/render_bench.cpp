@@ -159,6 +159,8 @@ void BM_InterfaceDrawList_FirstLevel(benchmark::State& state) {
   engine::EngineLog::SetStderrEnabled(false);
   engine::Application app(engine::Application::Options{false, 1.0 / 60.0});
   auto platform = engine::InstallEngine(app, /*headless=*/true);
+  // Up to the run the frames build their lists as a window's would (atlases baked as they go).
+  engine::ui::SetDrawListWanted(true);
   testing_support::RegisterGameContentTypes();
   if (!engine::ContentDatabase::Load(BELTRUNNER_SOURCE_DIR "/content") || !engine::SceneManager::LoadScene(0)) {
     state.SkipWithError("the content does not boot");
@@ -174,6 +176,7 @@ void BM_InterfaceDrawList_FirstLevel(benchmark::State& state) {
     engine::PointerInput::Push({engine::PointerEventType::Down, at, 0});
     app.RunFrame();
   }
+  engine::ui::SetDrawListWanted(false);  // from here the timed call builds each frame's list
   int frame = 0;
   RunDrawListPairs(state, [&] {
     const float dx = (frame++ / 90) % 2 == 0 ? 3.0f : -3.0f;

@@ -27,7 +27,10 @@ Vec3 AnimCurve::Evaluate(float t, float period) const {
   }
   float cycles = period > 0 ? t / period : 0.0f;
   Vec3 out;
-  for (int a = 0; a < 3; ++a) out[a] = center[a] + amplitude[a] * std::sin(2.0f * Pi * (frequency[a] * cycles + phase[a]));
+  // Poses mostly swing about one axis: an axis without amplitude is its center (no sine).
+  for (int a = 0; a < 3; ++a)
+    out[a] = amplitude[a] == 0 ? center[a] + 0.0f
+                               : center[a] + amplitude[a] * std::sin(2.0f * Pi * (frequency[a] * cycles + phase[a]));
   return out;
 }
 
@@ -379,6 +382,20 @@ void AnimationController::Advance(float dt) {
   ApplyPoses();
 }
 
+namespace {
+// Euler(degrees) for a bone's offset. An axis at exactly 0 contributes the identity to Euler's
+// product, so a swing about one axis (the usual pose) is that axis's rotation alone: the same
+// quaternion, with two of the three sine-cosine pairs saved per bone and frame.
+Quat OffsetRotation(const Vec3& degrees) {
+  const int turning = (degrees.x != 0) + (degrees.y != 0) + (degrees.z != 0);
+  if (turning > 1) return Euler(degrees);
+  if (degrees.y != 0) return AngleAxis(degrees.y, Vec3Up);
+  if (degrees.x != 0) return AngleAxis(degrees.x, Vec3Right);
+  if (degrees.z != 0) return AngleAxis(degrees.z, Vec3Forward);
+  return QuatIdentity;
+}
+}  // namespace
+
 void AnimationController::ApplyPoses() {
   const AnimState* s = controller && stateIndex_ >= 0 ? &controller->states[stateIndex_] : nullptr;
   float period = s && s->period > 0 ? s->period : 1.0f;
@@ -397,7 +414,7 @@ void AnimationController::ApplyPoses() {
     b.pos = LerpUnclamped(b.fromPos, pos, blend);
     b.rot = LerpUnclamped(b.fromRot, rot, blend);
     b.scl = LerpUnclamped(b.fromScl, scl, blend);
-    tr->SetLocalPositionAndRotation(b.restPosition + b.pos, b.restRotation * Euler(b.rot));
+    tr->SetLocalPositionAndRotation(b.restPosition + b.pos, b.restRotation * OffsetRotation(b.rot));
     tr->SetLocalScale(b.restScale + b.scl);
   }
 }

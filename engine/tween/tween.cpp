@@ -183,6 +183,7 @@ class Manager {
     // Hand out low indices first: they were reserved first.
     std::sort(freeList_.begin(), freeList_.end(), std::greater<uint32_t>());
     active_.reserve(slots);
+    activeHot_.reserve(slots);
     added_.reserve(slots / 4 + 16);
     released_.reserve(slots / 4 + 16);
   }
@@ -212,8 +213,13 @@ class Manager {
     if (updating_)
       added_.push_back(idx);
     else
-      active_.push_back(idx);
+      Activate(idx);
     return idx;
+  }
+
+  void Activate(uint32_t idx) {
+    active_.push_back(idx);
+    activeHot_.push_back(&H(idx));
   }
 
   // A slot back to its fresh state, keeping its generation (so old handles stay stale).
@@ -669,10 +675,10 @@ class Manager {
     while (i < count) {
       try {
         for (; i < count; ++i) {
-          const uint32_t idx = active_[i];
-          Hot& h = H(idx);
+          Hot& h = *activeHot_[i];
           const double step = h.realtime ? unscaledDt : dt;
           if (h.slow == 0 && Advance(h, step)) continue;
+          const uint32_t idx = active_[i];
           const Node& n = N(idx);
           if (!n.alive || n.nested) continue;
           UpdateNode(idx, step);
@@ -705,13 +711,21 @@ class Manager {
       }
       released_.clear();
     }
-    if (activeStale_)
-      active_.erase(std::remove_if(active_.begin(), active_.end(),
-                                   [&](uint32_t i) { return !N(i).alive || N(i).nested; }),
-                    active_.end());
+    if (activeStale_) {
+      size_t kept = 0;
+      for (size_t i = 0; i < active_.size(); ++i) {
+        const Node& n = N(active_[i]);
+        if (!n.alive || n.nested) continue;
+        active_[kept] = active_[i];
+        activeHot_[kept] = activeHot_[i];
+        ++kept;
+      }
+      active_.resize(kept);
+      activeHot_.resize(kept);
+    }
     activeStale_ = false;
     for (uint32_t idx : added_)
-      if (N(idx).alive && !N(idx).nested) active_.push_back(idx);
+      if (N(idx).alive && !N(idx).nested) Activate(idx);
     added_.clear();
   }
 
@@ -741,6 +755,7 @@ class Manager {
     hotChunks_.clear();
     freeList_.clear();
     active_.clear();
+    activeHot_.clear();
     added_.clear();
     released_.clear();
     activeStale_ = false;
@@ -759,6 +774,8 @@ class Manager {
   uint32_t slotCount_ = 0;
   std::vector<uint32_t> freeList_;
   std::vector<uint32_t> active_;
+  // The same entries' hot records: the pass walks these without going through the chunk table.
+  std::vector<Hot*> activeHot_;
   std::vector<uint32_t> added_;
   std::vector<uint32_t> released_;
   int liveTweens_ = 0;

@@ -75,6 +75,10 @@ void Traverse(Transform& t, GroupState state, Canvas& batch, std::vector<UiDrawI
   state = Combine(state, obj);
   for (auto& c : obj.Components()) {
     if (c->IsBeingDestroyed()) continue;
+    // Every element carries a Transform and a LayoutRect (final classes, never graphics): an
+    // exact-type test spares them the cast.
+    const std::type_info& type = typeid(*c);
+    if (type == typeid(Transform) || type == typeid(LayoutRect)) continue;
     auto* g = dynamic_cast<Graphic*>(c.get());
     if (!g || !g->Enabled() || !g->Rect()) continue;
     out.push_back(UiDrawItem{g, &batch, state.alpha, state.interactable, state.blocksRaycasts});

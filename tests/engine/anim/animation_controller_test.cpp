@@ -220,6 +220,36 @@ TEST_F(AnimTest, ResolvedGraphKeepsWhatTheNamesMeant) {
   EXPECT_EQ(anim->CurrentState(), "Never");
 }
 
+// A bone's rotation is its rest rotation times Euler of the pose's offset, however many axes turn.
+TEST_F(AnimTest, PoseRotationIsRestTimesEulerOfTheOffset) {
+  const struct {
+    const char* name;
+    Vec3 degrees;
+  } cases[] = {{"none", Vec3(0, 0, 0)},      {"x only", Vec3(30, 0, 0)},   {"y only", Vec3(0, -75, 0)},
+               {"z only", Vec3(0, 0, 12)},   {"x and z", Vec3(-60, 0, 20)}, {"all three", Vec3(10, 200, -35)}};
+  const Quat rest = Euler(5, 40, -10);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    content.Write("anim/Pose.asset", fmt::format(R"({{"type": "AnimationControllerAsset",
+      "states": [{{"name": "Hold", "poses": [{{"bone": "Body", "rotation": {{"center": [{}, {}, {}]}}}}]}}]}})",
+                                                 c.degrees.x, c.degrees.y, c.degrees.z));
+    std::vector<ContentError> errors;
+    auto pose = std::dynamic_pointer_cast<AnimationControllerAsset>(
+        ContentDatabase(content.Dir()).LoadAssetInto("anim/Pose.asset", errors));
+    ASSERT_TRUE(pose);
+    auto* o = SceneObject::Create("Posed");
+    SceneObject* b = SceneObject::Create("Body", &o->transform());
+    b->transform().SetLocalRotation(rest);
+    auto& a = o->AddComponent<AnimationController>();
+    a.controller = pose;
+    app.RunFrames(2);
+    const Quat want = rest * Euler(c.degrees);
+    const Quat got = b->transform().LocalRotation();
+    for (int i = 0; i < 4; ++i) EXPECT_NEAR(got[i], want[i], 1e-6f) << i;
+    DestroyImmediate(o);
+  }
+}
+
 TEST(BlendShapes, WeightsAreClampedAndIndexed) {
   Application app;
   SceneObject* o = SceneObject::Create("Victim");

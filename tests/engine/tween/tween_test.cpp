@@ -1,6 +1,7 @@
 // Single tweens: clocks, loops, control, ids and targets, capacity, re-entry.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 
@@ -391,6 +392,30 @@ TEST_F(TweenTest, TweensEndingMidRunLeaveTheOthersUpdatingInOrder) {
   }
   for (size_t i = 0; i < framesLong.size(); ++i) EXPECT_FLOAT_EQ(values[i], 1.0f) << i;
   EXPECT_EQ(Tweens::Count(), 1);
+}
+
+// The same without callbacks, so that every survivor runs the short path: after the list closes
+// up over the tweens that ended, each one still advances by its own clock, once per frame.
+TEST_F(TweenTest, TweensEndingMidRunLeaveTheOthersOnTheirOwnClock) {
+  const std::vector<int> framesLong = {3, 1, 4, 1, 5, 9, 2, 6};
+  std::vector<float> values(framesLong.size() + 1, 0.0f);
+  auto make = [&](size_t i, int frames) {
+    float* v = &values[i];
+    Tween::To([v] { return *v; }, [v](float x) { *v = x; }, 1.0f, frames / 60.0f).SetEase(Ease::Linear);
+  };
+  for (size_t i = 0; i < framesLong.size(); ++i) make(i, framesLong[i]);
+  const size_t late = framesLong.size();  // made after the second frame, 4 frames long
+  for (int frame = 1; frame <= 9; ++frame) {
+    app.RunFrame();
+    for (size_t i = 0; i < framesLong.size(); ++i)
+      EXPECT_NEAR(values[i], std::min(1.0f, frame / static_cast<float>(framesLong[i])), 1e-5f)
+          << "tween " << i << " at frame " << frame;
+    if (frame > 2) {
+      EXPECT_NEAR(values[late], std::min(1.0f, (frame - 2) / 4.0f), 1e-5f) << "frame " << frame;
+    }
+    if (frame == 2) make(late, 4);
+  }
+  EXPECT_EQ(Tweens::Count(), 0);
 }
 
 // A callback acting on another tween inside an update pass: a tween still to update in that pass
