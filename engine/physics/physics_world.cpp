@@ -10,6 +10,7 @@
 #include "engine/app/application.h"
 #include "engine/core/scene_object.h"
 #include "engine/log/log.h"
+#include "engine/physics/body_arena.h"
 #include "engine/physics/bullet_math.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/rigid_body.h"
@@ -189,7 +190,7 @@ PhysicsWorld& PhysicsWorld::Get() {
 }
 PhysicsWorld* PhysicsWorld::Instance() { return State().world.get(); }
 
-PhysicsWorld::PhysicsWorld() {
+PhysicsWorld::PhysicsWorld() : bodyArena_(std::make_shared<BodyArena>()) {
   config_ = std::make_unique<btDefaultCollisionConfiguration>();
   dispatcher_ = std::make_unique<TriggerDispatcher>(config_.get());
   auto broadphase = std::make_unique<btDbvtBroadphase>();
@@ -285,7 +286,7 @@ void PhysicsWorld::AddBody(RigidBody& b) {
   b.compound_ = std::make_unique<btCompoundShape>();
   btRigidBody::btRigidBodyConstructionInfo info(b.mass_, nullptr, b.empty_.get(), btVector3(1, 1, 1));
   info.m_startWorldTransform = MakeBt(b.transform().Position(), b.transform().Rotation());
-  b.body_ = std::make_unique<btRigidBody>(info);
+  b.body_ = bodyArena_->Make([&](void* slot) { return new (slot) btRigidBody(info); });
   b.index_ = bodies_.size();
   bodies_.push_back(BodySlot{&b, b.body_.get(), &b.transform()});
   bodies_.back().queued = true;

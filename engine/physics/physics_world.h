@@ -44,6 +44,7 @@ namespace engine {
 
 class Application;
 class TriggerDispatcher;
+class BodyArena;
 class Collider;
 class RigidBody;
 class Transform;
@@ -132,6 +133,7 @@ class PhysicsWorld {
   std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
   std::unique_ptr<btDiscreteDynamicsWorld> world_;
   std::unique_ptr<btOverlapFilterCallback> filter_;
+  std::shared_ptr<BodyArena> bodyArena_;
 
   Vec3 gravity_{0.0f, -9.81f, 0.0f};
   uint64_t stepCount_ = 0;

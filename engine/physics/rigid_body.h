@@ -16,6 +16,7 @@
 
 #include "engine/core/component.h"
 #include "engine/math/math.h"
+#include "engine/physics/body_arena.h"
 #include "engine/physics/physics_proxy.h"
 
 class btRigidBody;
@@ -134,7 +135,7 @@ class RigidBody final : public Component {
   bool shapeDirty_ = false;
   size_t index_ = 0;
   PhysicsWorld* world_ = nullptr;  // while registered
-  std::unique_ptr<btRigidBody> body_;
+  ArenaBody body_;
   std::unique_ptr<btCompoundShape> compound_;
   std::unique_ptr<btEmptyShape> empty_;
   std::vector<Collider*> solids_;    // in compound child order
