@@ -17,6 +17,14 @@ row() {
   "$dir/bench_$bin" --benchmark_filter="$filter" --benchmark_repetitions="$reps" \
     --benchmark_enable_random_interleaving=true --benchmark_report_aggregates_only=true 2>/dev/null |
     awk -v label="$label" -v counter="$counter" '
+      # Counters print with a k/M/G suffix once large: 3.65k is 3650.
+      function plain(v,   last) {
+        last = substr(v, length(v))
+        if (last == "k") return substr(v, 1, length(v) - 1) * 1e3
+        if (last == "M") return substr(v, 1, length(v) - 1) * 1e6
+        if (last == "G") return substr(v, 1, length(v) - 1) * 1e9
+        return v + 0
+      }
       $1 ~ /_median$/ {
         name = $1; sub(/_median$/, "", name)
         measure = $2 " " $3; floor = "-"; ratio = "-"
@@ -24,7 +32,7 @@ row() {
           split($i, kv, "=")
           if (kv[1] == "ns_per_item") measure = kv[2] " ns"
           if (kv[1] == "floor_ns") floor = kv[2] " ns"
-          if (kv[1] == "ratio") ratio = sprintf("%.2f", kv[2])
+          if (kv[1] == "ratio") ratio = sprintf("%.2f", plain(kv[2]))
           if (counter != "" && kv[1] == counter) measure = counter " " kv[2]
         }
         printf "| %s | `%s` | %s | %s | %s |\n", label, name, measure, floor, ratio
