@@ -538,7 +538,7 @@ template <class T>
 ContentTypes::Builder<T> ContentTypes::Component(std::string name) {
   static_assert(std::is_base_of_v<engine::Component, T>, "Component<T>: T must derive from engine::Component");
   ContentClass* c = Add(std::move(name), typeid(T), ContentClassKind::Component);
-  c->createComponent = [] { return std::unique_ptr<engine::Component>(std::make_unique<T>()); };
+  c->createComponent = [] { return std::unique_ptr<engine::Component>(engine::MakeComponent<T>()); };
   c->componentObject = [](engine::Component* p) -> void* {
     return static_cast<void*>(dynamic_cast<T*>(p));
   };

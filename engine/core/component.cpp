@@ -15,11 +15,6 @@ void Component::SetEnabled(bool enabled) { Lifecycle::SetComponentEnabled(*this,
 
 bool Component::IsActiveAndEnabled() const { return enabled_ && owner_ && owner_->ActiveInHierarchy(); }
 
-// A class without its own per-frame hook ends up here once; from then on no pass visits it.
-void Component::OnTick() { Lifecycle::HookNotOverridden(*this, FrameHook::Tick); }
-void Component::OnLateTick() { Lifecycle::HookNotOverridden(*this, FrameHook::LateTick); }
-void Component::OnFixedStep() { Lifecycle::HookNotOverridden(*this, FrameHook::FixedStep); }
-
 int Component::ExecutionOrderValue() const { return ExecutionOrder::Get(std::type_index(typeid(*this))); }
 
 TaskHandle Component::StartTask(Task task) {

@@ -1,9 +1,11 @@
 #pragma once
 // Component: behaviour attached to a SceneObject. The engine drives its hooks in one
-// fixed lifecycle; subclasses override hooks and never call the base versions (reaching the base
-// per-frame hook tells the engine that the class has none, and the passes stop visiting it).
+// fixed lifecycle; subclasses override hooks and never call the base versions.
+#include <concepts>
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <utility>
 
 #include "engine/core/object.h"
 #include "engine/tasks/task.h"
@@ -51,9 +53,9 @@ class Component : public Object {
   virtual void OnCreate() {}
   virtual void OnEnable() {}
   virtual void OnStart() {}
-  virtual void OnTick();
-  virtual void OnLateTick();
-  virtual void OnFixedStep();
+  virtual void OnTick() {}
+  virtual void OnLateTick() {}
+  virtual void OnFixedStep() {}
   virtual void OnDisable() {}
   virtual void OnDestroyed() {}
   virtual void OnPause(bool /*paused*/) {}
@@ -64,6 +66,8 @@ class Component : public Object {
  private:
   friend class SceneObject;
   friend class Lifecycle;
+  template <class T, class... Args>
+  friend std::unique_ptr<T> MakeComponent(Args&&... args);
   SceneObject* owner_ = nullptr;
   bool enabled_ = true;
   bool created_ = false;
@@ -76,6 +80,44 @@ class Component : public Object {
   // Place in each of the lifecycle's walk lists (all created, tick, late tick, fixed step).
   static constexpr uint32_t kNoSlot = UINT32_MAX;
   uint32_t listSlots_[4] = {kNoSlot, kNoSlot, kNoSlot, kNoSlot};
+
+ public:
+  // The per-frame hooks of the component's class, as bits; the passes visit a component only for
+  // the hooks its class has. Unknown (made other than through MakeComponent): all of them.
+  enum FrameHookBits : uint8_t { kTickBit = 1, kLateTickBit = 2, kFixedStepBit = 4, kAllFrameHooks = 7 };
+  uint8_t FrameHooks() const { return frameHooks_; }
+
+ private:
+  uint8_t frameHooks_ = kAllFrameHooks;
 };
+
+namespace component_detail {
+// T takes the hook from Component itself: no class between them declares it. An override the
+// compiler cannot see from here (a private one) counts as declared.
+template <class T>
+concept InheritsTick = requires { requires std::same_as<decltype(&T::OnTick), void (Component::*)()>; };
+template <class T>
+concept InheritsLateTick = requires { requires std::same_as<decltype(&T::OnLateTick), void (Component::*)()>; };
+template <class T>
+concept InheritsFixedStep = requires { requires std::same_as<decltype(&T::OnFixedStep), void (Component::*)()>; };
+}  // namespace component_detail
+
+// The per-frame hooks class T declares, decided by the compiler.
+template <class T>
+constexpr uint8_t FrameHooksOf() {
+  using namespace component_detail;
+  return static_cast<uint8_t>((InheritsTick<T> ? 0 : Component::kTickBit) |
+                              (InheritsLateTick<T> ? 0 : Component::kLateTickBit) |
+                              (InheritsFixedStep<T> ? 0 : Component::kFixedStepBit));
+}
+
+// Makes a T for attaching to an object, noting which per-frame hooks its class has (AddComponent
+// and content make components this way).
+template <class T, class... Args>
+std::unique_ptr<T> MakeComponent(Args&&... args) {
+  auto c = std::make_unique<T>(std::forward<Args>(args)...);
+  c->frameHooks_ = FrameHooksOf<T>();
+  return c;
+}
 
 }  // namespace engine

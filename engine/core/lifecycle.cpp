@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <map>
-#include <typeindex>
 #include <unordered_map>
 
 #include "engine/core/scene.h"
@@ -29,6 +28,15 @@ constexpr int ListOf(FrameHook hook) {
   return kTickers;
 }
 
+constexpr uint8_t HookBitOf(int list) {
+  switch (list) {
+    case kTickers: return Component::kTickBit;
+    case kLateTickers: return Component::kLateTickBit;
+    case kFixedSteppers: return Component::kFixedStepBit;
+  }
+  return 0;
+}
+
 // A removed component leaves a hole (null) at its slot, so a pass walking the list keeps its place
 // and the others keep their order; holes are closed by compacting once no pass is walking. Each
 // component knows its slot, so removing one is O(1).
@@ -45,8 +53,6 @@ struct State {
   std::vector<Ref<Component>> batchPending;
   std::vector<Ref<Component>> startQueue;
   std::map<int, OrderBucket> buckets;  // by execution order
-  // Classes found to have no hook of their own, per walk list bit: their components skip that list.
-  std::unordered_map<std::type_index, uint8_t> hooklessClasses;
   int passDepth = 0;
   bool holesPending = false;
   std::vector<Ref<Object>> destroyQueue;
@@ -161,10 +167,8 @@ void Lifecycle::Register(Component& c) {
   c.creationSeq_ = s.nextSeq++;
   c.tickBucket_ = c.ExecutionOrderValue();
   OrderBucket& bucket = s.buckets[c.tickBucket_];
-  auto known = s.hooklessClasses.find(std::type_index(typeid(c)));
-  const uint8_t hookless = known == s.hooklessClasses.end() ? 0 : known->second;
   for (int list = 0; list < kWalkListCount; ++list) {
-    if (hookless & (1u << list)) continue;
+    if (list != kAllCreated && !(c.FrameHooks() & HookBitOf(list))) continue;  // its class has no such hook
     auto& slots = bucket.lists[list].slots;
     c.listSlots_[list] = static_cast<uint32_t>(slots.size());
     slots.push_back(&c);
@@ -214,12 +218,6 @@ void Lifecycle::CloseHoles(bool all) {
 
 void Lifecycle::Unregister(Component& c) {
   for (int list = 0; list < kWalkListCount; ++list) RemoveFromList(c, list);
-}
-
-void Lifecycle::HookNotOverridden(Component& c, FrameHook hook) {
-  const int list = ListOf(hook);
-  S().hooklessClasses[std::type_index(typeid(c))] |= static_cast<uint8_t>(1u << list);
-  RemoveFromList(c, list);
 }
 
 void Lifecycle::EnableNow(Component& c) {

@@ -41,9 +41,6 @@ class Lifecycle {
   static void QueueDestroy(Object& o);
   static void DestroyObjectNow(SceneObject& o);
   static void DestroyComponentNow(Component& c);
-  // Reached from Component's own (empty) per-frame hooks: c's class has no such hook, so
-  // neither c nor later components of its class are visited by that pass again.
-  static void HookNotOverridden(Component& c, FrameHook hook);
 
  private:
   static void Register(Component& c);

@@ -41,7 +41,7 @@ class SceneObject final : public Object {
   // and the one already there is returned.
   template <typename T, typename... Args>
   T& AddComponent(Args&&... args) {
-    auto c = std::make_unique<T>(std::forward<Args>(args)...);
+    auto c = MakeComponent<T>(std::forward<Args>(args)...);
     return static_cast<T&>(Attach(std::move(c)));
   }
   Component& Attach(std::unique_ptr<Component> component);

@@ -72,8 +72,14 @@ void Transform::SetLocalPositionAndRotation(const Vec3& p, const Quat& q) {
   LocalChanged();
 }
 void Transform::SetPositionAndRotation(const Vec3& p, const Quat& q) {
-  SetPosition(p);
-  SetRotation(q);
+  // Both local values come from the parent alone, so they are set together and the change is
+  // announced once (a hanging chain sets both on every link every step).
+  if (!parent_) {
+    SetLocalPositionAndRotation(p, q);
+    return;
+  }
+  SetLocalPositionAndRotation(Vec3(parent_->WorldToLocalMatrix() * glm::vec4(p, 1.0f)),
+                              glm::normalize(glm::inverse(parent_->Rotation()) * q));
 }
 
 Vec3 Transform::Forward() const { return Rotation() * Vec3Forward; }

@@ -393,12 +393,23 @@ INSTANTIATE_TEST_SUITE_P(
                       RemovalCase{"BeforeAndDuring", "b", "geaf", "ghacd", "hjcdi"}),
     [](const ::testing::TestParamInfo<RemovalCase>& info) { return std::string(info.param.name); });
 
-// A class without a hook of its own is left out of that pass only; a subclass that has it is not.
+// A class without a hook of its own is left out of that pass only; a subclass that has it is not,
+// nor one whose hook calls the (inherited, empty) base version, nor one whose hook is private.
 TEST(Lifecycle, ClassWithoutATickStillGetsItsLateTickAndItsSubclassTicks) {
   struct LateOnly : engine::Component {
     void OnLateTick() override { Journal().push_back("late " + gameObject().Name()); }
   };
   struct TicksToo : LateOnly {
+    void OnTick() override { Journal().push_back("tick " + gameObject().Name()); }
+  };
+  struct Plain : engine::Component {};
+  struct CallsBase : Plain {
+    void OnTick() override {
+      Plain::OnTick();
+      Journal().push_back("tick " + gameObject().Name());
+    }
+  };
+  class PrivateTick : public engine::Component {
     void OnTick() override { Journal().push_back("tick " + gameObject().Name()); }
   };
   engine::Application app;
@@ -409,10 +420,12 @@ TEST(Lifecycle, ClassWithoutATickStillGetsItsLateTickAndItsSubclassTicks) {
   app.RunFrames(2);
   SceneObject::Create("w")->AddComponent<TicksToo>();
   SceneObject::Create("v")->AddComponent<LateOnly>();
-  app.RunFrame();  // w and v start
+  SceneObject::Create("u")->AddComponent<CallsBase>();
+  SceneObject::Create("p")->AddComponent<PrivateTick>();
+  app.RunFrame();  // w, v, u and p start
   Journal().clear();
   app.RunFrames(2);
-  const Strings frame{"tick x", "tick z", "tick w", "late x", "late y", "late z", "late w", "late v"};
+  const Strings frame{"tick x", "tick z", "tick w", "tick u", "tick p", "late x", "late y", "late z", "late w", "late v"};
   Strings twice = frame;
   twice.insert(twice.end(), frame.begin(), frame.end());
   EXPECT_EQ(Journal(), twice);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <glm/gtc/matrix_transform.hpp>
 #include <vector>
@@ -33,6 +34,29 @@ TEST(Transform, WorldPlacementComposesThroughParents) {
   ExpectNear(child->transform().LossyScale(), {2, 2, 2});
   child->transform().SetPosition({10, 0, 4});
   ExpectNear(child->transform().LocalPosition(), {-2, 0, 0});
+}
+
+// Setting both at once must place the child exactly where the two separate calls do, under a
+// moved, turned and scaled parent and at the root.
+TEST(Transform, SetPositionAndRotationMatchesTheSeparateCalls) {
+  engine::Application app;
+  auto* parent = SceneObject::Create("P");
+  parent->transform().SetPosition({3, -1, 7});
+  parent->transform().SetRotation(engine::Euler(20, 75, -10));
+  parent->transform().SetLocalScale({2, 0.5f, 1.5f});
+  const Vec3 where{1, 2, 3};
+  const engine::Quat turn = engine::Euler(-30, 45, 60);
+  for (engine::Transform* under : {&parent->transform(), static_cast<engine::Transform*>(nullptr)}) {
+    auto* together = SceneObject::Create("Together", under);
+    auto* apart = SceneObject::Create("Apart", under);
+    together->transform().SetPositionAndRotation(where, turn);
+    apart->transform().SetPosition(where);
+    apart->transform().SetRotation(turn);
+    ExpectNear(together->transform().LocalPosition(), apart->transform().LocalPosition());
+    ExpectNear(together->transform().Position(), where);
+    const float dot = glm::dot(together->transform().LocalRotation(), apart->transform().LocalRotation());
+    EXPECT_NEAR(std::abs(dot), 1.0f, 1e-5f);
+  }
 }
 
 TEST(Transform, SetParentKeepsWorldPlacementOnlyWhenAsked) {
