@@ -866,7 +866,12 @@ void ContentDatabase::InstallIntoSceneManager() {
 }
 
 int RunContentCheck(const std::filesystem::path& contentDir, const ContentCheck& moreChecks) {
-  ContentDatabase db(ContentDatabase::DefaultDir(contentDir));
+  // The folder checked is the main one while it is checked: sounds and pictures are found through
+  // the main database, and would otherwise be read from the default folder (./content).
+  auto& main = MainPtr();
+  delete main;
+  main = new ContentDatabase(ContentDatabase::DefaultDir(contentDir));
+  ContentDatabase& db = *main;
   auto errors = db.Validate();
   if (moreChecks) moreChecks(db, errors);
   for (auto& e : errors) std::fprintf(stderr, "%s\n", e.ToString().c_str());

@@ -59,6 +59,32 @@ TEST(Cli, CheckContentPassesOnTheProjectAndFailsOnABrokenCopy) {
   fs::remove_all(root);
 }
 
+// Sounds and pictures are checked in the folder given, whatever folder the check is run from: one
+// with a valid content/ of its own (the project) must not hide a broken copy, and one without
+// must not fail a valid copy.
+TEST(Cli, CheckContentReadsSoundsAndPicturesOfTheFolderGiven) {
+  auto root = testing_support::NewTempFolder("beltrunner-check-folder");
+  fs::copy(fs::path(BELTRUNNER_SOURCE_DIR) / "content", root / "good", fs::copy_options::recursive);
+  fs::copy(fs::path(BELTRUNNER_SOURCE_DIR) / "content", root / "broken", fs::copy_options::recursive);
+  WriteAll(root / "broken" / "sounds" / "theft.wav", "RIFF0000WAVEnot a sound at all");
+  fs::create_directories(root / "elsewhere");
+  const struct {
+    const char* name;
+    fs::path from;
+  } places[] = {{"the project folder", BELTRUNNER_SOURCE_DIR}, {"a folder without content", root / "elsewhere"}};
+  for (const auto& place : places) {
+    SCOPED_TRACE(place.name);
+    const std::string cd = "cd " + Quote(place.from.string()) + " &&";
+    auto good = RunBeltrunner("--check-content --content " + Quote((root / "good").string()), cd);
+    EXPECT_EQ(good.exitCode, 0) << good.output;
+    auto bad = RunBeltrunner("--check-content --content " + Quote((root / "broken").string()), cd);
+    EXPECT_EQ(bad.exitCode, 1) << bad.output;
+    EXPECT_TRUE(bad.Logged("cannot load audio clip \"sounds/theft.wav\"")) << bad.output;
+    EXPECT_EQ(bad.CountOf("cannot load audio clip"), 1) << bad.output;
+  }
+  fs::remove_all(root);
+}
+
 TEST(Cli, CheckContentReportsAReachableLevelWithoutATemplate) {
   auto root = testing_support::NewTempFolder("beltrunner-untemplated");
   fs::copy(fs::path(BELTRUNNER_SOURCE_DIR) / "content", root / "content", fs::copy_options::recursive);
