@@ -104,7 +104,8 @@ for part in "${parts[@]}"; do
       seconds=${FUZZ_SECONDS:-600}
       targets=()
       for src in fuzz/*.cpp; do targets+=("$(basename "$src" .cpp)"); done
-      # One build first, then two fuzzers at a time.
+      # One build first (with the same job count as the other builds), then two fuzzers at a time.
+      export FUZZ_BUILD_JOBS=${FUZZ_BUILD_JOBS:-$jobs}
       tools/fuzz.sh 1 "${targets[@]}" >"$out/fuzz-build.log" 2>&1 || { cat "$out/fuzz-build.log" >&2; status=1; }
       for ((i = 0; i < ${#targets[@]}; i += 2)); do
         pids=()
