@@ -42,40 +42,10 @@ RawLoop RawForever(int* counter) {
 
 // 10 000 tasks each waiting on the next frame; reports the cost per resumption beside the same
 // number of bare coroutine resumes.
-void BM_TaskResumeNextFrame(benchmark::State& state) {
-  engine::EngineLog::SetStderrEnabled(false);
-  const int tasks = static_cast<int>(state.range(0));
-  int counter = 0, rawCounter = 0;
-  engine::Application app;
-  std::vector<engine::TaskHandle> handles;
-  for (int i = 0; i < tasks; ++i) handles.push_back(engine::Scheduler::Run(Forever(&counter)));
-  std::vector<std::coroutine_handle<>> raw;
-  for (int i = 0; i < tasks; ++i) raw.push_back(RawForever(&rawCounter).handle);
-  bench::PairedTiming timing;
-  double frameTime = 0;
-  for (auto _ : state) {
-    timing.Run(
-        [&] {
-          frameTime += 1.0 / 60;
-          engine::Time::BeginFrame(1.0 / 60, frameTime);
-          engine::TaskSystem::ResumePass(false);
-        },
-        [&] {
-          for (auto h : raw) h.resume();
-        });
-  }
-  if (counter != rawCounter + tasks) state.SkipWithError("tasks and bare coroutines ran a different number of steps");
-  timing.Report(state, tasks);
-  state.SetItemsProcessed(state.iterations() * tasks);
-  engine::Scheduler::StopAll();
-  for (auto h : raw) h.destroy();
-  benchmark::DoNotOptimize(counter);
-}
-BENCHMARK(BM_TaskResumeNextFrame)->Arg(10000)->Unit(benchmark::kMicrosecond);
-
-// The same tasks through both passes of a frame, as the Application runs them: the end-of-frame
-// pass, with no task waiting on the end of the frame, has nothing to resume.
-void BM_TaskFrameBothPasses(benchmark::State& state) {
+// Resumes `state.range(0)` tasks waiting on NextFrame once per iteration, beside as many bare
+// coroutines resumed in a loop. With both passes, the end-of-frame pass runs too, as the
+// Application runs it: with no task waiting on the end of the frame it has nothing to resume.
+void RunTaskResume(benchmark::State& state, bool bothPasses) {
   engine::EngineLog::SetStderrEnabled(false);
   const int tasks = static_cast<int>(state.range(0));
   int counter = 0, rawCounter = 0;
@@ -91,7 +61,7 @@ void BM_TaskFrameBothPasses(benchmark::State& state) {
           frameTime += 1.0 / 60;
           engine::Time::BeginFrame(1.0 / 60, frameTime);
           engine::TaskSystem::ResumePass(false);
-          engine::TaskSystem::ResumePass(true);
+          if (bothPasses) engine::TaskSystem::ResumePass(true);
         },
         [&] {
           for (auto h : raw) h.resume();
@@ -102,7 +72,13 @@ void BM_TaskFrameBothPasses(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * tasks);
   engine::Scheduler::StopAll();
   for (auto h : raw) h.destroy();
+  benchmark::DoNotOptimize(counter);
 }
+
+void BM_TaskResumeNextFrame(benchmark::State& state) { RunTaskResume(state, false); }
+BENCHMARK(BM_TaskResumeNextFrame)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+void BM_TaskFrameBothPasses(benchmark::State& state) { RunTaskResume(state, true); }
 BENCHMARK(BM_TaskFrameBothPasses)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
 struct TaskHost : engine::Component {};

@@ -12,6 +12,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <vector>
 
+#include "bench/first_level.h"
 #include "bench/paired_timing.h"
 #include "engine/content/content_database.h"
 #include "engine/core/lifecycle.h"
@@ -145,44 +146,24 @@ void BM_InterfaceDrawList_DemoScene(benchmark::State& state) {
 }
 BENCHMARK(BM_InterfaceDrawList_DemoScene)->Unit(benchmark::kMicrosecond);
 
-void UseDataFolder(const char* name) {
-  auto dir = fs::temp_directory_path() / name;
-  fs::remove_all(dir);
-  engine::DataFolder::SetOverride(dir);
-}
 
 // The first level's heads-up interface while the runner runs (the game booted headless as in
 // BM_FirstLevelFrame_Headless); a game frame runs between lists, untimed, so labels that change
 // are laid out again as they would be on screen.
 void BM_InterfaceDrawList_FirstLevel(benchmark::State& state) {
-  UseDataFolder("beltrunner_bench_hud");
+  bench::UseDataFolder("beltrunner_bench_hud");
   engine::EngineLog::SetStderrEnabled(false);
   engine::Application app(engine::Application::Options{false, 1.0 / 60.0});
   auto platform = engine::InstallEngine(app, /*headless=*/true);
   // Up to the run the frames build their lists as a window's would (atlases baked as they go).
   engine::ui::SetDrawListWanted(true);
-  testing_support::RegisterGameContentTypes();
-  if (!engine::ContentDatabase::Load(BELTRUNNER_SOURCE_DIR "/content") || !engine::SceneManager::LoadScene(0)) {
+  if (!bench::BootFirstLevelToTheRun(app)) {
     state.SkipWithError("the content does not boot");
     return;
   }
-  app.RunUntil([] { return engine::FindObjectOfType<vorn::BasePlayerController>() != nullptr; }, 900);
-  auto* input = vorn::Vorn::GetSystem<vorn::InputSystem>();
-  app.RunUntil([&] { return input->IsEnabled(); }, 600);
-  const engine::Vec2 at(engine::Screen::Width() * 0.5f, engine::Screen::Height() * 0.4f);
-  for (int i = 0; i < 40 && !input->IsFirstInputGiven(); ++i) {
-    engine::PointerInput::Push({engine::PointerEventType::Up, at, 0});
-    app.RunFrames(3);
-    engine::PointerInput::Push({engine::PointerEventType::Down, at, 0});
-    app.RunFrame();
-  }
   engine::ui::SetDrawListWanted(false);  // from here the timed call builds each frame's list
   int frame = 0;
-  RunDrawListPairs(state, [&] {
-    const float dx = (frame++ / 90) % 2 == 0 ? 3.0f : -3.0f;
-    engine::PointerInput::Push({engine::PointerEventType::Move, at + engine::Vec2(dx * (frame % 90), 0), 0});
-    app.RunFrame();
-  });
+  RunDrawListPairs(state, [&] { bench::RunDraggedFrame(app, frame); });
   app.Shutdown();
   platform.reset();
   engine::ShutdownEngine();

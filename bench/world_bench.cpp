@@ -12,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+#include "bench/first_level.h"
 #include "bench/paired_timing.h"
 #include "engine/app/application.h"
 #include "engine/content/content_database.h"
@@ -47,11 +48,6 @@ class Forward : public engine::Component {
   }
 };
 
-void UseDataFolder(const char* name) {
-  auto dir = std::filesystem::temp_directory_path() / name;
-  std::filesystem::remove_all(dir);
-  engine::DataFolder::SetOverride(dir);
-}
 
 // 1000 victims behind a runner that moves forward on the floor, as in a level; with chasing
 // every victim has been robbed and chases the runner with physical forces.
@@ -65,7 +61,7 @@ struct ChaseLevel {
   std::vector<vorn::VictimMovementController*> victims;
 
   ChaseLevel() {
-    UseDataFolder("beltrunner_bench_chase");
+    bench::UseDataFolder("beltrunner_bench_chase");
     engine::EngineLog::SetStderrEnabled(false);
     platform = engine::InstallEngine(app, /*headless=*/true);
     testing_support::RegisterGameContentTypes();
@@ -305,32 +301,17 @@ void BM_ThousandChasingVictims_VersusRawBullet(benchmark::State& state) {
 BENCHMARK(BM_ThousandChasingVictims_VersusRawBullet)->Unit(benchmark::kMillisecond)->Iterations(200);
 
 void BM_FirstLevelFrame_Headless(benchmark::State& state) {
-  UseDataFolder("beltrunner_bench_level");
+  bench::UseDataFolder("beltrunner_bench_level");
   engine::EngineLog::SetStderrEnabled(false);
   engine::Application app(engine::Application::Options{false, 1.0 / 60.0});
   auto platform = engine::InstallEngine(app, /*headless=*/true);
-  testing_support::RegisterGameContentTypes();
-  if (!engine::ContentDatabase::Load(BELTRUNNER_SOURCE_DIR "/content") || !engine::SceneManager::LoadScene(0)) {
+  if (!bench::BootFirstLevelToTheRun(app)) {
     state.SkipWithError("the content does not boot");
     return;
   }
-  app.RunUntil([] { return engine::FindObjectOfType<vorn::BasePlayerController>() != nullptr; }, 900);
-  auto* input = vorn::Vorn::GetSystem<vorn::InputSystem>();
-  app.RunUntil([&] { return input->IsEnabled(); }, 600);
-  const engine::Vec2 at(engine::Screen::Width() * 0.5f, engine::Screen::Height() * 0.4f);
-  for (int i = 0; i < 40 && !input->IsFirstInputGiven(); ++i) {
-    engine::PointerInput::Push({engine::PointerEventType::Up, at, 0});
-    app.RunFrames(3);
-    engine::PointerInput::Push({engine::PointerEventType::Down, at, 0});
-    app.RunFrame();
-  }
-  // The runner runs on (a steady drag back and forth): victims are robbed and chase, the saw sweeps.
+  // The runner runs on, dragged back and forth.
   int frame = 0;
-  for (auto _ : state) {
-    const float dx = (frame++ / 90) % 2 == 0 ? 3.0f : -3.0f;
-    engine::PointerInput::Push({engine::PointerEventType::Move, at + engine::Vec2(dx * (frame % 90), 0), 0});
-    app.RunFrame();
-  }
+  for (auto _ : state) bench::RunDraggedFrame(app, frame);
   app.Shutdown();
   platform.reset();
   engine::ShutdownEngine();
