@@ -59,11 +59,9 @@ struct RawHandlers {
   }
 };
 
-void BM_EventManagerSend(benchmark::State& state) {
-  const auto n = static_cast<std::size_t>(state.range(0));
-  std::vector<Counter> counters(n);
-  RawHandlers raw(n);
-  for (Counter& c : counters) vorn::EventManager::RegisterHandler(&c, &Counter::OnBench);
+// Sends through the event manager to `counters`' handlers, taking turns with the same sends
+// through `raw`; checks every handler of both was called and reports the pair.
+void TimeSendsBesideRaw(benchmark::State& state, const std::vector<Counter>& counters, RawHandlers& raw) {
   bench::PairedTiming timing;
   for (auto _ : state) {
     timing.Run(
@@ -77,6 +75,14 @@ void BM_EventManagerSend(benchmark::State& state) {
   CheckTotal(state, counters, kSendsPerRun);
   CheckTotal(state, raw.counters, kSendsPerRun);
   timing.Report(state, kSendsPerRun);
+}
+
+void BM_EventManagerSend(benchmark::State& state) {
+  const auto n = static_cast<std::size_t>(state.range(0));
+  std::vector<Counter> counters(n);
+  RawHandlers raw(n);
+  for (Counter& c : counters) vorn::EventManager::RegisterHandler(&c, &Counter::OnBench);
+  TimeSendsBesideRaw(state, counters, raw);
   for (Counter& c : counters) vorn::EventManager::UnregisterHandler(&c, &Counter::OnBench);
   state.SetItemsProcessed(state.iterations() * state.range(0) * kSendsPerRun);
 }
@@ -91,19 +97,7 @@ void BM_EventManagerSendLambda(benchmark::State& state) {
   for (Counter& c : counters) {
     handlers.push_back(vorn::EventManager::RegisterHandler<BenchEvent>([&c](const BenchEvent& e) { c.OnBench(e); }));
   }
-  bench::PairedTiming timing;
-  for (auto _ : state) {
-    timing.Run(
-        [] {
-          for (int i = 0; i < kSendsPerRun; ++i) vorn::EventManager::Send(BenchEvent::Create(1));
-        },
-        [&] {
-          for (int i = 0; i < kSendsPerRun; ++i) raw.Send(BenchEvent::Create(1));
-        });
-  }
-  CheckTotal(state, counters, kSendsPerRun);
-  CheckTotal(state, raw.counters, kSendsPerRun);
-  timing.Report(state, kSendsPerRun);
+  TimeSendsBesideRaw(state, counters, raw);
   for (auto& h : handlers) vorn::EventManager::UnregisterHandler(h);
   state.SetItemsProcessed(state.iterations() * state.range(0) * kSendsPerRun);
 }

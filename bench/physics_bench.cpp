@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "bench/paired_timing.h"
+#include "bench/raw_bullet_world.h"
 
 #include "engine/app/application.h"
 #include "engine/core/scene_object.h"
@@ -54,11 +55,8 @@ struct Pile {
 // 0.02 s step per call, sleeping bodies keep their bounds, static objects at rest as Bullet puts
 // its static bodies).
 struct RawPile {
-  btDefaultCollisionConfiguration config;
-  btCollisionDispatcher dispatcher{&config};
-  btDbvtBroadphase broadphase;
-  btSequentialImpulseConstraintSolver solver;
-  btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+  bench::RawBulletWorld bullet;
+  btDiscreteDynamicsWorld& world = bullet.world;
   btBoxShape groundShape{btVector3(100, 0.5f, 100)};
   btBoxShape boxShape{btVector3(0.5f, 0.5f, 0.5f)};
   btBoxShape zoneShape{btVector3(0.7f, 1.0f, 0.7f)};
@@ -67,9 +65,6 @@ struct RawPile {
   std::vector<std::unique_ptr<btRigidBody>> bodies;
 
   RawPile(int count, bool withTriggers) {
-    broadphase.m_deferedcollide = true;
-    world.setGravity(btVector3(0, -9.81f, 0));
-    world.setForceUpdateAllAabbs(false);
     AddStatic(&groundShape, btVector3(0, -0.5f, 0), false);
     btVector3 inertia;
     boxShape.calculateLocalInertia(1.0f, inertia);

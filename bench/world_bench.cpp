@@ -14,6 +14,7 @@
 
 #include "bench/first_level.h"
 #include "bench/paired_timing.h"
+#include "bench/raw_bullet_world.h"
 #include "engine/app/application.h"
 #include "engine/content/content_database.h"
 #include "engine/core/lifecycle.h"
@@ -173,11 +174,8 @@ BENCHMARK(BM_ChaseLevel_LoadAndUnload)->Unit(benchmark::kMillisecond)->Iteration
 // movement and reads the trigger overlaps back.
 struct RawChase {
   static constexpr int kVictimGroup = 64;  // a free group bit (Bullet's own use the low ones)
-  btDefaultCollisionConfiguration config;
-  btCollisionDispatcher dispatcher{&config};
-  btDbvtBroadphase broadphase;
-  btSequentialImpulseConstraintSolver solver;
-  btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+  bench::RawBulletWorld bullet;
+  btDiscreteDynamicsWorld& world = bullet.world;
   btBoxShape floorShape{btVector3(200, 0.5f, 2000)};
   btSphereShape footShape{0.12f};
   btCompoundShape victimShape;
@@ -197,9 +195,6 @@ struct RawChase {
   }
 
   explicit RawChase(int count) {
-    broadphase.m_deferedcollide = true;
-    world.setGravity(btVector3(0, -9.81f, 0));
-    world.setForceUpdateAllAabbs(false);
     floor.setCollisionShape(&floorShape);
     floor.setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(0, -0.5f, 0)));
     world.addCollisionObject(&floor);
@@ -263,8 +258,8 @@ struct RawChase {
     }
     world.stepSimulation(0.02f, 0);
     overlaps = 0;
-    for (int i = 0; i < dispatcher.getNumManifolds(); ++i) {
-      btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
+    for (int i = 0; i < bullet.dispatcher.getNumManifolds(); ++i) {
+      btPersistentManifold* m = bullet.dispatcher.getManifoldByIndexInternal(i);
       if (!m->getBody0()->hasContactResponse() || !m->getBody1()->hasContactResponse())
         for (int j = 0; j < m->getNumContacts(); ++j)
           if (m->getContactPoint(j).getDistance() < 0) {
