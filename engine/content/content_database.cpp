@@ -80,9 +80,9 @@ SceneObject* FindUnder(SceneObject* root, std::string_view path) {
 // ---- Prefab ---------------------------------------------------------------------------------
 
 std::string Prefab::RootName() const {
-  if (root_.is_object()) {
-    auto it = root_.find("name");
-    if (it != root_.end() && it->is_string()) return it->get<std::string>();
+  if (root_->is_object()) {
+    auto it = root_->find("name");
+    if (it != root_->end() && it->is_string()) return it->get<std::string>();
   }
   return Name();
 }
@@ -97,9 +97,9 @@ V RootValue(const Json& root, const char* key, V fallback) {
 }
 }  // namespace
 
-Vec3 Prefab::RootPosition() const { return RootValue<Vec3>(root_, "position", Vec3(0.0f)); }
-Quat Prefab::RootRotation() const { return RootValue<Quat>(root_, "rotation", Quat(1, 0, 0, 0)); }
-Vec3 Prefab::RootScale() const { return RootValue<Vec3>(root_, "scale", Vec3(1.0f)); }
+Vec3 Prefab::RootPosition() const { return RootValue<Vec3>(*root_, "position", Vec3(0.0f)); }
+Quat Prefab::RootRotation() const { return RootValue<Quat>(*root_, "rotation", Quat(1, 0, 0, 0)); }
+Vec3 Prefab::RootScale() const { return RootValue<Vec3>(*root_, "scale", Vec3(1.0f)); }
 
 std::filesystem::path FileRef::Resolve() const {
   auto p = ContentDatabase::Main().ResolvePath(path);
@@ -120,7 +120,7 @@ struct ContentDatabase::Build {
   std::vector<Pending> pending;
   std::vector<ContentError>* errors = nullptr;
   std::vector<std::shared_ptr<Prefab>> keepAlive;  // templates whose JSON the pending reads point into
-  std::vector<Json> ownedJson;                     // scene JSON kept alive while reading
+  std::shared_ptr<const Json> sceneJson;           // the scene file's JSON, kept alive while reading
   // While building a scene's own objects (not inside a template instance), references start at
   // a root object's name.
   bool sceneLevel = false;
@@ -195,7 +195,7 @@ std::string ContentDatabase::DisplayName(const std::string& contentPath) const {
   return displayRoot_ + "/" + contentPath;
 }
 
-std::optional<Json> ContentDatabase::ReadJsonFile(const std::string& contentPath, std::vector<ContentError>& errors) {
+std::shared_ptr<const Json> ContentDatabase::ReadJsonFile(const std::string& contentPath, std::vector<ContentError>& errors) {
   std::string shown = DisplayName(contentPath);
   auto path = ResolvePath(contentPath);
   // One look (kind and size), then plain reads: start-up reads every content file, and a stream
@@ -203,17 +203,17 @@ std::optional<Json> ContentDatabase::ReadJsonFile(const std::string& contentPath
   struct stat st {};
   if (!path || ::stat(path->c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
     errors.push_back({shown, "", "", "missing file"});
-    return std::nullopt;
+    return nullptr;
   }
   if (static_cast<std::uintmax_t>(st.st_size) > kMaxFileBytes) {
     errors.push_back({shown, "", "", "file is larger than 16 MiB"});
-    return std::nullopt;
+    return nullptr;
   }
   // O_NONBLOCK: should something else take the file's place after the look, the open still returns.
   const int fd = ::open(path->c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   if (fd < 0) {
     errors.push_back({shown, "", "", "cannot read the file"});
-    return std::nullopt;
+    return nullptr;
   }
   // The size just looked at, in one read; a file that grew meanwhile is read to its end.
   std::string text(static_cast<size_t>(st.st_size), '\0');
@@ -229,16 +229,23 @@ std::optional<Json> ContentDatabase::ReadJsonFile(const std::string& contentPath
   }
   ::close(fd);
   text.resize(got);
+  // The same bytes as last time give the same tree: hand that out instead of parsing again.
+  auto known = parsed_.find(contentPath);
+  if (known != parsed_.end() && known->second.text == text) return known->second.json;
+  if (known != parsed_.end()) parsed_.erase(known);
   if (JsonDepth(text) > kMaxJsonDepth) {
     errors.push_back({shown, "", "", "malformed JSON: nested deeper than " + std::to_string(kMaxJsonDepth) + " levels"});
-    return std::nullopt;
+    return nullptr;
   }
+  std::shared_ptr<const Json> json;
   try {
-    return Json::parse(text);
+    json = std::make_shared<const Json>(Json::parse(text));
   } catch (const std::exception& e) {
     errors.push_back({shown, "", "", "malformed JSON: " + ParseMessage(e)});
-    return std::nullopt;
+    return nullptr;
   }
+  parsed_[contentPath] = {std::move(text), json};
+  return json;
 }
 
 ReadContext::Hooks ContentDatabase::BaseHooks() {
@@ -304,7 +311,7 @@ std::shared_ptr<Asset> ContentDatabase::LoadAssetInto(const std::string& content
     auto p = std::make_shared<Prefab>();
     p->contentPath_ = contentPath;
     p->name_ = name;
-    p->root_ = std::move(*json);
+    p->root_ = std::move(json);
     p->database_ = this;
     assets_[contentPath] = p;
     return p;
@@ -759,8 +766,8 @@ bool ContentDatabase::BuildSceneInto(const std::string& scenePath, Transform* pa
     if (it.key() != "objects") errors.push_back({shown, "", it.key(), "unknown key (a scene takes objects)"});
   Build b;
   b.errors = &errors;
-  b.ownedJson.push_back(std::move(*json));
-  const Json& objects = b.ownedJson.back()["objects"];
+  b.sceneJson = std::move(json);
+  const Json& objects = (*b.sceneJson)["objects"];
   size_t before = errors.size();
   b.sceneLevel = true;
   b.sceneRoots = std::make_shared<std::vector<SceneObject*>>();
