@@ -74,7 +74,10 @@ void ChainParents::Moved(const engine::Transform& link) {
     if (v.of == &link || link.ChildCount() > 0) v.of = nullptr;
 }
 
-void BeltRig::LerpMovement(ChainParents& parents) {
+// Flattened: the vector and quaternion products are inlined instead of called (every link of
+// every hanging chain runs this each step, and the calls cost as much as the arithmetic); the
+// arithmetic itself, and so every result, is the same.
+__attribute__((flatten)) void BeltRig::LerpMovement(ChainParents& parents) {
   if (!lerpMove) return;
   engine::Transform* target = currentTarget.Get();
   if (!target) return;
