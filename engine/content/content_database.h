@@ -22,6 +22,7 @@
 namespace engine {
 
 class ContentDatabase;
+class JsonPrefetch;
 
 // A parsed template (".prefab"). Copy it with ContentDatabase::Instantiate or the ObjectPool.
 class Prefab final : public Asset {
@@ -153,6 +154,7 @@ class ContentDatabase {
   std::map<std::string, std::shared_ptr<Asset>> assets_;
   std::map<std::string, bool> failed_;          // content paths whose load failed (reported once)
   std::vector<std::string> buildingPrefabs_;     // template paths being built (include cycles)
+  std::unique_ptr<JsonPrefetch> prefetch_;       // while validating: the files read ahead
 };
 
 // A check of what the content means to a game (beyond its format), appending what it finds.
