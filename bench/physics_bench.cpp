@@ -1,9 +1,11 @@
 // One physics step with 1000 bodies: boxes dropped in a grid onto a ground plane.
 // "Falling" steps while they fall and collide; "Resting" steps once they have settled
-// (most asleep), the steady state of a level.
+// (most asleep), the steady state of a level. "Chasing": 1000 bodies shaped like the game's
+// victims pushed after a moving trigger every step, the physics half of a chasing crowd.
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
 
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -175,5 +177,204 @@ void BM_PhysicsStep_1000Awake(benchmark::State& state) {
   timing.Report(state, 1);
 }
 BENCHMARK(BM_PhysicsStep_1000Awake)->Unit(benchmark::kMicrosecond);
+
+// ---- a chasing crowd -----------------------------------------------------------------
+
+// The push of one chaser at `at` facing `up` after the runner at `runner`: a force toward it and
+// a torque turning it, the same numbers for the engine's bodies and the raw ones.
+struct Push {
+  Vec3 force;
+  Vec3 torque;
+};
+Push ChasePush(const Vec3& at, const Vec3& runner, float sideways) {
+  const Vec3 to = runner - at;
+  Push p;
+  p.force = Vec3((runner.x + sideways - at.x) * 10.0f, 0.0f, std::sqrt(to.x * to.x + to.z * to.z) * 0.7f + 16.5f);
+  p.torque = Vec3(0.0f, std::atan2(to.x, to.z) * 0.5f, 0.0f);
+  return p;
+}
+Vec3 RunnerAt(int step) { return Vec3(0.0f, 1.0f, 40.0f + 0.05f * static_cast<float>(step)); }
+Vec3 ChaserStart(int i) { return Vec3((i % 5) * 0.8f - 1.6f, 0.0f, 35.0f - (i / 5) * 2.0f); }
+float ChaserSideways(int i) { return ((i * 37) % 11 - 5) * 0.05f; }
+
+// As the victims' template builds them: a dynamic body (mass 2, drag, y and tilt frozen, no
+// gravity), a foot sphere above its origin and a trigger box around the figure, both in a group
+// whose mask leaves the group out; a model below the body that follows it. The runner: a
+// kinematic body with a trigger capsule, moved ahead each step. The floor: a static box.
+struct Crowd {
+  std::vector<SceneObject*> objects;
+  std::vector<RigidBody*> chasers;
+  RigidBody* runner = nullptr;
+  static constexpr uint32_t kGroup = 2;
+
+  explicit Crowd(int count) {
+    SceneObject* floor = SceneObject::Create("Floor");
+    floor->transform().SetPosition(Vec3(0, -0.5f, 0));
+    floor->AddComponent<BoxCollider>().SetSize(Vec3(400, 1, 4000));
+    objects.push_back(floor);
+    SceneObject* r = SceneObject::Create("Runner");
+    r->transform().SetPosition(RunnerAt(0));
+    runner = &r->AddComponent<RigidBody>();
+    runner->SetIsKinematic(true);
+    runner->SetUseGravity(false);
+    r->AddComponent<CapsuleCollider>().SetIsTrigger(true);
+    objects.push_back(r);
+    for (int i = 0; i < count; ++i) {
+      SceneObject* o = SceneObject::Create("Chaser");
+      o->transform().SetPositionAndRotation(ChaserStart(i), glm::angleAxis(3.14159265f, Vec3(0, 1, 0)));
+      auto& body = o->AddComponent<RigidBody>();
+      body.SetMass(2.0f);
+      body.SetDrag(3.4f);
+      body.SetAngularDrag(6.0f);
+      body.SetUseGravity(false);
+      body.SetConstraints(RigidBodyConstraints::FreezePositionY | RigidBodyConstraints::FreezeRotationX |
+                          RigidBodyConstraints::FreezeRotationZ);
+      auto& foot = o->AddComponent<SphereCollider>();
+      foot.SetRadius(0.12f);
+      foot.SetCenter(Vec3(0, 0.14f, 0));
+      auto& volume = o->AddComponent<BoxCollider>();
+      volume.SetIsTrigger(true);
+      volume.SetSize(Vec3(0.9f, 1.6f, 0.8f));
+      volume.SetCenter(Vec3(0, 1.0f, 0));
+      for (Collider* c : {static_cast<Collider*>(&foot), static_cast<Collider*>(&volume)}) {
+        c->SetCollisionGroup(kGroup);
+        c->SetCollisionMask(~kGroup);
+      }
+      SceneObject* model = SceneObject::Create("Model", &o->transform());
+      model->transform().SetLocalPosition(Vec3(0, 1, 0));
+      objects.push_back(o);
+      chasers.push_back(&body);
+    }
+  }
+  void Step(PhysicsWorld& world, int step) {
+    const Vec3 at = RunnerAt(step);
+    runner->MovePosition(at);
+    for (size_t i = 0; i < chasers.size(); ++i) {
+      const Push p = ChasePush(chasers[i]->Position(), at, ChaserSideways(static_cast<int>(i)));
+      chasers[i]->AddForce(p.force);
+      chasers[i]->AddTorque(p.torque);
+    }
+    world.Step();
+  }
+  ~Crowd() {
+    for (SceneObject* o : objects) DestroyImmediate(o);
+  }
+};
+
+// The same crowd in a bare Bullet world set up as the engine's: one shared foot compound and one
+// shared trigger box for all chasers (a hand-written scene needs no more), the trigger volume
+// placed at its body each step, the runner a kinematic trigger object, the floor at rest; after
+// the step the trigger contacts read back and each chaser's pose read out, as a game would.
+struct RawCrowd {
+  static constexpr int kGroup = 64;  // a free group bit (Bullet's own use the low ones)
+  bench::RawBulletWorld bullet;
+  btDiscreteDynamicsWorld& world = bullet.world;
+  btBoxShape floorShape{btVector3(200, 0.5f, 2000)};
+  btSphereShape footShape{0.12f};
+  btCompoundShape chaserShape;
+  btBoxShape volumeShape{btVector3(0.45f, 0.8f, 0.4f)};
+  btCapsuleShape runnerShape{0.5f, 1.0f};
+  btCollisionObject floor;
+  btCollisionObject runner;
+  std::vector<std::unique_ptr<btRigidBody>> bodies;
+  std::vector<std::unique_ptr<btCollisionObject>> volumes;
+  std::vector<btTransform> poses;
+  int overlaps = 0;
+
+  explicit RawCrowd(int count) {
+    floor.setCollisionShape(&floorShape);
+    floor.setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(0, -0.5f, 0)));
+    world.addCollisionObject(&floor);
+    floor.setActivationState(ISLAND_SLEEPING);
+    runner.setCollisionShape(&runnerShape);
+    runner.setCollisionFlags(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_NO_CONTACT_RESPONSE);
+    runner.setActivationState(DISABLE_DEACTIVATION);
+    const Vec3 r = RunnerAt(0);
+    runner.setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(r.x, r.y, r.z)));
+    world.addCollisionObject(&runner, btBroadphaseProxy::KinematicFilter, btBroadphaseProxy::AllFilter);
+    chaserShape.addChildShape(btTransform(btQuaternion::getIdentity(), btVector3(0, 0.14f, 0)), &footShape);
+    btVector3 inertia;
+    chaserShape.calculateLocalInertia(2.0f, inertia);
+    const btQuaternion facing(btVector3(0, 1, 0), SIMD_PI);
+    const float dt = 0.02f;
+    auto damping = [&](float drag) { return 1.0f - std::pow(1.0f + drag * dt, -1.0f / dt); };
+    for (int i = 0; i < count; ++i) {
+      const Vec3 at = ChaserStart(i);
+      btRigidBody::btRigidBodyConstructionInfo info(2.0f, nullptr, &chaserShape, inertia);
+      info.m_startWorldTransform = btTransform(facing, btVector3(at.x, at.y, at.z));
+      info.m_linearDamping = damping(3.4f);
+      info.m_angularDamping = damping(6.0f);
+      auto body = std::make_unique<btRigidBody>(info);
+      body->setFlags(BT_DISABLE_WORLD_GRAVITY);
+      body->setLinearFactor(btVector3(1, 0, 1));
+      body->setAngularFactor(btVector3(0, 1, 0));
+      world.addRigidBody(body.get(), kGroup, btBroadphaseProxy::AllFilter & ~kGroup);
+      body->setGravity(btVector3(0, 0, 0));
+      auto volume = std::make_unique<btCollisionObject>();
+      volume->setCollisionShape(&volumeShape);
+      volume->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_NO_CONTACT_RESPONSE);
+      volume->setWorldTransform(body->getWorldTransform() * btTransform(btQuaternion::getIdentity(), btVector3(0, 1, 0)));
+      world.addCollisionObject(volume.get(), kGroup, btBroadphaseProxy::AllFilter & ~kGroup);
+      bodies.push_back(std::move(body));
+      volumes.push_back(std::move(volume));
+    }
+    poses.resize(bodies.size());
+  }
+  void Step(int step) {
+    const Vec3 at = RunnerAt(step);
+    runner.setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(at.x, at.y, at.z)));
+    for (size_t i = 0; i < bodies.size(); ++i) {
+      btRigidBody& b = *bodies[i];
+      const btVector3& o = b.getWorldTransform().getOrigin();
+      const Push p = ChasePush(Vec3(o.x(), o.y(), o.z()), at, ChaserSideways(static_cast<int>(i)));
+      b.applyCentralForce(btVector3(p.force.x, p.force.y, p.force.z));
+      const btVector3 dw = b.getInvInertiaTensorWorld() * btVector3(p.torque.x, p.torque.y, p.torque.z) * 0.02f;
+      b.setAngularVelocity((b.getAngularVelocity() + dw) * b.getAngularFactor());
+      b.activate(true);
+      volumes[i]->setWorldTransform(b.getWorldTransform() * btTransform(btQuaternion::getIdentity(), btVector3(0, 1, 0)));
+    }
+    world.stepSimulation(0.02f, 0);
+    overlaps = 0;
+    for (int i = 0; i < bullet.dispatcher.getNumManifolds(); ++i) {
+      btPersistentManifold* m = bullet.dispatcher.getManifoldByIndexInternal(i);
+      if (!m->getBody0()->hasContactResponse() || !m->getBody1()->hasContactResponse())
+        for (int j = 0; j < m->getNumContacts(); ++j)
+          if (m->getContactPoint(j).getDistance() < 0) {
+            ++overlaps;
+            break;
+          }
+    }
+    for (size_t i = 0; i < bodies.size(); ++i) poses[i] = bodies[i]->getWorldTransform();
+  }
+  ~RawCrowd() {
+    for (auto& b : bodies) world.removeRigidBody(b.get());
+    for (auto& v : volumes) world.removeCollisionObject(v.get());
+    world.removeCollisionObject(&runner);
+    world.removeCollisionObject(&floor);
+  }
+};
+
+// The engine's step of the crowd (requests mirrored, Bullet's step, triggers, poses written back
+// to the transforms) against the raw world's, taking turns; ratio = engine / raw Bullet.
+void BM_PhysicsStep_1000Chasing(benchmark::State& state) {
+  Application app;
+  PhysicsWorld& world = PhysicsWorld::Get();
+  Crowd crowd(1000);
+  RawCrowd raw(1000);
+  int step = 0;
+  for (; step < 5; ++step) {
+    crowd.Step(world, step);
+    raw.Step(step);
+  }
+  bench::PairedTiming timing;
+  for (auto _ : state) {
+    timing.Run([&] { crowd.Step(world, step); }, [&] { raw.Step(step); });
+    ++step;
+  }
+  timing.Report(state, 1);
+  state.counters["overlaps"] = double(world.OverlapCount());
+  state.counters["raw_overlaps"] = raw.overlaps;
+}
+BENCHMARK(BM_PhysicsStep_1000Chasing)->Unit(benchmark::kMillisecond)->Iterations(300);
 
 }  // namespace

@@ -42,9 +42,9 @@ SceneObject* FindUnder(SceneObject* root, std::string_view path) {
 // ---- Prefab ---------------------------------------------------------------------------------
 
 std::string Prefab::RootName() const {
-  if (root_.is_object()) {
-    auto it = root_.find("name");
-    if (it != root_.end() && it->is_string()) return it->get<std::string>();
+  if (root_->is_object()) {
+    auto it = root_->find("name");
+    if (it != root_->end() && it->is_string()) return it->get<std::string>();
   }
   return Name();
 }
@@ -59,9 +59,9 @@ V RootValue(const Json& root, const char* key, V fallback) {
 }
 }  // namespace
 
-Vec3 Prefab::RootPosition() const { return RootValue<Vec3>(root_, "position", Vec3(0.0f)); }
-Quat Prefab::RootRotation() const { return RootValue<Quat>(root_, "rotation", Quat(1, 0, 0, 0)); }
-Vec3 Prefab::RootScale() const { return RootValue<Vec3>(root_, "scale", Vec3(1.0f)); }
+Vec3 Prefab::RootPosition() const { return RootValue<Vec3>(*root_, "position", Vec3(0.0f)); }
+Quat Prefab::RootRotation() const { return RootValue<Quat>(*root_, "rotation", Quat(1, 0, 0, 0)); }
+Vec3 Prefab::RootScale() const { return RootValue<Vec3>(*root_, "scale", Vec3(1.0f)); }
 
 std::filesystem::path FileRef::Resolve() const {
   auto p = ContentDatabase::Main().ResolvePath(path);
@@ -82,7 +82,7 @@ struct ContentDatabase::Build {
   std::vector<Pending> pending;
   std::vector<ContentError>* errors = nullptr;
   std::vector<std::shared_ptr<Prefab>> keepAlive;  // templates whose JSON the pending reads point into
-  std::vector<Json> ownedJson;                     // scene JSON kept alive while reading
+  std::shared_ptr<const Json> sceneJson;           // the scene file's JSON, kept alive while reading
   // While building a scene's own objects (not inside a template instance), references start at
   // a root object's name.
   bool sceneLevel = false;
@@ -157,12 +157,36 @@ std::string ContentDatabase::DisplayName(const std::string& contentPath) const {
   return displayRoot_ + "/" + contentPath;
 }
 
-std::optional<Json> ContentDatabase::ReadJsonFile(const std::string& contentPath, std::vector<ContentError>& errors) {
-  std::optional<JsonFileRead> read;
-  if (prefetch_) read = prefetch_->Take(contentPath);
-  if (!read) read = ReadJsonFileAt(ResolvePath(contentPath), DisplayName(contentPath));
-  errors.insert(errors.end(), std::make_move_iterator(read->errors.begin()), std::make_move_iterator(read->errors.end()));
-  return std::move(read->json);
+std::shared_ptr<const Json> ContentDatabase::ReadJsonFile(const std::string& contentPath, std::vector<ContentError>& errors) {
+  // While validating, the file has most likely been read and parsed ahead already.
+  std::optional<JsonFileRead> ahead;
+  if (prefetch_) ahead = prefetch_->Take(contentPath);
+  std::optional<std::string> text;
+  std::vector<ContentError> readErrors;
+  if (ahead) {
+    text = std::move(ahead->text);
+    if (!text) readErrors = std::move(ahead->errors);
+  } else {
+    text = ReadContentFile(ResolvePath(contentPath), DisplayName(contentPath), readErrors);
+  }
+  if (!text) {
+    errors.insert(errors.end(), std::make_move_iterator(readErrors.begin()), std::make_move_iterator(readErrors.end()));
+    return nullptr;
+  }
+  // The same bytes as last time give the same tree: hand that out instead of parsing again.
+  auto known = parsed_.find(contentPath);
+  if (known != parsed_.end() && known->second.text == *text) return known->second.json;
+  if (known != parsed_.end()) parsed_.erase(known);
+  std::shared_ptr<const Json> json;
+  if (ahead) {
+    errors.insert(errors.end(), std::make_move_iterator(ahead->errors.begin()), std::make_move_iterator(ahead->errors.end()));
+    json = std::move(ahead->json);
+  } else {
+    json = ParseContentJson(*text, DisplayName(contentPath), errors);
+  }
+  if (!json) return nullptr;
+  parsed_[contentPath] = {std::move(*text), json};
+  return json;
 }
 
 ReadContext::Hooks ContentDatabase::BaseHooks() {
@@ -228,7 +252,7 @@ std::shared_ptr<Asset> ContentDatabase::LoadAssetInto(const std::string& content
     auto p = std::make_shared<Prefab>();
     p->contentPath_ = contentPath;
     p->name_ = name;
-    p->root_ = std::move(*json);
+    p->root_ = std::move(json);
     p->database_ = this;
     assets_[contentPath] = p;
     return p;
@@ -683,8 +707,8 @@ bool ContentDatabase::BuildSceneInto(const std::string& scenePath, Transform* pa
     if (it.key() != "objects") errors.push_back({shown, "", it.key(), "unknown key (a scene takes objects)"});
   Build b;
   b.errors = &errors;
-  b.ownedJson.push_back(std::move(*json));
-  const Json& objects = b.ownedJson.back()["objects"];
+  b.sceneJson = std::move(json);
+  const Json& objects = (*b.sceneJson)["objects"];
   size_t before = errors.size();
   b.sceneLevel = true;
   b.sceneRoots = std::make_shared<std::vector<SceneObject*>>();

@@ -51,24 +51,24 @@ std::string ParseMessage(const std::exception& e) {
 
 }  // namespace
 
-JsonFileRead ReadJsonFileAt(const std::optional<std::filesystem::path>& path, const std::string& shown) {
-  JsonFileRead r;
+std::optional<std::string> ReadContentFile(const std::optional<std::filesystem::path>& path, const std::string& shown,
+                                           std::vector<ContentError>& errors) {
   // One look (kind and size), then plain reads: start-up reads every content file, and a stream
   // costs more to set up than the small file takes to read.
   struct stat st {};
   if (!path || ::stat(path->c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
-    r.errors.push_back({shown, "", "", "missing file"});
-    return r;
+    errors.push_back({shown, "", "", "missing file"});
+    return std::nullopt;
   }
   if (static_cast<std::uintmax_t>(st.st_size) > kMaxFileBytes) {
-    r.errors.push_back({shown, "", "", "file is larger than 16 MiB"});
-    return r;
+    errors.push_back({shown, "", "", "file is larger than 16 MiB"});
+    return std::nullopt;
   }
   // O_NONBLOCK: should something else take the file's place after the look, the open still returns.
   const int fd = ::open(path->c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   if (fd < 0) {
-    r.errors.push_back({shown, "", "", "cannot read the file"});
-    return r;
+    errors.push_back({shown, "", "", "cannot read the file"});
+    return std::nullopt;
   }
   // The size just looked at, in one read; a file that grew meanwhile is read to its end.
   std::string text(static_cast<size_t>(st.st_size), '\0');
@@ -84,15 +84,27 @@ JsonFileRead ReadJsonFileAt(const std::optional<std::filesystem::path>& path, co
   }
   ::close(fd);
   text.resize(got);
+  return text;
+}
+
+std::shared_ptr<const Json> ParseContentJson(const std::string& text, const std::string& shown,
+                                             std::vector<ContentError>& errors) {
   if (JsonDepth(text) > kMaxJsonDepth) {
-    r.errors.push_back({shown, "", "", "malformed JSON: nested deeper than " + std::to_string(kMaxJsonDepth) + " levels"});
-    return r;
+    errors.push_back({shown, "", "", "malformed JSON: nested deeper than " + std::to_string(kMaxJsonDepth) + " levels"});
+    return nullptr;
   }
   try {
-    r.json = Json::parse(text);
+    return std::make_shared<const Json>(Json::parse(text));
   } catch (const std::exception& e) {
-    r.errors.push_back({shown, "", "", "malformed JSON: " + ParseMessage(e)});
+    errors.push_back({shown, "", "", "malformed JSON: " + ParseMessage(e)});
+    return nullptr;
   }
+}
+
+JsonFileRead ReadJsonFileAt(const std::optional<std::filesystem::path>& path, const std::string& shown) {
+  JsonFileRead r;
+  r.text = ReadContentFile(path, shown, r.errors);
+  if (r.text) r.json = ParseContentJson(*r.text, shown, r.errors);
   return r;
 }
 

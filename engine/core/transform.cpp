@@ -9,24 +9,28 @@
 
 namespace engine {
 
-const Transform::WorldCache& Transform::World() const {
-  if (worldValid_) return world_;
+const Mat4& Transform::WorldMatrix() const {
+  if (matrixValid_) return worldMatrix_;
   // The same products, in the same order, as composing the chain from the root on each read.
   const Mat4 local = glm::translate(Mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
                      glm::scale(Mat4(1.0f), localScale_);
-  if (parent_) {
-    const WorldCache& p = parent_->World();
-    world_.matrix = p.matrix * local;
-    world_.rotation = p.rotation * localRotation_;
-    world_.lossyScale = p.lossyScale * localScale_;
-  } else {
-    world_.matrix = local;
-    world_.rotation = localRotation_;
-    world_.lossyScale = localScale_;
-  }
-  worldValid_ = true;
+  worldMatrix_ = parent_ ? parent_->WorldMatrix() * local : local;
+  matrixValid_ = true;
   inverseValid_ = false;
-  return world_;
+  return worldMatrix_;
+}
+
+void Transform::UpdateWorldRotation() const {
+  if (rotationValid_) return;
+  if (parent_) {
+    parent_->UpdateWorldRotation();
+    worldRotation_ = parent_->worldRotation_ * localRotation_;
+    worldLossyScale_ = parent_->worldLossyScale_ * localScale_;
+  } else {
+    worldRotation_ = localRotation_;
+    worldLossyScale_ = localScale_;
+  }
+  rotationValid_ = true;
 }
 
 const Mat4& Transform::WorldToLocalMatrix() const {
@@ -44,11 +48,17 @@ Vec3 Transform::Position() const {
 void Transform::SetPosition(const Vec3& world) {
   SetLocalPosition(parent_ ? Vec3(parent_->WorldToLocalMatrix() * glm::vec4(world, 1.0f)) : world);
 }
-Quat Transform::Rotation() const { return World().rotation; }
+Quat Transform::Rotation() const {
+  UpdateWorldRotation();
+  return worldRotation_;
+}
 void Transform::SetRotation(const Quat& world) {
   SetLocalRotation(parent_ ? glm::normalize(glm::inverse(parent_->Rotation()) * world) : world);
 }
-Vec3 Transform::LossyScale() const { return World().lossyScale; }
+Vec3 Transform::LossyScale() const {
+  UpdateWorldRotation();
+  return worldLossyScale_;
+}
 Vec3 Transform::EulerAngles() const { return engine::EulerAngles(Rotation()); }
 void Transform::SetEulerAngles(const Vec3& degrees) { SetRotation(Euler(degrees)); }
 
@@ -117,8 +127,8 @@ void Transform::LocalChanged() {
 }
 
 void Transform::InvalidateWorld() {
-  if (!worldValid_) return;
-  worldValid_ = false;
+  if (!matrixValid_ && !rotationValid_) return;
+  matrixValid_ = rotationValid_ = false;
   for (Transform* c : children_) c->InvalidateWorld();
 }
 

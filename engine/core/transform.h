@@ -40,7 +40,7 @@ class Transform final : public Component {
   Vec3 Up() const;
   Vec3 Right() const;
 
-  const Mat4& LocalToWorldMatrix() const { return World().matrix; }
+  const Mat4& LocalToWorldMatrix() const { return WorldMatrix(); }
   const Mat4& WorldToLocalMatrix() const;
   Vec3 TransformPoint(const Vec3& local) const;
   Vec3 InverseTransformPoint(const Vec3& world) const;
@@ -77,13 +77,12 @@ class Transform final : public Component {
   friend class SceneObject;
   friend class Scene;
   friend class Lifecycle;
-  // World values, computed from the parent's on first read after a change.
-  struct WorldCache {
-    Mat4 matrix{1.0f};
-    Quat rotation{1, 0, 0, 0};
-    Vec3 lossyScale{1.0f};
-  };
-  const WorldCache& World() const;
+  // World values, computed from the parent's on first read after a change. The rotation and
+  // scale (quaternion and vector products up the chain) are kept apart from the matrix (4x4
+  // products): code that steers a moving object reads its directions every step, and need not
+  // pay for a matrix nothing reads.
+  const Mat4& WorldMatrix() const;
+  void UpdateWorldRotation() const;
   // The local values or the parent changed: drops the cached world values here and below,
   // and sets the change flag for mirroring systems.
   void LocalChanged();
@@ -103,12 +102,16 @@ class Transform final : public Component {
   // marking again can stop here: a moving parent need not walk its whole skeleton each step.
   // Clearing one transform therefore clears this flag on all its ancestors.
   bool subtreeMarked_ = false;
-  // Cached world values. A transform whose cache is stale has stale caches all the way
-  // down (a cache is filled only after its parent's), so dropping can stop at a stale one.
-  mutable WorldCache world_;
+  // Cached world values, two caches with a flag each. A cache is filled only after the parent's
+  // same cache, so a stale one has stale ones all the way down, and dropping both can stop at a
+  // transform where both are stale.
+  mutable Mat4 worldMatrix_{1.0f};
   mutable Mat4 worldInverse_{1.0f};
-  mutable bool worldValid_ = false;
+  mutable Quat worldRotation_{1, 0, 0, 0};
+  mutable Vec3 worldLossyScale_{1.0f};
+  mutable bool matrixValid_ = false;
   mutable bool inverseValid_ = false;
+  mutable bool rotationValid_ = false;
 };
 
 }  // namespace engine

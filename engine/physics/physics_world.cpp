@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <utility>
 
 #include "engine/app/application.h"
@@ -14,6 +15,7 @@
 #include "engine/physics/bullet_math.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/rigid_body.h"
+#include "engine/physics/shape_cache.h"
 #include "engine/time/time.h"
 #include "engine/core/engine_state.h"
 
@@ -36,13 +38,17 @@ const PhysicsProxy* ProxyOf(const btCollisionObject* o) {
 
 // Which pairs Bullet should look at: every pair with a trigger and at least one body (so a
 // kinematic body reaches a static trigger, which Bullet's default filter would skip), and
-// solid pairs that a dynamic body takes part in. Parts of one body never meet.
-bool PairWanted(const PhysicsProxy& a, const PhysicsProxy& b) {
-  if (a.body && a.body == b.body) return false;
-  if (a.empty || b.empty) return false;
-  if (!(a.group & b.mask) || !(b.group & a.mask)) return false;
-  if (a.trigger || b.trigger) return a.body || b.body;
-  return a.kind == Kind::Dynamic || b.kind == Kind::Dynamic;
+// solid pairs that a dynamic body takes part in. Parts of one body never meet. Read from the
+// collision objects alone (which body owns them, their flags), which sit side by side in the
+// world's arena: the filter runs for every pair of touching bounds in every step.
+// - A collider's own object is flagged static; it is a trigger exactly when it has no contact
+//   response. A body's own object is kinematic or dynamic as the body is.
+// - A body without solid colliders joins with group and mask 0 and so meets nothing.
+bool PairWanted(const btCollisionObject& a, const btCollisionObject& b) {
+  const int bodyA = a.getUserIndex(), bodyB = b.getUserIndex();  // the owning body's id, 0 for static
+  if (bodyA && bodyA == bodyB) return false;
+  if (!a.hasContactResponse() || !b.hasContactResponse()) return bodyA || bodyB;
+  return !a.isStaticOrKinematicObject() || !b.isStaticOrKinematicObject();
 }
 
 struct PairFilter : btOverlapFilterCallback {
@@ -53,8 +59,8 @@ struct PairFilter : btOverlapFilterCallback {
     if (!(p0->m_collisionFilterGroup & p1->m_collisionFilterMask) ||
         !(p1->m_collisionFilterGroup & p0->m_collisionFilterMask))
       return false;
-    const auto* a = ProxyOf(static_cast<const btCollisionObject*>(p0->m_clientObject));
-    const auto* b = ProxyOf(static_cast<const btCollisionObject*>(p1->m_clientObject));
+    const auto* a = static_cast<const btCollisionObject*>(p0->m_clientObject);
+    const auto* b = static_cast<const btCollisionObject*>(p1->m_clientObject);
     return a && b && PairWanted(*a, *b);
   }
 };
@@ -119,28 +125,6 @@ float DampingFor(float drag) {
   return static_cast<float>(1.0 - std::pow(1.0 + drag * dt, -1.0 / dt));
 }
 
-std::unique_ptr<btCollisionShape> MakeShape(const Collider::ShapeDesc& d) {
-  using K = Collider::ShapeDesc::Kind;
-  switch (d.kind) {
-    case K::Box: {
-      auto box = std::make_unique<btBoxShape>(ToBt(d.halfExtents));
-      // The margin sits inside the box; keep it well below the smallest half extent.
-      float smallest = std::min({d.halfExtents.x, d.halfExtents.y, d.halfExtents.z});
-      if (smallest * 0.5f < box->getMargin()) box->setMargin(smallest * 0.5f);
-      return box;
-    }
-    case K::Sphere:
-      return std::make_unique<btSphereShape>(d.radius);
-    case K::Capsule: {
-      float cylinder = std::max(d.height - 2.0f * d.radius, 0.0f);
-      if (d.axis == 0) return std::make_unique<btCapsuleShapeX>(d.radius, cylinder);
-      if (d.axis == 2) return std::make_unique<btCapsuleShapeZ>(d.radius, cylinder);
-      return std::make_unique<btCapsuleShape>(d.radius, cylinder);
-    }
-  }
-  return std::make_unique<btSphereShape>(d.radius);
-}
-
 uint64_t HandleKey(ObjectHandle h) { return (uint64_t(h.index) << 32) | h.generation; }
 
 bool SamePose(const btTransform& a, const btTransform& b) {
@@ -190,7 +174,7 @@ PhysicsWorld& PhysicsWorld::Get() {
 }
 PhysicsWorld* PhysicsWorld::Instance() { return State().world.get(); }
 
-PhysicsWorld::PhysicsWorld() : bodyArena_(std::make_shared<BodyArena>()) {
+PhysicsWorld::PhysicsWorld() : bodyArena_(std::make_shared<BodyArena>()), shapes_(std::make_unique<ShapeCache>()) {
   // Bullet's default pools hold 4096 contact manifolds and 4096 pair algorithms (about 5 MB), all
   // written to when made: a thousand fresh pages, a few milliseconds of every start-up. Past its
   // pools Bullet takes them from the heap, so smaller pools change only where a large scene's
@@ -291,10 +275,12 @@ void PhysicsWorld::AddBody(RigidBody& b) {
   b.ClearRequests();
 
   b.empty_ = std::make_unique<btEmptyShape>();
-  b.compound_ = std::make_unique<btCompoundShape>();
   btRigidBody::btRigidBodyConstructionInfo info(b.mass_, nullptr, b.empty_.get(), btVector3(1, 1, 1));
   info.m_startWorldTransform = MakeBt(b.transform().Position(), b.transform().Rotation());
-  b.body_ = bodyArena_->Make([&](void* slot) { return new (slot) btRigidBody(info); });
+  b.body_ = bodyArena_->Make<btRigidBody>([&](void* slot) { return new (slot) btRigidBody(info); });
+  lastBodyId_ = lastBodyId_ == std::numeric_limits<int>::max() ? 1 : lastBodyId_ + 1;
+  b.id_ = lastBodyId_;
+  b.body_->setUserIndex(b.id_);
   b.index_ = bodies_.size();
   bodies_.push_back(BodySlot{&b, b.body_.get(), &b.transform()});
   bodies_.back().queued = true;
@@ -327,7 +313,7 @@ void PhysicsWorld::RemoveBody(RigidBody& b) {
   if (!b.registered_) return;
   world_->removeRigidBody(b.body_.get());
   b.body_->setCollisionShape(b.empty_.get());
-  b.compound_ = std::make_unique<btCompoundShape>();  // drops every reference to collider shapes
+  b.compound_.reset();  // drops every reference to collider shapes
   std::vector<Collider*> mine = b.solids_;
   mine.insert(mine.end(), b.triggers_.begin(), b.triggers_.end());
   b.solids_.clear();
@@ -375,7 +361,10 @@ void PhysicsWorld::Forget(RigidBody& b) {
   for (Collider* c : b.solids_) c->attached_ = nullptr;
   for (Collider* c : b.triggers_) c->attached_ = nullptr;
   // Their shapes stay in the world as they are until the colliders go too.
-  for (Collider* c : b.triggers_) c->proxy_.body = nullptr;
+  for (Collider* c : b.triggers_) {
+    c->proxy_.body = nullptr;
+    if (c->object_) c->object_->setUserIndex(0);
+  }
   std::vector<Collider*> solids = std::move(b.solids_);
   b.solids_.clear();
   b.triggers_.clear();
@@ -393,7 +382,7 @@ void PhysicsWorld::Reattach(Collider& c) {
 void PhysicsWorld::Attach(Collider& c, RigidBody* body) {
   c.attached_ = body;
   c.desc_ = c.Describe(c.transform().LossyScale());
-  c.shape_ = MakeShape(c.desc_);
+  c.shape_ = shapes_->Shape(c.desc_);
   if (c.registered_) colliders_[c.index_].geometryDirty = false;
   c.proxy_.body = body;
   c.proxy_.trigger = c.isTrigger_;
@@ -428,9 +417,10 @@ void PhysicsWorld::Detach(Collider& c) {
 }
 
 void PhysicsWorld::CreateOwnObject(Collider& c) {
-  c.object_ = std::make_unique<btCollisionObject>();
+  c.object_ = bodyArena_->Make<btCollisionObject>([](void* slot) { return new (slot) btCollisionObject(); });
   c.object_->setCollisionShape(c.shape_.get());
   c.object_->setUserPointer(&c.proxy_);
+  c.object_->setUserIndex(c.attached_ ? c.attached_->id_ : 0);
   int flags = btCollisionObject::CF_STATIC_OBJECT;
   if (c.isTrigger_) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
   c.object_->setCollisionFlags(flags);
@@ -490,12 +480,15 @@ void PhysicsWorld::RebuildBody(RigidBody& b) {
   if (!rb) return;
   const bool inWorld = rb->isInWorld();
   if (inWorld) world_->removeRigidBody(rb);
-  auto compound = std::make_unique<btCompoundShape>();
+  std::shared_ptr<btCompoundShape> compound;
   btCollisionShape* shape = b.empty_.get();
   if (b.solids_.size() == 1 && SamePose(b.solids_[0]->relPos_, b.solids_[0]->relRot_, Vec3(0.0f), QuatIdentity)) {
     shape = b.solids_[0]->shape_.get();  // the common case needs no compound
   } else if (!b.solids_.empty()) {
-    for (Collider* c : b.solids_) compound->addChildShape(MakeBt(c->relPos_, c->relRot_), c->shape_.get());
+    std::vector<ShapeCache::Part> parts;
+    parts.reserve(b.solids_.size());
+    for (Collider* c : b.solids_) parts.push_back({c->shape_, c->relPos_, c->relRot_});
+    compound = shapes_->Compound(parts);
     shape = compound.get();
   }
   rb->setCollisionShape(shape);
@@ -591,7 +584,7 @@ void PhysicsWorld::UpdateGeometry(Collider& c) {
       // A new shape means new collision algorithms: take the object out and put it back.
       world_->removeCollisionObject(c.object_.get());
       auto old = std::move(c.shape_);
-      c.shape_ = MakeShape(d);
+      c.shape_ = shapes_->Shape(d);
       c.object_->setCollisionShape(c.shape_.get());
       PlaceOwnObject(c);
       AddToWorld(*c.object_, c.proxy_);
@@ -601,11 +594,8 @@ void PhysicsWorld::UpdateGeometry(Collider& c) {
     return;
   }
   // A solid part of a body.
-  auto old = std::move(c.shape_);
-  if (shapeChanged)
-    c.shape_ = MakeShape(d);
-  else
-    c.shape_ = std::move(old);
+  auto old = std::move(c.shape_);  // the body's compound may point at it until rebuilt
+  c.shape_ = shapeChanged ? shapes_->Shape(d) : std::move(old);
   RebuildBody(*c.attached_);
 }
 

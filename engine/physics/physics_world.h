@@ -45,6 +45,7 @@ namespace engine {
 class Application;
 class TriggerDispatcher;
 class BodyArena;
+class ShapeCache;
 class Collider;
 class RigidBody;
 class Transform;
@@ -134,6 +135,8 @@ class PhysicsWorld {
   std::unique_ptr<btDiscreteDynamicsWorld> world_;
   std::unique_ptr<btOverlapFilterCallback> filter_;
   std::shared_ptr<BodyArena> bodyArena_;
+  std::unique_ptr<ShapeCache> shapes_;
+  int lastBodyId_ = 0;
 
   Vec3 gravity_{0.0f, -9.81f, 0.0f};
   uint64_t stepCount_ = 0;

@@ -136,7 +136,8 @@ class RigidBody final : public Component {
   size_t index_ = 0;
   PhysicsWorld* world_ = nullptr;  // while registered
   ArenaBody body_;
-  std::unique_ptr<btCompoundShape> compound_;
+  std::shared_ptr<btCompoundShape> compound_;  // shared with bodies of the same parts
+  int id_ = 0;  // tells Bullet's pair filter which objects are this body's
   std::unique_ptr<btEmptyShape> empty_;
   std::vector<Collider*> solids_;    // in compound child order
   std::vector<Collider*> triggers_;

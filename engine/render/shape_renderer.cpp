@@ -27,16 +27,22 @@ void BlendShapeMeshRenderer::SetSharedMesh(std::shared_ptr<const Mesh> mesh) {
 }
 
 std::vector<float> BlendShapeMeshRenderer::CurrentWeights() const {
-  std::vector<float> w(mesh_ ? mesh_->blendShapes.size() : 0, 0.0f);
+  std::vector<float> w;
+  ReadWeights(w);
+  return w;
+}
+
+void BlendShapeMeshRenderer::ReadWeights(std::vector<float>& w) const {
+  w.assign(mesh_ ? mesh_->blendShapes.size() : 0, 0.0f);
   if (auto* store = GetComponent<BlendShapeMesh>())
     for (int i = 0; i < static_cast<int>(w.size()) && i < store->BlendShapeCount(); ++i)
       w[i] = Clamp(store->GetBlendShapeWeight(i), 0.0f, 100.0f);
-  return w;
 }
 
 const Mesh* BlendShapeMeshRenderer::CurrentMesh() {
   if (!mesh_) return nullptr;
-  std::vector<float> w = CurrentWeights();
+  std::vector<float>& w = readWeights_;
+  ReadWeights(w);
   bool any = false;
   for (float x : w) any |= x != 0.0f;
   if (!any) return mesh_.get();
@@ -54,7 +60,7 @@ const Mesh* BlendShapeMeshRenderer::CurrentMesh() {
     }
     for (Vec3& n : deformed_.normals) n = Normalized(n);
     deformed_.Touch();
-    deformedWeights_ = std::move(w);
+    deformedWeights_.swap(w);
   }
   return &deformed_;
 }

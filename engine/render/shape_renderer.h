@@ -38,8 +38,12 @@ class BlendShapeMeshRenderer final : public Renderer {
 
  private:
   std::shared_ptr<const Mesh> mesh_;
+  // Fills `weights` with CurrentWeights(), reusing its storage.
+  void ReadWeights(std::vector<float>& weights) const;
+
   Mesh deformed_;
   std::vector<float> deformedWeights_;
+  std::vector<float> readWeights_;  // kept between draws so a frame reads the weights without allocating
 };
 
 }  // namespace engine

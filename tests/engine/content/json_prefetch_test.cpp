@@ -45,7 +45,11 @@ class JsonPrefetchWorkers : public ::testing::TestWithParam<unsigned> {
 };
 
 void ExpectSameRead(const JsonFileRead& got, const JsonFileRead& want) {
-  EXPECT_EQ(got.json, want.json);
+  EXPECT_EQ(got.text, want.text);
+  ASSERT_EQ(got.json == nullptr, want.json == nullptr);
+  if (got.json) {
+    EXPECT_EQ(*got.json, *want.json);
+  }
   ASSERT_EQ(got.errors.size(), want.errors.size());
   for (size_t i = 0; i < got.errors.size(); ++i) EXPECT_EQ(got.errors[i].ToString(), want.errors[i].ToString());
 }

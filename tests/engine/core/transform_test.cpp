@@ -3,6 +3,7 @@
 #include <cmath>
 #include <functional>
 #include <glm/gtc/matrix_transform.hpp>
+#include <string>
 #include <vector>
 
 #include "engine/app/application.h"
@@ -150,12 +151,26 @@ engine::Mat4 ComposedWorld(const engine::Transform& t) {
   return t.Parent() ? ComposedWorld(*t.Parent()) * local : local;
 }
 
+// World rotation and scale composed the same way.
+engine::Quat ComposedRotation(const engine::Transform& t) {
+  return t.Parent() ? ComposedRotation(*t.Parent()) * t.LocalRotation() : t.LocalRotation();
+}
+Vec3 ComposedScale(const engine::Transform& t) {
+  return t.Parent() ? ComposedScale(*t.Parent()) * t.LocalScale() : t.LocalScale();
+}
+
+// The cached values are the uncached products to the bit: code steering by them must not drift
+// depending on which values something else happened to read first.
 void ExpectWorldIsComposed(const engine::Transform& t) {
   SCOPED_TRACE(t.gameObject().Name());
   const engine::Mat4 want = ComposedWorld(t);
   const engine::Mat4& got = t.LocalToWorldMatrix();
   for (int c = 0; c < 4; ++c)
-    for (int r = 0; r < 4; ++r) EXPECT_NEAR(got[c][r], want[c][r], 1e-4f) << "column " << c << " row " << r;
+    for (int r = 0; r < 4; ++r) EXPECT_EQ(got[c][r], want[c][r]) << "column " << c << " row " << r;
+  const engine::Quat rotation = ComposedRotation(t);
+  EXPECT_EQ(t.Rotation(), rotation);
+  EXPECT_EQ(t.Up(), rotation * engine::Vec3Up);
+  EXPECT_EQ(t.LossyScale(), ComposedScale(t));
   ExpectNear(t.Position(), Vec3(want[3]));
   ExpectNear(t.InverseTransformPoint(t.TransformPoint({1, 2, 3})), {1, 2, 3});
   ExpectNear(t.TransformDirection({0, 0, 1}), glm::normalize(Vec3(want * glm::vec4(0, 0, 1, 0))));
@@ -192,29 +207,45 @@ TEST(Transform, CachedWorldValuesFollowEveryChange) {
        }},
       {"child set in world space", [](auto&, auto&, auto& child, auto&) { child.SetPosition({0, 9, 0}); }},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    engine::Application app;
-    auto* grand = SceneObject::Create("Grand");
-    auto* parent = SceneObject::Create("Parent", &grand->transform());
-    auto* child = SceneObject::Create("Child", &parent->transform());
-    auto* other = SceneObject::Create("Other");
-    grand->transform().SetLocalPositionAndRotation({1, 2, 3}, engine::Euler(0, 90, 0));
-    parent->transform().SetLocalPosition({0, 0, 2});
-    parent->transform().SetLocalScale({2, 2, 2});
-    child->transform().SetLocalPosition({1, 0, 0});
-    child->transform().SetLocalRotation(engine::Euler(0, 0, 45));
-    other->transform().SetPosition({-5, 0, 0});
-    other->transform().SetRotation(engine::Euler(20, 0, 0));
-    const std::vector<engine::Transform*> all = {&grand->transform(), &parent->transform(), &child->transform(),
-                                                 &other->transform()};
-    for (auto* t : all) {  // fill every cache, the inverse too
-      (void)t->LocalToWorldMatrix();
-      (void)t->WorldToLocalMatrix();
+  // Which world values were read (so cached) before the change: the matrix and the rotation
+  // are kept apart, so either may be cached while the other is not.
+  struct Filled {
+    const char* name;
+    bool matrix, rotation;
+  };
+  const Filled fills[] = {
+      {"nothing cached", false, false},
+      {"matrices cached", true, false},
+      {"rotations cached", false, true},
+      {"everything cached", true, true},
+  };
+  for (const Case& c : cases)
+    for (const Filled& fill : fills) {
+      SCOPED_TRACE(std::string(c.name) + ", " + fill.name);
+      engine::Application app;
+      auto* grand = SceneObject::Create("Grand");
+      auto* parent = SceneObject::Create("Parent", &grand->transform());
+      auto* child = SceneObject::Create("Child", &parent->transform());
+      auto* other = SceneObject::Create("Other");
+      grand->transform().SetLocalPositionAndRotation({1, 2, 3}, engine::Euler(0, 90, 0));
+      parent->transform().SetLocalPosition({0, 0, 2});
+      parent->transform().SetLocalScale({2, 2, 2});
+      child->transform().SetLocalPosition({1, 0, 0});
+      child->transform().SetLocalRotation(engine::Euler(0, 0, 45));
+      other->transform().SetPosition({-5, 0, 0});
+      other->transform().SetRotation(engine::Euler(20, 0, 0));
+      const std::vector<engine::Transform*> all = {&grand->transform(), &parent->transform(), &child->transform(),
+                                                   &other->transform()};
+      const Vec3 childBefore = ComposedWorld(child->transform())[3];
+      for (auto* t : all) {
+        if (fill.matrix) {
+          (void)t->LocalToWorldMatrix();
+          (void)t->WorldToLocalMatrix();
+        }
+        if (fill.rotation) (void)t->Rotation();
+      }
+      c.change(grand->transform(), parent->transform(), child->transform(), other->transform());
+      for (auto* t : all) ExpectWorldIsComposed(*t);
+      if (c.childKeepsWorldPosition) ExpectNear(child->transform().Position(), childBefore);
     }
-    const Vec3 childBefore = child->transform().Position();
-    c.change(grand->transform(), parent->transform(), child->transform(), other->transform());
-    for (auto* t : all) ExpectWorldIsComposed(*t);
-    if (c.childKeepsWorldPosition) ExpectNear(child->transform().Position(), childBefore);
-  }
 }
