@@ -2,6 +2,8 @@
 // "Falling" steps while they fall and collide; "Resting" steps once they have settled
 // (most asleep), the steady state of a level. "Chasing": 1000 bodies shaped like the game's
 // victims pushed after a moving trigger every step, the physics half of a chasing crowd.
+// "SmallLevel": the handful of bodies and colliders of the first level, where what a step costs
+// whatever the scene's size is most of the bill.
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
 
@@ -376,5 +378,255 @@ void BM_PhysicsStep_1000Chasing(benchmark::State& state) {
   state.counters["raw_overlaps"] = raw.overlaps;
 }
 BENCHMARK(BM_PhysicsStep_1000Chasing)->Unit(benchmark::kMillisecond)->Iterations(300);
+
+// ---- a small level ---------------------------------------------------------------------
+
+// The first level's physics as it stands while the runner runs: the ground and the road, the
+// runner (a kinematic body with a trigger capsule, moved ahead and sideways every step), three
+// victims (one chasing with forces, two waiting and moved in place as the waiting movement does),
+// three trap volumes, a saw volume that turns every step, a zipline volume and the finish volume.
+struct SmallLevelLayout {
+  struct Volume {
+    Vec3 at, center, halfExtents;
+  };
+  static constexpr Volume kGround{Vec3(0, 0, 60), Vec3(0, -0.5f, 0), Vec3(30, 0.5f, 110)};
+  static constexpr Volume kRoad{Vec3(0, 0, 0), Vec3(0, -0.5f, 32), Vec3(4.5f, 0.5f, 47)};
+  static constexpr Volume kTriggers[] = {
+      {Vec3(1.3f, 0, 16.5f), Vec3(0, 1, 0), Vec3(1, 1, 0.8f)},     // traps
+      {Vec3(-1.3f, 0, 28.5f), Vec3(0, 1, 0), Vec3(1, 1, 0.8f)},
+      {Vec3(1.3f, 0, 40.5f), Vec3(0, 1, 0), Vec3(1, 1, 0.8f)},
+      {Vec3(0, 0, 50), Vec3(0, 1.5f, 5), Vec3(0.7f, 1.5f, 5)},      // zipline
+      {Vec3(0, 0, 64), Vec3(0, 1.5f, 0), Vec3(3, 1.5f, 0.5f)},      // finish
+  };
+  static constexpr Volume kSaw{Vec3(-1.45f, 0.75f, 46), Vec3(0), Vec3(0.5f, 0.5f, 0.2f)};
+  static constexpr Vec3 kVictims[] = {Vec3(0.9f, 0, 12), Vec3(-0.9f, 0, 22), Vec3(0.8f, 0, 34)};
+  static constexpr float kRunnerRadius = 0.3f, kRunnerHeight = 1.8f;
+  static constexpr int kLap = 1000;  // steps before the runner starts over
+  static Vec3 RunnerAt(int step) {
+    const float t = static_cast<float>(step % kLap);
+    return Vec3(std::sin(t * 0.05f) * 1.5f, 0.0f, 8.0f + 0.05f * t);
+  }
+  static Quat SawRotation(int step) { return glm::angleAxis(0.08f * static_cast<float>(step), Vec3(0, 0, 1)); }
+};
+
+struct SmallLevel {
+  using L = SmallLevelLayout;
+  std::vector<SceneObject*> objects;
+  RigidBody* runner = nullptr;
+  RigidBody* chaser = nullptr;
+  std::vector<RigidBody*> waiting;
+  SceneObject* saw = nullptr;
+
+  SceneObject* Volume(const char* name, const L::Volume& v, bool trigger) {
+    SceneObject* o = SceneObject::Create(name);
+    o->transform().SetPosition(v.at);
+    auto& box = o->AddComponent<BoxCollider>();
+    box.SetSize(v.halfExtents * 2.0f);
+    box.SetCenter(v.center);
+    box.SetIsTrigger(trigger);
+    objects.push_back(o);
+    return o;
+  }
+  SmallLevel() {
+    Volume("Ground", L::kGround, false);
+    Volume("Road", L::kRoad, false);
+    SceneObject* r = SceneObject::Create("Runner");
+    r->transform().SetPosition(L::RunnerAt(0));
+    runner = &r->AddComponent<RigidBody>();
+    runner->SetIsKinematic(true);
+    runner->SetUseGravity(false);
+    auto& capsule = r->AddComponent<CapsuleCollider>();
+    capsule.SetRadius(L::kRunnerRadius);
+    capsule.SetHeight(L::kRunnerHeight);
+    capsule.SetCenter(Vec3(0, L::kRunnerHeight * 0.5f, 0));
+    capsule.SetIsTrigger(true);
+    objects.push_back(r);
+    for (size_t i = 0; i < std::size(L::kVictims); ++i) {
+      SceneObject* v = SceneObject::Create("Victim");
+      v->transform().SetPositionAndRotation(L::kVictims[i], glm::angleAxis(3.14159265f, Vec3(0, 1, 0)));
+      auto& body = v->AddComponent<RigidBody>();
+      body.SetMass(2.0f);
+      body.SetDrag(3.4f);
+      body.SetAngularDrag(6.0f);
+      body.SetUseGravity(false);
+      body.SetConstraints(RigidBodyConstraints::FreezePositionY | RigidBodyConstraints::FreezeRotationX |
+                          RigidBodyConstraints::FreezeRotationZ);
+      body.SetIsKinematic(i != 0);
+      auto& foot = v->AddComponent<SphereCollider>();
+      foot.SetRadius(0.12f);
+      foot.SetCenter(Vec3(0, 0.14f, 0));
+      auto& volume = v->AddComponent<BoxCollider>();
+      volume.SetIsTrigger(true);
+      volume.SetSize(Vec3(0.9f, 1.6f, 0.8f));
+      volume.SetCenter(Vec3(0, 1.0f, 0));
+      for (Collider* c : {static_cast<Collider*>(&foot), static_cast<Collider*>(&volume)}) {
+        c->SetCollisionGroup(Crowd::kGroup);
+        c->SetCollisionMask(~Crowd::kGroup);
+      }
+      objects.push_back(v);
+      (i == 0 ? chaser : waiting.emplace_back()) = &body;
+    }
+    for (const L::Volume& t : L::kTriggers) Volume("Volume", t, true);
+    saw = Volume("Saw", L::kSaw, true);
+  }
+  void Step(PhysicsWorld& world, int step) {
+    const Vec3 at = L::RunnerAt(step);
+    runner->MovePosition(at);
+    const Push p = ChasePush(chaser->Position(), at, 0.1f);
+    chaser->AddForce(p.force);
+    chaser->AddTorque(p.torque);
+    for (RigidBody* w : waiting) w->MovePosition(w->Position());
+    saw->transform().SetRotation(L::SawRotation(step));
+    world.Step();
+  }
+  ~SmallLevel() {
+    for (SceneObject* o : objects) DestroyImmediate(o);
+  }
+};
+
+// The same level in a bare Bullet world set up as the engine's, as a hand-written game would
+// build it: the runner a kinematic trigger object carrying its capsule, the victims bodies with a
+// trigger box each placed at its body every step (the waiting ones kinematic, set in place every
+// step), the volumes static trigger objects at rest but the turning saw, awake; after the step
+// the trigger contacts read back and the bodies' poses read out.
+struct RawSmallLevel {
+  using L = SmallLevelLayout;
+  bench::RawBulletWorld bullet;
+  btDiscreteDynamicsWorld& world = bullet.world;
+  std::vector<std::unique_ptr<btCollisionShape>> shapes;
+  std::vector<std::unique_ptr<btCollisionObject>> statics;
+  btCompoundShape victimShape;
+  btSphereShape footShape{0.12f};
+  btBoxShape volumeShape{btVector3(0.45f, 0.8f, 0.4f)};
+  btCapsuleShape runnerShape{L::kRunnerRadius, L::kRunnerHeight - 2.0f * L::kRunnerRadius};
+  btCollisionObject runner;
+  std::vector<std::unique_ptr<btRigidBody>> victims;
+  std::vector<std::unique_ptr<btCollisionObject>> volumes;
+  btCollisionObject* saw = nullptr;
+  std::vector<btTransform> poses;
+  int overlaps = 0;
+
+  static btVector3 Bt(const Vec3& v) { return btVector3(v.x, v.y, v.z); }
+  btCollisionObject* Volume(const L::Volume& v, bool trigger) {
+    shapes.push_back(std::make_unique<btBoxShape>(Bt(v.halfExtents)));
+    auto o = std::make_unique<btCollisionObject>();
+    o->setCollisionShape(shapes.back().get());
+    o->setWorldTransform(btTransform(btQuaternion::getIdentity(), Bt(v.at + v.center)));
+    if (trigger) o->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_NO_CONTACT_RESPONSE);
+    world.addCollisionObject(o.get());
+    o->setActivationState(ISLAND_SLEEPING);
+    statics.push_back(std::move(o));
+    return statics.back().get();
+  }
+  RawSmallLevel() {
+    Volume(L::kGround, false);
+    Volume(L::kRoad, false);
+    runner.setCollisionShape(&runnerShape);
+    runner.setCollisionFlags(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_NO_CONTACT_RESPONSE);
+    runner.setActivationState(DISABLE_DEACTIVATION);
+    PlaceRunner(0);
+    world.addCollisionObject(&runner, btBroadphaseProxy::KinematicFilter, btBroadphaseProxy::AllFilter);
+    victimShape.addChildShape(btTransform(btQuaternion::getIdentity(), btVector3(0, 0.14f, 0)), &footShape);
+    btVector3 inertia;
+    victimShape.calculateLocalInertia(2.0f, inertia);
+    const float dt = 0.02f;
+    auto damping = [&](float drag) { return 1.0f - std::pow(1.0f + drag * dt, -1.0f / dt); };
+    for (size_t i = 0; i < std::size(L::kVictims); ++i) {
+      const bool kinematic = i != 0;
+      btRigidBody::btRigidBodyConstructionInfo info(kinematic ? 0.0f : 2.0f, nullptr, &victimShape,
+                                                    kinematic ? btVector3(0, 0, 0) : inertia);
+      info.m_startWorldTransform = btTransform(btQuaternion(btVector3(0, 1, 0), SIMD_PI), Bt(L::kVictims[i]));
+      info.m_linearDamping = damping(3.4f);
+      info.m_angularDamping = damping(6.0f);
+      auto body = std::make_unique<btRigidBody>(info);
+      body->setFlags(BT_DISABLE_WORLD_GRAVITY);
+      body->setLinearFactor(btVector3(1, 0, 1));
+      body->setAngularFactor(btVector3(0, 1, 0));
+      if (kinematic) {
+        body->setCollisionFlags(btCollisionObject::CF_KINEMATIC_OBJECT);
+        body->setActivationState(DISABLE_DEACTIVATION);
+      }
+      world.addRigidBody(body.get(), Crowd::kGroup << 5, btBroadphaseProxy::AllFilter & ~(Crowd::kGroup << 5));
+      body->setGravity(btVector3(0, 0, 0));
+      auto volume = std::make_unique<btCollisionObject>();
+      volume->setCollisionShape(&volumeShape);
+      volume->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_NO_CONTACT_RESPONSE);
+      volume->setWorldTransform(body->getWorldTransform() * btTransform(btQuaternion::getIdentity(), btVector3(0, 1, 0)));
+      world.addCollisionObject(volume.get(), Crowd::kGroup << 5, btBroadphaseProxy::AllFilter & ~(Crowd::kGroup << 5));
+      victims.push_back(std::move(body));
+      volumes.push_back(std::move(volume));
+    }
+    for (const L::Volume& t : L::kTriggers) Volume(t, true);
+    saw = Volume(L::kSaw, true);
+    saw->setActivationState(ACTIVE_TAG);  // it turns every step
+    poses.resize(victims.size() + 1);
+  }
+  void PlaceRunner(int step) {
+    const Vec3 at = L::RunnerAt(step);
+    runner.setWorldTransform(btTransform(btQuaternion::getIdentity(), Bt(at + Vec3(0, L::kRunnerHeight * 0.5f, 0))));
+  }
+  void Step(int step) {
+    PlaceRunner(step);
+    const Vec3 at = L::RunnerAt(step);
+    btRigidBody& chaser = *victims[0];
+    const btVector3& o = chaser.getWorldTransform().getOrigin();
+    const Push p = ChasePush(Vec3(o.x(), o.y(), o.z()), at, 0.1f);
+    chaser.applyCentralForce(Bt(p.force));
+    const btVector3 dw = chaser.getInvInertiaTensorWorld() * Bt(p.torque) * 0.02f;
+    chaser.setAngularVelocity((chaser.getAngularVelocity() + dw) * chaser.getAngularFactor());
+    chaser.activate(true);
+    for (size_t i = 1; i < victims.size(); ++i) victims[i]->setWorldTransform(victims[i]->getWorldTransform());
+    for (size_t i = 0; i < victims.size(); ++i)
+      volumes[i]->setWorldTransform(victims[i]->getWorldTransform() * btTransform(btQuaternion::getIdentity(), btVector3(0, 1, 0)));
+    const Quat q = L::SawRotation(step);
+    saw->setWorldTransform(btTransform(btQuaternion(q.x, q.y, q.z, q.w), Bt(L::kSaw.at)));
+    world.stepSimulation(0.02f, 0);
+    overlaps = 0;
+    for (int i = 0; i < bullet.dispatcher.getNumManifolds(); ++i) {
+      btPersistentManifold* m = bullet.dispatcher.getManifoldByIndexInternal(i);
+      if (!m->getBody0()->hasContactResponse() || !m->getBody1()->hasContactResponse())
+        for (int j = 0; j < m->getNumContacts(); ++j)
+          if (m->getContactPoint(j).getDistance() < 0) {
+            ++overlaps;
+            break;
+          }
+    }
+    for (size_t i = 0; i < victims.size(); ++i) poses[i] = victims[i]->getWorldTransform();
+    poses.back() = runner.getWorldTransform();
+  }
+  ~RawSmallLevel() {
+    for (auto& v : victims) world.removeRigidBody(v.get());
+    for (auto& v : volumes) world.removeCollisionObject(v.get());
+    for (auto& o : statics) world.removeCollisionObject(o.get());
+    world.removeCollisionObject(&runner);
+  }
+};
+
+// Ten steps of the engine's world against ten of the raw one, taking turns; per step.
+void BM_PhysicsStep_SmallLevel(benchmark::State& state) {
+  Application app;
+  PhysicsWorld& world = PhysicsWorld::Get();
+  SmallLevel level;
+  RawSmallLevel raw;
+  constexpr int kSteps = 10;
+  int step = 0, rawStep = 0;
+  for (int i = 0; i < 5; ++i) {
+    level.Step(world, step++);
+    raw.Step(rawStep++);
+  }
+  bench::PairedTiming timing;
+  for (auto _ : state)
+    timing.Run(
+        [&] {
+          for (int i = 0; i < kSteps; ++i) level.Step(world, step++);
+        },
+        [&] {
+          for (int i = 0; i < kSteps; ++i) raw.Step(rawStep++);
+        });
+  timing.Report(state, kSteps);
+  state.counters["overlaps"] = double(world.OverlapCount());
+  state.counters["raw_overlaps"] = raw.overlaps;
+}
+BENCHMARK(BM_PhysicsStep_SmallLevel)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

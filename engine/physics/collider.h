@@ -75,6 +75,7 @@ class Collider : public Component {
   ShapeDesc desc_;
   Vec3 relPos_{0.0f};  // pose relative to the attached body
   Quat relRot_{1, 0, 0, 0};
+  float relBasis_[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};  // relRot_ as Bullet's rotation matrix, by rows
   PhysicsProxy proxy_;
 };
 

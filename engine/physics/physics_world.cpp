@@ -163,6 +163,7 @@ void ComputeRelPose(Collider& c, RigidBody& body, Vec3& pos, Quat& rot) {
   pos = inv * (ct.TransformPoint(c.Center()) - bt.Position());
   rot = glm::normalize(inv * ct.Rotation());
 }
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------
@@ -175,7 +176,15 @@ PhysicsWorld& PhysicsWorld::Get() {
 PhysicsWorld* PhysicsWorld::Instance() { return State().world.get(); }
 
 PhysicsWorld::PhysicsWorld() : bodyArena_(std::make_shared<BodyArena>()), shapes_(std::make_unique<ShapeCache>()) {
-  config_ = std::make_unique<btDefaultCollisionConfiguration>();
+  // Bullet's default pools hold 4096 contact manifolds and 4096 pair algorithms (about 5 MB), all
+  // written to when made: a thousand fresh pages, a few milliseconds of every start-up. Past its
+  // pools Bullet takes them from the heap, so smaller pools change only where a large scene's
+  // contacts live, not what they do.
+  constexpr int kContactPoolSize = 256;
+  btDefaultCollisionConstructionInfo pools;
+  pools.m_defaultMaxPersistentManifoldPoolSize = kContactPoolSize;
+  pools.m_defaultMaxCollisionAlgorithmPoolSize = kContactPoolSize;
+  config_ = std::make_unique<btDefaultCollisionConfiguration>(pools);
   dispatcher_ = std::make_unique<TriggerDispatcher>(config_.get());
   auto broadphase = std::make_unique<btDbvtBroadphase>();
   // New pairs of moved objects are found once per step, tree against tree, when Bullet computes
@@ -223,10 +232,37 @@ bool PhysicsWorld::IsOverlapping(const Collider& a, const Collider& b) const {
 
 // ---- registration -------------------------------------------------------------------
 
+// The rotation is also kept as the matrix MakeBt builds from it, so that placing a trigger that
+// follows its body each step is one product, with the same numbers as building it anew.
+void PhysicsWorld::StoreRelPose(Collider& c, const Vec3& pos, const Quat& rot) {
+  c.relPos_ = pos;
+  c.relRot_ = rot;
+  const btTransform x = MakeBt(pos, rot);
+  const btMatrix3x3& m = x.getBasis();
+  for (int r = 0; r < 3; ++r)
+    for (int k = 0; k < 3; ++k) c.relBasis_[r * 3 + k] = m[r][k];
+}
+
+// Asked for every collider that moved, every step: objects that hold no body in the world are
+// passed over on a count, without a search through their components.
 RigidBody* PhysicsWorld::FindBody(const Collider& c) const {
-  for (Transform* t = &c.transform(); t; t = t->Parent())
-    if (auto* rb = t->gameObject().GetComponent<RigidBody>(); rb && rb->registered_) return rb;
+  for (Transform* t = &c.transform(); t; t = t->Parent()) {
+    SceneObject& o = t->gameObject();
+    if (!bodyObjects_.contains(&o)) continue;
+    if (auto* rb = o.GetComponent<RigidBody>(); rb && rb->registered_) return rb;
+  }
   return nullptr;
+}
+
+void PhysicsWorld::CountBodyObject(RigidBody& b, bool joins) {
+  if (joins) {
+    b.registeredOn_ = &b.gameObject();
+    ++bodyObjects_[b.registeredOn_];
+    return;
+  }
+  auto it = bodyObjects_.find(b.registeredOn_);
+  if (it != bodyObjects_.end() && --it->second <= 0) bodyObjects_.erase(it);
+  b.registeredOn_ = nullptr;
 }
 
 void PhysicsWorld::AddCollider(Collider& c) {
@@ -264,6 +300,7 @@ void PhysicsWorld::RemoveCollider(Collider& c) {
 void PhysicsWorld::AddBody(RigidBody& b) {
   if (b.registered_) return;
   b.registered_ = true;
+  CountBodyObject(b, true);
   b.ClearRequests();
 
   b.empty_ = std::make_unique<btEmptyShape>();
@@ -313,6 +350,7 @@ void PhysicsWorld::RemoveBody(RigidBody& b) {
   SwapRemove(b);
   b.world_ = nullptr;
   b.registered_ = false;
+  CountBodyObject(b, false);
   b.ClearRequests();
 
   for (Collider* c : mine) {
@@ -363,6 +401,7 @@ void PhysicsWorld::Forget(RigidBody& b) {
   SwapRemove(b);
   b.world_ = nullptr;
   b.registered_ = false;
+  CountBodyObject(b, false);
   for (Collider* c : solids) c->shape_.reset();  // were only in this body's shape
 }
 
@@ -381,7 +420,12 @@ void PhysicsWorld::Attach(Collider& c, RigidBody* body) {
   c.proxy_.group = c.collisionGroup_;
   c.proxy_.mask = c.collisionMask_;
   c.proxy_.kind = body ? body->proxy_.kind : Kind::Static;
-  if (body) ComputeRelPose(c, *body, c.relPos_, c.relRot_);
+  if (body) {
+    Vec3 pos;
+    Quat rot;
+    ComputeRelPose(c, *body, pos, rot);
+    StoreRelPose(c, pos, rot);
+  }
   if (body && !c.isTrigger_) {
     body->solids_.push_back(&c);
     body->shapeDirty_ = true;
@@ -435,10 +479,13 @@ void PhysicsWorld::AddToWorld(btRigidBody& b, const PhysicsProxy& p) {
 // (nothing asks the broadphase in between), so a trigger following a body costs one update.
 void PhysicsWorld::PlaceOwnObject(Collider& c) {
   btTransform x;
-  if (c.attached_)
-    x = c.attached_->body_->getWorldTransform() * MakeBt(c.relPos_, c.relRot_);
-  else
+  if (c.attached_) {
+    const float* m = c.relBasis_;
+    const btTransform rel(btMatrix3x3(m[0], m[1], m[2], m[3], m[4], m[5], m[6], m[7], m[8]), ToBt(c.relPos_));
+    x = c.attached_->body_->getWorldTransform() * rel;
+  } else {
     x = MakeBt(c.transform().TransformPoint(c.center_), c.transform().Rotation());
+  }
   btCollisionObject& o = *c.object_;
   o.setWorldTransform(x);
   o.setInterpolationWorldTransform(x);
@@ -564,8 +611,7 @@ void PhysicsWorld::UpdateGeometry(Collider& c) {
     ComputeRelPose(c, *c.attached_, pos, rot);
     const bool poseChanged = !SamePose(pos, rot, c.relPos_, c.relRot_);
     if (!shapeChanged && !poseChanged) return;
-    c.relPos_ = pos;
-    c.relRot_ = rot;
+    StoreRelPose(c, pos, rot);
   } else if (!shapeChanged) {
     PlaceOwnObject(c);
     return;

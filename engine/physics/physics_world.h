@@ -25,6 +25,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -48,6 +49,7 @@ class BodyArena;
 class ShapeCache;
 class Collider;
 class RigidBody;
+class SceneObject;
 class Transform;
 
 class PhysicsWorld {
@@ -104,10 +106,12 @@ class PhysicsWorld {
   void Attach(Collider& c, RigidBody* body);
   void Detach(Collider& c);
   RigidBody* FindBody(const Collider& c) const;
+  void CountBodyObject(RigidBody& b, bool joins);
   void RebuildBody(RigidBody& b);
   void ApplyBodySettings(RigidBody& b);
   void ReaddBody(RigidBody& b);
   void UpdateGeometry(Collider& c);
+  static void StoreRelPose(Collider& c, const Vec3& pos, const Quat& rot);
   void CreateOwnObject(Collider& c);
   void PlaceOwnObject(Collider& c);
   void RestPlacedObjects();
@@ -136,6 +140,7 @@ class PhysicsWorld {
   std::unique_ptr<btOverlapFilterCallback> filter_;
   std::shared_ptr<BodyArena> bodyArena_;
   std::unique_ptr<ShapeCache> shapes_;
+  std::unordered_map<const SceneObject*, int> bodyObjects_;  // objects with a body in the world: how many
   int lastBodyId_ = 0;
 
   Vec3 gravity_{0.0f, -9.81f, 0.0f};
