@@ -1,11 +1,7 @@
 #include "engine/content/content_database.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <set>
@@ -16,51 +12,17 @@
 #include "engine/core/transform.h"
 #include "engine/log/log.h"
 #include "engine/core/engine_state.h"
+#include "engine/content/json_prefetch.h"
 
 namespace engine {
 
 namespace {
 
-constexpr std::uintmax_t kMaxFileBytes = 16u * 1024u * 1024u;
-constexpr int kMaxJsonDepth = 96;     // brackets; deeper files are refused before parsing
 constexpr int kMaxObjectDepth = 48;   // object tree nesting, template instances included
+constexpr const char kBuildFile[] = "build.json";
 
 bool EndsWith(const std::string& s, std::string_view suffix) {
   return s.size() >= suffix.size() && s.compare(s.size() - suffix.size(), suffix.size(), suffix) == 0;
-}
-
-// Deepest bracket nesting outside strings; stops counting past the limit.
-int JsonDepth(const std::string& text) {
-  int depth = 0, deepest = 0;
-  bool inString = false, escaped = false;
-  for (char ch : text) {
-    if (inString) {
-      if (escaped)
-        escaped = false;
-      else if (ch == '\\')
-        escaped = true;
-      else if (ch == '"')
-        inString = false;
-      continue;
-    }
-    if (ch == '"')
-      inString = true;
-    else if (ch == '[' || ch == '{') {
-      deepest = std::max(deepest, ++depth);
-      if (deepest > kMaxJsonDepth) return deepest;
-    } else if (ch == ']' || ch == '}')
-      --depth;
-  }
-  return deepest;
-}
-
-std::string ParseMessage(const std::exception& e) {
-  std::string m = e.what();
-  if (!m.empty() && m[0] == '[') {
-    size_t close = m.find("] ");
-    if (close != std::string::npos) m = m.substr(close + 2);
-  }
-  return m;
 }
 
 std::string JoinPath(const std::string& parent, const std::string& name) {
@@ -196,55 +158,34 @@ std::string ContentDatabase::DisplayName(const std::string& contentPath) const {
 }
 
 std::shared_ptr<const Json> ContentDatabase::ReadJsonFile(const std::string& contentPath, std::vector<ContentError>& errors) {
-  std::string shown = DisplayName(contentPath);
-  auto path = ResolvePath(contentPath);
-  // One look (kind and size), then plain reads: start-up reads every content file, and a stream
-  // costs more to set up than the small file takes to read.
-  struct stat st {};
-  if (!path || ::stat(path->c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
-    errors.push_back({shown, "", "", "missing file"});
+  // While validating, the file has most likely been read and parsed ahead already.
+  std::optional<JsonFileRead> ahead;
+  if (prefetch_) ahead = prefetch_->Take(contentPath);
+  std::optional<std::string> text;
+  std::vector<ContentError> readErrors;
+  if (ahead) {
+    text = std::move(ahead->text);
+    if (!text) readErrors = std::move(ahead->errors);
+  } else {
+    text = ReadContentFile(ResolvePath(contentPath), DisplayName(contentPath), readErrors);
+  }
+  if (!text) {
+    errors.insert(errors.end(), std::make_move_iterator(readErrors.begin()), std::make_move_iterator(readErrors.end()));
     return nullptr;
   }
-  if (static_cast<std::uintmax_t>(st.st_size) > kMaxFileBytes) {
-    errors.push_back({shown, "", "", "file is larger than 16 MiB"});
-    return nullptr;
-  }
-  // O_NONBLOCK: should something else take the file's place after the look, the open still returns.
-  const int fd = ::open(path->c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-  if (fd < 0) {
-    errors.push_back({shown, "", "", "cannot read the file"});
-    return nullptr;
-  }
-  // The size just looked at, in one read; a file that grew meanwhile is read to its end.
-  std::string text(static_cast<size_t>(st.st_size), '\0');
-  size_t got = 0;
-  for (;;) {
-    if (got == text.size()) text.resize(text.size() + 4096);
-    const ssize_t n = ::read(fd, text.data() + got, text.size() - got);
-    if (n > 0) {
-      got += static_cast<size_t>(n);
-    } else if (n == 0 || errno != EINTR) {
-      break;
-    }
-  }
-  ::close(fd);
-  text.resize(got);
   // The same bytes as last time give the same tree: hand that out instead of parsing again.
   auto known = parsed_.find(contentPath);
-  if (known != parsed_.end() && known->second.text == text) return known->second.json;
+  if (known != parsed_.end() && known->second.text == *text) return known->second.json;
   if (known != parsed_.end()) parsed_.erase(known);
-  if (JsonDepth(text) > kMaxJsonDepth) {
-    errors.push_back({shown, "", "", "malformed JSON: nested deeper than " + std::to_string(kMaxJsonDepth) + " levels"});
-    return nullptr;
-  }
   std::shared_ptr<const Json> json;
-  try {
-    json = std::make_shared<const Json>(Json::parse(text));
-  } catch (const std::exception& e) {
-    errors.push_back({shown, "", "", "malformed JSON: " + ParseMessage(e)});
-    return nullptr;
+  if (ahead) {
+    errors.insert(errors.end(), std::make_move_iterator(ahead->errors.begin()), std::make_move_iterator(ahead->errors.end()));
+    json = std::move(ahead->json);
+  } else {
+    json = ParseContentJson(*text, DisplayName(contentPath), errors);
   }
-  parsed_[contentPath] = {std::move(text), json};
+  if (!json) return nullptr;
+  parsed_[contentPath] = {std::move(*text), json};
   return json;
 }
 
@@ -792,9 +733,9 @@ std::vector<std::string> ContentDatabase::ReadBuildScenes(std::vector<ContentErr
   std::vector<ContentError> local;
   auto& errors = errorsOut ? *errorsOut : local;
   std::vector<std::string> scenes;
-  auto json = ReadJsonFile("build.json", errors);
+  auto json = ReadJsonFile(kBuildFile, errors);
   if (!json) return scenes;
-  std::string shown = DisplayName("build.json");
+  std::string shown = DisplayName(kBuildFile);
   if (!json->is_object() || !json->contains("scenes") || !(*json)["scenes"].is_array()) {
     errors.push_back({shown, "", "", "build.json must be an object with a list \"scenes\" of scene paths"});
     return scenes;
@@ -826,7 +767,6 @@ std::vector<ContentError> ContentDatabase::Validate() {
     errors.push_back({displayRoot_, "", "", "the content folder does not exist"});
     return errors;
   }
-  ReadBuildScenes(&errors);
   std::vector<std::string> files;
   for (auto it = std::filesystem::recursive_directory_iterator(dir_, ec);
        !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
@@ -837,8 +777,18 @@ std::vector<ContentError> ContentDatabase::Validate() {
                                          : it->path().lexically_relative(dir_).generic_string();
     if (EndsWith(rel, ".asset") || EndsWith(rel, ".prefab") || EndsWith(rel, ".scene")) files.push_back(rel);
   }
-  if (ec) errors.push_back({displayRoot_, "", "", "cannot list the content folder: " + ec.message()});
+  const std::error_code listError = ec;
   std::sort(files.begin(), files.end());
+  // Every file below is read in this order (build.json first; a template may pull in a later
+  // file, which is then read at once): parsing goes ahead on other cores.
+  std::vector<JsonPrefetch::File> reads;
+  reads.reserve(files.size() + 1);
+  reads.push_back({kBuildFile, ResolvePath(kBuildFile), DisplayName(kBuildFile)});
+  for (const auto& f : files) reads.push_back({f, ResolvePath(f), DisplayName(f)});
+  prefetch_ = std::make_unique<JsonPrefetch>(std::move(reads), JsonPrefetch::DefaultWorkers());
+
+  ReadBuildScenes(&errors);
+  if (listError) errors.push_back({displayRoot_, "", "", "cannot list the content folder: " + listError.message()});
 
   // Templates and scenes are built for real under an inactive holder: every reference resolves as
   // it will at run time, and no hook runs.
@@ -856,6 +806,7 @@ std::vector<ContentError> ContentDatabase::Validate() {
     }
   }
   DestroyImmediate(holder);
+  prefetch_.reset();
   // A template's own errors come back when a scene copies it: report each once.
   std::vector<ContentError> unique;
   std::set<std::string> seen;

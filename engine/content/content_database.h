@@ -23,6 +23,7 @@
 namespace engine {
 
 class ContentDatabase;
+class JsonPrefetch;
 
 // A parsed template (".prefab"). Copy it with ContentDatabase::Instantiate or the ObjectPool.
 class Prefab final : public Asset {
@@ -164,6 +165,7 @@ class ContentDatabase {
     std::shared_ptr<const Json> json;
   };
   std::unordered_map<std::string, ParsedFile> parsed_;
+  std::unique_ptr<JsonPrefetch> prefetch_;  // while validating: the files read ahead
 };
 
 // A check of what the content means to a game (beyond its format), appending what it finds.

@@ -176,7 +176,15 @@ PhysicsWorld& PhysicsWorld::Get() {
 PhysicsWorld* PhysicsWorld::Instance() { return State().world.get(); }
 
 PhysicsWorld::PhysicsWorld() : bodyArena_(std::make_shared<BodyArena>()), shapes_(std::make_unique<ShapeCache>()) {
-  config_ = std::make_unique<btDefaultCollisionConfiguration>();
+  // Bullet's default pools hold 4096 contact manifolds and 4096 pair algorithms (about 5 MB), all
+  // written to when made: a thousand fresh pages, a few milliseconds of every start-up. Past its
+  // pools Bullet takes them from the heap, so smaller pools change only where a large scene's
+  // contacts live, not what they do.
+  constexpr int kContactPoolSize = 256;
+  btDefaultCollisionConstructionInfo pools;
+  pools.m_defaultMaxPersistentManifoldPoolSize = kContactPoolSize;
+  pools.m_defaultMaxCollisionAlgorithmPoolSize = kContactPoolSize;
+  config_ = std::make_unique<btDefaultCollisionConfiguration>(pools);
   dispatcher_ = std::make_unique<TriggerDispatcher>(config_.get());
   auto broadphase = std::make_unique<btDbvtBroadphase>();
   // New pairs of moved objects are found once per step, tree against tree, when Bullet computes
