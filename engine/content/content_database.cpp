@@ -1,11 +1,7 @@
 #include "engine/content/content_database.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <set>
@@ -16,51 +12,17 @@
 #include "engine/core/transform.h"
 #include "engine/log/log.h"
 #include "engine/core/engine_state.h"
+#include "engine/content/json_prefetch.h"
 
 namespace engine {
 
 namespace {
 
-constexpr std::uintmax_t kMaxFileBytes = 16u * 1024u * 1024u;
-constexpr int kMaxJsonDepth = 96;     // brackets; deeper files are refused before parsing
 constexpr int kMaxObjectDepth = 48;   // object tree nesting, template instances included
+constexpr const char kBuildFile[] = "build.json";
 
 bool EndsWith(const std::string& s, std::string_view suffix) {
   return s.size() >= suffix.size() && s.compare(s.size() - suffix.size(), suffix.size(), suffix) == 0;
-}
-
-// Deepest bracket nesting outside strings; stops counting past the limit.
-int JsonDepth(const std::string& text) {
-  int depth = 0, deepest = 0;
-  bool inString = false, escaped = false;
-  for (char ch : text) {
-    if (inString) {
-      if (escaped)
-        escaped = false;
-      else if (ch == '\\')
-        escaped = true;
-      else if (ch == '"')
-        inString = false;
-      continue;
-    }
-    if (ch == '"')
-      inString = true;
-    else if (ch == '[' || ch == '{') {
-      deepest = std::max(deepest, ++depth);
-      if (deepest > kMaxJsonDepth) return deepest;
-    } else if (ch == ']' || ch == '}')
-      --depth;
-  }
-  return deepest;
-}
-
-std::string ParseMessage(const std::exception& e) {
-  std::string m = e.what();
-  if (!m.empty() && m[0] == '[') {
-    size_t close = m.find("] ");
-    if (close != std::string::npos) m = m.substr(close + 2);
-  }
-  return m;
 }
 
 std::string JoinPath(const std::string& parent, const std::string& name) {
@@ -80,9 +42,9 @@ SceneObject* FindUnder(SceneObject* root, std::string_view path) {
 // ---- Prefab ---------------------------------------------------------------------------------
 
 std::string Prefab::RootName() const {
-  if (root_.is_object()) {
-    auto it = root_.find("name");
-    if (it != root_.end() && it->is_string()) return it->get<std::string>();
+  if (root_->is_object()) {
+    auto it = root_->find("name");
+    if (it != root_->end() && it->is_string()) return it->get<std::string>();
   }
   return Name();
 }
@@ -97,9 +59,9 @@ V RootValue(const Json& root, const char* key, V fallback) {
 }
 }  // namespace
 
-Vec3 Prefab::RootPosition() const { return RootValue<Vec3>(root_, "position", Vec3(0.0f)); }
-Quat Prefab::RootRotation() const { return RootValue<Quat>(root_, "rotation", Quat(1, 0, 0, 0)); }
-Vec3 Prefab::RootScale() const { return RootValue<Vec3>(root_, "scale", Vec3(1.0f)); }
+Vec3 Prefab::RootPosition() const { return RootValue<Vec3>(*root_, "position", Vec3(0.0f)); }
+Quat Prefab::RootRotation() const { return RootValue<Quat>(*root_, "rotation", Quat(1, 0, 0, 0)); }
+Vec3 Prefab::RootScale() const { return RootValue<Vec3>(*root_, "scale", Vec3(1.0f)); }
 
 std::filesystem::path FileRef::Resolve() const {
   auto p = ContentDatabase::Main().ResolvePath(path);
@@ -120,7 +82,7 @@ struct ContentDatabase::Build {
   std::vector<Pending> pending;
   std::vector<ContentError>* errors = nullptr;
   std::vector<std::shared_ptr<Prefab>> keepAlive;  // templates whose JSON the pending reads point into
-  std::vector<Json> ownedJson;                     // scene JSON kept alive while reading
+  std::shared_ptr<const Json> sceneJson;           // the scene file's JSON, kept alive while reading
   // While building a scene's own objects (not inside a template instance), references start at
   // a root object's name.
   bool sceneLevel = false;
@@ -195,50 +157,36 @@ std::string ContentDatabase::DisplayName(const std::string& contentPath) const {
   return displayRoot_ + "/" + contentPath;
 }
 
-std::optional<Json> ContentDatabase::ReadJsonFile(const std::string& contentPath, std::vector<ContentError>& errors) {
-  std::string shown = DisplayName(contentPath);
-  auto path = ResolvePath(contentPath);
-  // One look (kind and size), then plain reads: start-up reads every content file, and a stream
-  // costs more to set up than the small file takes to read.
-  struct stat st {};
-  if (!path || ::stat(path->c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
-    errors.push_back({shown, "", "", "missing file"});
-    return std::nullopt;
+std::shared_ptr<const Json> ContentDatabase::ReadJsonFile(const std::string& contentPath, std::vector<ContentError>& errors) {
+  // While validating, the file has most likely been read and parsed ahead already.
+  std::optional<JsonFileRead> ahead;
+  if (prefetch_) ahead = prefetch_->Take(contentPath);
+  std::optional<std::string> text;
+  std::vector<ContentError> readErrors;
+  if (ahead) {
+    text = std::move(ahead->text);
+    if (!text) readErrors = std::move(ahead->errors);
+  } else {
+    text = ReadContentFile(ResolvePath(contentPath), DisplayName(contentPath), readErrors);
   }
-  if (static_cast<std::uintmax_t>(st.st_size) > kMaxFileBytes) {
-    errors.push_back({shown, "", "", "file is larger than 16 MiB"});
-    return std::nullopt;
+  if (!text) {
+    errors.insert(errors.end(), std::make_move_iterator(readErrors.begin()), std::make_move_iterator(readErrors.end()));
+    return nullptr;
   }
-  // O_NONBLOCK: should something else take the file's place after the look, the open still returns.
-  const int fd = ::open(path->c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-  if (fd < 0) {
-    errors.push_back({shown, "", "", "cannot read the file"});
-    return std::nullopt;
+  // The same bytes as last time give the same tree: hand that out instead of parsing again.
+  auto known = parsed_.find(contentPath);
+  if (known != parsed_.end() && known->second.text == *text) return known->second.json;
+  if (known != parsed_.end()) parsed_.erase(known);
+  std::shared_ptr<const Json> json;
+  if (ahead) {
+    errors.insert(errors.end(), std::make_move_iterator(ahead->errors.begin()), std::make_move_iterator(ahead->errors.end()));
+    json = std::move(ahead->json);
+  } else {
+    json = ParseContentJson(*text, DisplayName(contentPath), errors);
   }
-  // The size just looked at, in one read; a file that grew meanwhile is read to its end.
-  std::string text(static_cast<size_t>(st.st_size), '\0');
-  size_t got = 0;
-  for (;;) {
-    if (got == text.size()) text.resize(text.size() + 4096);
-    const ssize_t n = ::read(fd, text.data() + got, text.size() - got);
-    if (n > 0) {
-      got += static_cast<size_t>(n);
-    } else if (n == 0 || errno != EINTR) {
-      break;
-    }
-  }
-  ::close(fd);
-  text.resize(got);
-  if (JsonDepth(text) > kMaxJsonDepth) {
-    errors.push_back({shown, "", "", "malformed JSON: nested deeper than " + std::to_string(kMaxJsonDepth) + " levels"});
-    return std::nullopt;
-  }
-  try {
-    return Json::parse(text);
-  } catch (const std::exception& e) {
-    errors.push_back({shown, "", "", "malformed JSON: " + ParseMessage(e)});
-    return std::nullopt;
-  }
+  if (!json) return nullptr;
+  parsed_[contentPath] = {std::move(*text), json};
+  return json;
 }
 
 ReadContext::Hooks ContentDatabase::BaseHooks() {
@@ -304,7 +252,7 @@ std::shared_ptr<Asset> ContentDatabase::LoadAssetInto(const std::string& content
     auto p = std::make_shared<Prefab>();
     p->contentPath_ = contentPath;
     p->name_ = name;
-    p->root_ = std::move(*json);
+    p->root_ = std::move(json);
     p->database_ = this;
     assets_[contentPath] = p;
     return p;
@@ -759,8 +707,8 @@ bool ContentDatabase::BuildSceneInto(const std::string& scenePath, Transform* pa
     if (it.key() != "objects") errors.push_back({shown, "", it.key(), "unknown key (a scene takes objects)"});
   Build b;
   b.errors = &errors;
-  b.ownedJson.push_back(std::move(*json));
-  const Json& objects = b.ownedJson.back()["objects"];
+  b.sceneJson = std::move(json);
+  const Json& objects = (*b.sceneJson)["objects"];
   size_t before = errors.size();
   b.sceneLevel = true;
   b.sceneRoots = std::make_shared<std::vector<SceneObject*>>();
@@ -785,9 +733,9 @@ std::vector<std::string> ContentDatabase::ReadBuildScenes(std::vector<ContentErr
   std::vector<ContentError> local;
   auto& errors = errorsOut ? *errorsOut : local;
   std::vector<std::string> scenes;
-  auto json = ReadJsonFile("build.json", errors);
+  auto json = ReadJsonFile(kBuildFile, errors);
   if (!json) return scenes;
-  std::string shown = DisplayName("build.json");
+  std::string shown = DisplayName(kBuildFile);
   if (!json->is_object() || !json->contains("scenes") || !(*json)["scenes"].is_array()) {
     errors.push_back({shown, "", "", "build.json must be an object with a list \"scenes\" of scene paths"});
     return scenes;
@@ -819,7 +767,6 @@ std::vector<ContentError> ContentDatabase::Validate() {
     errors.push_back({displayRoot_, "", "", "the content folder does not exist"});
     return errors;
   }
-  ReadBuildScenes(&errors);
   std::vector<std::string> files;
   for (auto it = std::filesystem::recursive_directory_iterator(dir_, ec);
        !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
@@ -830,8 +777,18 @@ std::vector<ContentError> ContentDatabase::Validate() {
                                          : it->path().lexically_relative(dir_).generic_string();
     if (EndsWith(rel, ".asset") || EndsWith(rel, ".prefab") || EndsWith(rel, ".scene")) files.push_back(rel);
   }
-  if (ec) errors.push_back({displayRoot_, "", "", "cannot list the content folder: " + ec.message()});
+  const std::error_code listError = ec;
   std::sort(files.begin(), files.end());
+  // Every file below is read in this order (build.json first; a template may pull in a later
+  // file, which is then read at once): parsing goes ahead on other cores.
+  std::vector<JsonPrefetch::File> reads;
+  reads.reserve(files.size() + 1);
+  reads.push_back({kBuildFile, ResolvePath(kBuildFile), DisplayName(kBuildFile)});
+  for (const auto& f : files) reads.push_back({f, ResolvePath(f), DisplayName(f)});
+  prefetch_ = std::make_unique<JsonPrefetch>(std::move(reads), JsonPrefetch::DefaultWorkers());
+
+  ReadBuildScenes(&errors);
+  if (listError) errors.push_back({displayRoot_, "", "", "cannot list the content folder: " + listError.message()});
 
   // Templates and scenes are built for real under an inactive holder: every reference resolves as
   // it will at run time, and no hook runs.
@@ -849,6 +806,7 @@ std::vector<ContentError> ContentDatabase::Validate() {
     }
   }
   DestroyImmediate(holder);
+  prefetch_.reset();
   // A template's own errors come back when a scene copies it: report each once.
   std::vector<ContentError> unique;
   std::set<std::string> seen;

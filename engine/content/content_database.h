@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/content/asset.h"
@@ -22,11 +23,12 @@
 namespace engine {
 
 class ContentDatabase;
+class JsonPrefetch;
 
 // A parsed template (".prefab"). Copy it with ContentDatabase::Instantiate or the ObjectPool.
 class Prefab final : public Asset {
  public:
-  const Json& Root() const { return root_; }
+  const Json& Root() const { return *root_; }
   // Name of the template's root object.
   std::string RootName() const;
   // The database that loaded it (copies resolve their asset references there). A template must
@@ -39,7 +41,7 @@ class Prefab final : public Asset {
 
  private:
   friend class ContentDatabase;
-  Json root_;
+  std::shared_ptr<const Json> root_ = std::make_shared<const Json>();
   ContentDatabase* database_ = nullptr;
 };
 
@@ -134,7 +136,9 @@ class ContentDatabase {
   void LogWrongType(const std::string& contentPath, const Asset& asset, std::type_index want) const;
   std::shared_ptr<Asset> LoadAssetLogged(const std::string& contentPath, std::type_index want);
   std::shared_ptr<Asset> LoadAssetFor(const std::string& contentPath, ReadContext& ctx);
-  std::optional<Json> ReadJsonFile(const std::string& contentPath, std::vector<ContentError>& errors);
+  // The file parsed; nullptr with the problem appended to errors. The parse is kept and handed out
+  // again while the file's bytes stay the same (see ParsedFile).
+  std::shared_ptr<const Json> ReadJsonFile(const std::string& contentPath, std::vector<ContentError>& errors);
   SceneObject* BuildNode(Build& b, const Json& node, Transform* parent, const std::string& file,
                          const std::string& parentPath, SceneObject* refRoot, int depth);
   // A template instance ("prefab"): its template built under parent, renamed; path follows the name.
@@ -153,6 +157,15 @@ class ContentDatabase {
   std::map<std::string, std::shared_ptr<Asset>> assets_;
   std::map<std::string, bool> failed_;          // content paths whose load failed (reported once)
   std::vector<std::string> buildingPrefabs_;     // template paths being built (include cycles)
+  // The last parse of each content file read, with the bytes it was parsed from. A level's load
+  // builds the game scene and copies templates whose assets were unloaded meanwhile: the files
+  // are read again (an edit on disk is seen), but parsed again only when their bytes changed.
+  struct ParsedFile {
+    std::string text;
+    std::shared_ptr<const Json> json;
+  };
+  std::unordered_map<std::string, ParsedFile> parsed_;
+  std::unique_ptr<JsonPrefetch> prefetch_;  // while validating: the files read ahead
 };
 
 // A check of what the content means to a game (beyond its format), appending what it finds.

@@ -9,6 +9,7 @@
 
 #include "engine/core/component.h"
 #include "engine/math/math.h"
+#include "engine/physics/body_arena.h"
 #include "engine/physics/physics_proxy.h"
 
 class btCollisionShape;
@@ -66,14 +67,14 @@ class Collider : public Component {
 
   // World bookkeeping (owned by PhysicsWorld).
   bool registered_ = false;
-  bool awakeForStep_ = false;  // placed since the last step (in the world's list)
   size_t index_ = 0;
   RigidBody* attached_ = nullptr;
-  std::unique_ptr<btCollisionShape> shape_;
-  std::unique_ptr<btCollisionObject> object_;  // static colliders and triggers have their own object
+  std::shared_ptr<btCollisionShape> shape_;  // shared with colliders of the same volume
+  ArenaObject object_;  // static colliders and triggers have their own object
   ShapeDesc desc_;
   Vec3 relPos_{0.0f};  // pose relative to the attached body
   Quat relRot_{1, 0, 0, 0};
+  float relBasis_[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};  // relRot_ as Bullet's rotation matrix, by rows
   PhysicsProxy proxy_;
 };
 

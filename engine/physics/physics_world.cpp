@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <utility>
 
 #include "engine/app/application.h"
@@ -14,6 +15,7 @@
 #include "engine/physics/bullet_math.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/rigid_body.h"
+#include "engine/physics/shape_cache.h"
 #include "engine/time/time.h"
 #include "engine/core/engine_state.h"
 
@@ -36,13 +38,17 @@ const PhysicsProxy* ProxyOf(const btCollisionObject* o) {
 
 // Which pairs Bullet should look at: every pair with a trigger and at least one body (so a
 // kinematic body reaches a static trigger, which Bullet's default filter would skip), and
-// solid pairs that a dynamic body takes part in. Parts of one body never meet.
-bool PairWanted(const PhysicsProxy& a, const PhysicsProxy& b) {
-  if (a.body && a.body == b.body) return false;
-  if (a.empty || b.empty) return false;
-  if (!(a.group & b.mask) || !(b.group & a.mask)) return false;
-  if (a.trigger || b.trigger) return a.body || b.body;
-  return a.kind == Kind::Dynamic || b.kind == Kind::Dynamic;
+// solid pairs that a dynamic body takes part in. Parts of one body never meet. Read from the
+// collision objects alone (which body owns them, their flags), which sit side by side in the
+// world's arena: the filter runs for every pair of touching bounds in every step.
+// - A collider's own object is flagged static; it is a trigger exactly when it has no contact
+//   response. A body's own object is kinematic or dynamic as the body is.
+// - A body without solid colliders joins with group and mask 0 and so meets nothing.
+bool PairWanted(const btCollisionObject& a, const btCollisionObject& b) {
+  const int bodyA = a.getUserIndex(), bodyB = b.getUserIndex();  // the owning body's id, 0 for static
+  if (bodyA && bodyA == bodyB) return false;
+  if (!a.hasContactResponse() || !b.hasContactResponse()) return bodyA || bodyB;
+  return !a.isStaticOrKinematicObject() || !b.isStaticOrKinematicObject();
 }
 
 struct PairFilter : btOverlapFilterCallback {
@@ -53,8 +59,8 @@ struct PairFilter : btOverlapFilterCallback {
     if (!(p0->m_collisionFilterGroup & p1->m_collisionFilterMask) ||
         !(p1->m_collisionFilterGroup & p0->m_collisionFilterMask))
       return false;
-    const auto* a = ProxyOf(static_cast<const btCollisionObject*>(p0->m_clientObject));
-    const auto* b = ProxyOf(static_cast<const btCollisionObject*>(p1->m_clientObject));
+    const auto* a = static_cast<const btCollisionObject*>(p0->m_clientObject);
+    const auto* b = static_cast<const btCollisionObject*>(p1->m_clientObject);
     return a && b && PairWanted(*a, *b);
   }
 };
@@ -119,28 +125,6 @@ float DampingFor(float drag) {
   return static_cast<float>(1.0 - std::pow(1.0 + drag * dt, -1.0 / dt));
 }
 
-std::unique_ptr<btCollisionShape> MakeShape(const Collider::ShapeDesc& d) {
-  using K = Collider::ShapeDesc::Kind;
-  switch (d.kind) {
-    case K::Box: {
-      auto box = std::make_unique<btBoxShape>(ToBt(d.halfExtents));
-      // The margin sits inside the box; keep it well below the smallest half extent.
-      float smallest = std::min({d.halfExtents.x, d.halfExtents.y, d.halfExtents.z});
-      if (smallest * 0.5f < box->getMargin()) box->setMargin(smallest * 0.5f);
-      return box;
-    }
-    case K::Sphere:
-      return std::make_unique<btSphereShape>(d.radius);
-    case K::Capsule: {
-      float cylinder = std::max(d.height - 2.0f * d.radius, 0.0f);
-      if (d.axis == 0) return std::make_unique<btCapsuleShapeX>(d.radius, cylinder);
-      if (d.axis == 2) return std::make_unique<btCapsuleShapeZ>(d.radius, cylinder);
-      return std::make_unique<btCapsuleShape>(d.radius, cylinder);
-    }
-  }
-  return std::make_unique<btSphereShape>(d.radius);
-}
-
 uint64_t HandleKey(ObjectHandle h) { return (uint64_t(h.index) << 32) | h.generation; }
 
 bool SamePose(const btTransform& a, const btTransform& b) {
@@ -179,6 +163,7 @@ void ComputeRelPose(Collider& c, RigidBody& body, Vec3& pos, Quat& rot) {
   pos = inv * (ct.TransformPoint(c.Center()) - bt.Position());
   rot = glm::normalize(inv * ct.Rotation());
 }
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------
@@ -190,8 +175,16 @@ PhysicsWorld& PhysicsWorld::Get() {
 }
 PhysicsWorld* PhysicsWorld::Instance() { return State().world.get(); }
 
-PhysicsWorld::PhysicsWorld() : bodyArena_(std::make_shared<BodyArena>()) {
-  config_ = std::make_unique<btDefaultCollisionConfiguration>();
+PhysicsWorld::PhysicsWorld() : bodyArena_(std::make_shared<BodyArena>()), shapes_(std::make_unique<ShapeCache>()) {
+  // Bullet's default pools hold 4096 contact manifolds and 4096 pair algorithms (about 5 MB), all
+  // written to when made: a thousand fresh pages, a few milliseconds of every start-up. Past its
+  // pools Bullet takes them from the heap, so smaller pools change only where a large scene's
+  // contacts live, not what they do.
+  constexpr int kContactPoolSize = 256;
+  btDefaultCollisionConstructionInfo pools;
+  pools.m_defaultMaxPersistentManifoldPoolSize = kContactPoolSize;
+  pools.m_defaultMaxCollisionAlgorithmPoolSize = kContactPoolSize;
+  config_ = std::make_unique<btDefaultCollisionConfiguration>(pools);
   dispatcher_ = std::make_unique<TriggerDispatcher>(config_.get());
   auto broadphase = std::make_unique<btDbvtBroadphase>();
   // New pairs of moved objects are found once per step, tree against tree, when Bullet computes
@@ -239,10 +232,37 @@ bool PhysicsWorld::IsOverlapping(const Collider& a, const Collider& b) const {
 
 // ---- registration -------------------------------------------------------------------
 
+// The rotation is also kept as the matrix MakeBt builds from it, so that placing a trigger that
+// follows its body each step is one product, with the same numbers as building it anew.
+void PhysicsWorld::StoreRelPose(Collider& c, const Vec3& pos, const Quat& rot) {
+  c.relPos_ = pos;
+  c.relRot_ = rot;
+  const btTransform x = MakeBt(pos, rot);
+  const btMatrix3x3& m = x.getBasis();
+  for (int r = 0; r < 3; ++r)
+    for (int k = 0; k < 3; ++k) c.relBasis_[r * 3 + k] = m[r][k];
+}
+
+// Asked for every collider that moved, every step: objects that hold no body in the world are
+// passed over on a count, without a search through their components.
 RigidBody* PhysicsWorld::FindBody(const Collider& c) const {
-  for (Transform* t = &c.transform(); t; t = t->Parent())
-    if (auto* rb = t->gameObject().GetComponent<RigidBody>(); rb && rb->registered_) return rb;
+  for (Transform* t = &c.transform(); t; t = t->Parent()) {
+    SceneObject& o = t->gameObject();
+    if (!bodyObjects_.contains(&o)) continue;
+    if (auto* rb = o.GetComponent<RigidBody>(); rb && rb->registered_) return rb;
+  }
   return nullptr;
+}
+
+void PhysicsWorld::CountBodyObject(RigidBody& b, bool joins) {
+  if (joins) {
+    b.registeredOn_ = &b.gameObject();
+    ++bodyObjects_[b.registeredOn_];
+    return;
+  }
+  auto it = bodyObjects_.find(b.registeredOn_);
+  if (it != bodyObjects_.end() && --it->second <= 0) bodyObjects_.erase(it);
+  b.registeredOn_ = nullptr;
 }
 
 void PhysicsWorld::AddCollider(Collider& c) {
@@ -280,13 +300,16 @@ void PhysicsWorld::RemoveCollider(Collider& c) {
 void PhysicsWorld::AddBody(RigidBody& b) {
   if (b.registered_) return;
   b.registered_ = true;
+  CountBodyObject(b, true);
   b.ClearRequests();
 
   b.empty_ = std::make_unique<btEmptyShape>();
-  b.compound_ = std::make_unique<btCompoundShape>();
   btRigidBody::btRigidBodyConstructionInfo info(b.mass_, nullptr, b.empty_.get(), btVector3(1, 1, 1));
   info.m_startWorldTransform = MakeBt(b.transform().Position(), b.transform().Rotation());
-  b.body_ = bodyArena_->Make([&](void* slot) { return new (slot) btRigidBody(info); });
+  b.body_ = bodyArena_->Make<btRigidBody>([&](void* slot) { return new (slot) btRigidBody(info); });
+  lastBodyId_ = lastBodyId_ == std::numeric_limits<int>::max() ? 1 : lastBodyId_ + 1;
+  b.id_ = lastBodyId_;
+  b.body_->setUserIndex(b.id_);
   b.index_ = bodies_.size();
   bodies_.push_back(BodySlot{&b, b.body_.get(), &b.transform()});
   bodies_.back().queued = true;
@@ -319,7 +342,7 @@ void PhysicsWorld::RemoveBody(RigidBody& b) {
   if (!b.registered_) return;
   world_->removeRigidBody(b.body_.get());
   b.body_->setCollisionShape(b.empty_.get());
-  b.compound_ = std::make_unique<btCompoundShape>();  // drops every reference to collider shapes
+  b.compound_.reset();  // drops every reference to collider shapes
   std::vector<Collider*> mine = b.solids_;
   mine.insert(mine.end(), b.triggers_.begin(), b.triggers_.end());
   b.solids_.clear();
@@ -327,6 +350,7 @@ void PhysicsWorld::RemoveBody(RigidBody& b) {
   SwapRemove(b);
   b.world_ = nullptr;
   b.registered_ = false;
+  CountBodyObject(b, false);
   b.ClearRequests();
 
   for (Collider* c : mine) {
@@ -354,6 +378,7 @@ void PhysicsWorld::Forget(Collider& c) {
     }
   }
   DropOwnObject(c);
+  if (c.attached_) RefreshFollower(*c.attached_);
   SwapRemove(c);
   c.registered_ = false;
   const uint64_t key = HandleKey(c.Handle());
@@ -367,13 +392,17 @@ void PhysicsWorld::Forget(RigidBody& b) {
   for (Collider* c : b.solids_) c->attached_ = nullptr;
   for (Collider* c : b.triggers_) c->attached_ = nullptr;
   // Their shapes stay in the world as they are until the colliders go too.
-  for (Collider* c : b.triggers_) c->proxy_.body = nullptr;
+  for (Collider* c : b.triggers_) {
+    c->proxy_.body = nullptr;
+    if (c->object_) c->object_->setUserIndex(0);
+  }
   std::vector<Collider*> solids = std::move(b.solids_);
   b.solids_.clear();
   b.triggers_.clear();
   SwapRemove(b);
   b.world_ = nullptr;
   b.registered_ = false;
+  CountBodyObject(b, false);
   for (Collider* c : solids) c->shape_.reset();  // were only in this body's shape
 }
 
@@ -385,14 +414,19 @@ void PhysicsWorld::Reattach(Collider& c) {
 void PhysicsWorld::Attach(Collider& c, RigidBody* body) {
   c.attached_ = body;
   c.desc_ = c.Describe(c.transform().LossyScale());
-  c.shape_ = MakeShape(c.desc_);
+  c.shape_ = shapes_->Shape(c.desc_);
   if (c.registered_) colliders_[c.index_].geometryDirty = false;
   c.proxy_.body = body;
   c.proxy_.trigger = c.isTrigger_;
   c.proxy_.group = c.collisionGroup_;
   c.proxy_.mask = c.collisionMask_;
   c.proxy_.kind = body ? body->proxy_.kind : Kind::Static;
-  if (body) ComputeRelPose(c, *body, c.relPos_, c.relRot_);
+  if (body) {
+    Vec3 pos;
+    Quat rot;
+    ComputeRelPose(c, *body, pos, rot);
+    StoreRelPose(c, pos, rot);
+  }
   if (body && !c.isTrigger_) {
     body->solids_.push_back(&c);
     body->shapeDirty_ = true;
@@ -401,6 +435,7 @@ void PhysicsWorld::Attach(Collider& c, RigidBody* body) {
   }
   if (body) body->triggers_.push_back(&c);
   CreateOwnObject(c);
+  if (body) RefreshFollower(*body);
 }
 
 void PhysicsWorld::Detach(Collider& c) {
@@ -408,6 +443,7 @@ void PhysicsWorld::Detach(Collider& c) {
   DropOwnObject(c);
   if (body) {
     std::erase(body->triggers_, &c);
+    RefreshFollower(*body);
     auto it = std::find(body->solids_.begin(), body->solids_.end(), &c);
     if (it != body->solids_.end()) {
       body->solids_.erase(it);
@@ -420,9 +456,10 @@ void PhysicsWorld::Detach(Collider& c) {
 }
 
 void PhysicsWorld::CreateOwnObject(Collider& c) {
-  c.object_ = std::make_unique<btCollisionObject>();
+  c.object_ = bodyArena_->Make<btCollisionObject>([](void* slot) { return new (slot) btCollisionObject(); });
   c.object_->setCollisionShape(c.shape_.get());
   c.object_->setUserPointer(&c.proxy_);
+  c.object_->setUserIndex(c.attached_ ? c.attached_->id_ : 0);
   int flags = btCollisionObject::CF_STATIC_OBJECT;
   if (c.isTrigger_) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
   c.object_->setCollisionFlags(flags);
@@ -445,34 +482,68 @@ void PhysicsWorld::AddToWorld(btRigidBody& b, const PhysicsProxy& p) {
 // (nothing asks the broadphase in between), so a trigger following a body costs one update.
 void PhysicsWorld::PlaceOwnObject(Collider& c) {
   btTransform x;
-  if (c.attached_)
-    x = c.attached_->body_->getWorldTransform() * MakeBt(c.relPos_, c.relRot_);
-  else
+  if (c.attached_) {
+    const float* m = c.relBasis_;
+    const btTransform rel(btMatrix3x3(m[0], m[1], m[2], m[3], m[4], m[5], m[6], m[7], m[8]), ToBt(c.relPos_));
+    x = c.attached_->body_->getWorldTransform() * rel;
+  } else {
     x = MakeBt(c.transform().TransformPoint(c.center_), c.transform().Rotation());
+  }
   btCollisionObject& o = *c.object_;
   o.setWorldTransform(x);
   o.setInterpolationWorldTransform(x);
-  if (!c.awakeForStep_) {
-    c.awakeForStep_ = true;
-    o.setActivationState(ACTIVE_TAG);
-    awakeForStep_.push_back(&c);
-  }
+  WakeForStep(o);
+}
+
+// An own object's second user index tells whether it is in the list of objects awake for the
+// coming step.
+namespace {
+constexpr int kAwakeForStep = 1;
+}
+
+void PhysicsWorld::WakeForStep(btCollisionObject& o) {
+  if (o.getUserIndex2() == kAwakeForStep) return;
+  o.setUserIndex2(kAwakeForStep);
+  o.setActivationState(ACTIVE_TAG);
+  awakeForStep_.push_back(&o);
 }
 
 void PhysicsWorld::RestPlacedObjects() {
-  for (Collider* c : awakeForStep_) {
-    c->awakeForStep_ = false;
-    c->object_->setActivationState(ISLAND_SLEEPING);
+  for (btCollisionObject* o : awakeForStep_) {
+    o->setUserIndex2(0);
+    o->setActivationState(ISLAND_SLEEPING);
   }
   awakeForStep_.clear();
 }
 
+// The same placement as PlaceOwnObject, from the copy in the body's record.
+void PhysicsWorld::PlaceFollower(BodySlot& s) {
+  const float* m = s.followerBasis;
+  const btTransform rel(btMatrix3x3(m[0], m[1], m[2], m[3], m[4], m[5], m[6], m[7], m[8]), ToBt(s.followerPos));
+  const btTransform x = s.bt->getWorldTransform() * rel;
+  btCollisionObject& o = *s.follower;
+  o.setWorldTransform(x);
+  o.setInterpolationWorldTransform(x);
+  WakeForStep(o);
+}
+
+// Called whenever a body's list of triggers, or the relative pose or object of its first one,
+// may have changed.
+void PhysicsWorld::RefreshFollower(RigidBody& b) {
+  if (!b.registered_ || b.index_ >= bodies_.size() || bodies_[b.index_].body != &b) return;
+  BodySlot& s = bodies_[b.index_];
+  s.triggerCount = static_cast<uint32_t>(b.triggers_.size());
+  s.follower = nullptr;
+  if (b.triggers_.empty() || !b.triggers_[0]->object_) return;
+  const Collider& c = *b.triggers_[0];
+  s.follower = c.object_.get();
+  s.followerPos = c.relPos_;
+  std::copy(std::begin(c.relBasis_), std::end(c.relBasis_), s.followerBasis);
+}
+
 void PhysicsWorld::DropOwnObject(Collider& c) {
   if (!c.object_) return;
-  if (c.awakeForStep_) {
-    std::erase(awakeForStep_, &c);
-    c.awakeForStep_ = false;
-  }
+  if (c.object_->getUserIndex2() == kAwakeForStep) std::erase(awakeForStep_, c.object_.get());
   if (c.object_->getBroadphaseHandle()) world_->removeCollisionObject(c.object_.get());
   c.object_.reset();
 }
@@ -482,12 +553,15 @@ void PhysicsWorld::RebuildBody(RigidBody& b) {
   if (!rb) return;
   const bool inWorld = rb->isInWorld();
   if (inWorld) world_->removeRigidBody(rb);
-  auto compound = std::make_unique<btCompoundShape>();
+  std::shared_ptr<btCompoundShape> compound;
   btCollisionShape* shape = b.empty_.get();
   if (b.solids_.size() == 1 && SamePose(b.solids_[0]->relPos_, b.solids_[0]->relRot_, Vec3(0.0f), QuatIdentity)) {
     shape = b.solids_[0]->shape_.get();  // the common case needs no compound
   } else if (!b.solids_.empty()) {
-    for (Collider* c : b.solids_) compound->addChildShape(MakeBt(c->relPos_, c->relRot_), c->shape_.get());
+    std::vector<ShapeCache::Part> parts;
+    parts.reserve(b.solids_.size());
+    for (Collider* c : b.solids_) parts.push_back({c->shape_, c->relPos_, c->relRot_});
+    compound = shapes_->Compound(parts);
     shape = compound.get();
   }
   rb->setCollisionShape(shape);
@@ -571,8 +645,8 @@ void PhysicsWorld::UpdateGeometry(Collider& c) {
     ComputeRelPose(c, *c.attached_, pos, rot);
     const bool poseChanged = !SamePose(pos, rot, c.relPos_, c.relRot_);
     if (!shapeChanged && !poseChanged) return;
-    c.relPos_ = pos;
-    c.relRot_ = rot;
+    StoreRelPose(c, pos, rot);
+    if (c.object_) RefreshFollower(*c.attached_);
   } else if (!shapeChanged) {
     PlaceOwnObject(c);
     return;
@@ -583,7 +657,7 @@ void PhysicsWorld::UpdateGeometry(Collider& c) {
       // A new shape means new collision algorithms: take the object out and put it back.
       world_->removeCollisionObject(c.object_.get());
       auto old = std::move(c.shape_);
-      c.shape_ = MakeShape(d);
+      c.shape_ = shapes_->Shape(d);
       c.object_->setCollisionShape(c.shape_.get());
       PlaceOwnObject(c);
       AddToWorld(*c.object_, c.proxy_);
@@ -593,11 +667,8 @@ void PhysicsWorld::UpdateGeometry(Collider& c) {
     return;
   }
   // A solid part of a body.
-  auto old = std::move(c.shape_);
-  if (shapeChanged)
-    c.shape_ = MakeShape(d);
-  else
-    c.shape_ = std::move(old);
+  auto old = std::move(c.shape_);  // the body's compound may point at it until rebuilt
+  c.shape_ = shapeChanged ? shapes_->Shape(d) : std::move(old);
   RebuildBody(*c.attached_);
 }
 
@@ -641,7 +712,9 @@ void PhysicsWorld::PreStep() {
     // A body's triggers follow it when it moved (last step, or placed or pushed just now); a
     // body that stood still leaves them where they are.
     if (s.triggersStale || s.moved) {
-      for (Collider* c : b.triggers_) PlaceOwnObject(*c);
+      if (s.follower) PlaceFollower(s);
+      if (s.triggerCount > (s.follower ? 1u : 0u))
+        for (size_t i = s.follower ? 1 : 0; i < b.triggers_.size(); ++i) PlaceOwnObject(*b.triggers_[i]);
       s.triggersStale = false;
     }
   }

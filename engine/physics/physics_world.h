@@ -25,6 +25,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -45,8 +46,10 @@ namespace engine {
 class Application;
 class TriggerDispatcher;
 class BodyArena;
+class ShapeCache;
 class Collider;
 class RigidBody;
+class SceneObject;
 class Transform;
 
 class PhysicsWorld {
@@ -103,12 +106,16 @@ class PhysicsWorld {
   void Attach(Collider& c, RigidBody* body);
   void Detach(Collider& c);
   RigidBody* FindBody(const Collider& c) const;
+  void CountBodyObject(RigidBody& b, bool joins);
   void RebuildBody(RigidBody& b);
   void ApplyBodySettings(RigidBody& b);
   void ReaddBody(RigidBody& b);
   void UpdateGeometry(Collider& c);
+  static void StoreRelPose(Collider& c, const Vec3& pos, const Quat& rot);
   void CreateOwnObject(Collider& c);
   void PlaceOwnObject(Collider& c);
+  void WakeForStep(btCollisionObject& o);
+  void RefreshFollower(RigidBody& b);
   void RestPlacedObjects();
   void DropOwnObject(Collider& c);
   void AddToWorld(btCollisionObject& o, const PhysicsProxy& p);
@@ -134,6 +141,9 @@ class PhysicsWorld {
   std::unique_ptr<btDiscreteDynamicsWorld> world_;
   std::unique_ptr<btOverlapFilterCallback> filter_;
   std::shared_ptr<BodyArena> bodyArena_;
+  std::unique_ptr<ShapeCache> shapes_;
+  std::unordered_map<const SceneObject*, int> bodyObjects_;  // objects with a body in the world: how many
+  int lastBodyId_ = 0;
 
   Vec3 gravity_{0.0f, -9.81f, 0.0f};
   uint64_t stepCount_ = 0;
@@ -153,11 +163,18 @@ class PhysicsWorld {
     bool awake = false;          // awake after the last step
     bool moved = false;          // placed or pushed in this step's PreStep
     bool triggersStale = false;  // moved in the last step: its triggers are at the pose before
+    // The body's first trigger, copied here so that making it follow the body each step reads
+    // nothing but this record and the two Bullet objects (see RefreshFollower).
+    uint32_t triggerCount = 0;
+    btCollisionObject* follower = nullptr;  // the first trigger's own object, or null
+    Vec3 followerPos{0.0f};                 // its pose relative to the body (Collider::relPos_, relBasis_)
+    float followerBasis[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
   };
+  void PlaceFollower(BodySlot& s);
   std::vector<BodySlot> bodies_;
   std::vector<ColliderSlot> colliders_;
   std::vector<Transform*> changed_;  // scratch of PreStep: transforms to clear once mirrored
-  std::vector<Collider*> awakeForStep_;  // own objects placed since the last step
+  std::vector<btCollisionObject*> awakeForStep_;  // own objects placed since the last step
   std::vector<std::pair<PairKey, Pair>> overlaps_;  // sorted by key
   // Scratch of UpdateOverlaps, kept for its capacity.
   struct Touch {

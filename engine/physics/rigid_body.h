@@ -27,6 +27,7 @@ namespace engine {
 
 class Collider;
 class PhysicsWorld;
+class SceneObject;
 
 enum class ForceMode {
   Force,           // newtons, for the next step (continuous: call it every step)
@@ -136,7 +137,9 @@ class RigidBody final : public Component {
   size_t index_ = 0;
   PhysicsWorld* world_ = nullptr;  // while registered
   ArenaBody body_;
-  std::unique_ptr<btCompoundShape> compound_;
+  std::shared_ptr<btCompoundShape> compound_;  // shared with bodies of the same parts
+  int id_ = 0;
+  const SceneObject* registeredOn_ = nullptr;  // its object, counted by the world while registered  // tells Bullet's pair filter which objects are this body's
   std::unique_ptr<btEmptyShape> empty_;
   std::vector<Collider*> solids_;    // in compound child order
   std::vector<Collider*> triggers_;

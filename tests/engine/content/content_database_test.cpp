@@ -327,6 +327,54 @@ TEST_F(ContentTest, UnusedAssetsAreUnloadedOnlyWhenNothingHoldsThem) {
   EXPECT_EQ(db.UnloadUnusedAssets(), 0);
 }
 
+// Files are read again on every load after an unload and on every scene build, so an edit on disk
+// is always what the next copy is built from, whether or not it changes the file's size, and a
+// file broken on disk is refused instead of being built from what it said before.
+TEST_F(ContentTest, AFileEditedOnDiskIsLoadedAsItNowStands) {
+  content.Write("prefabs/Crate.prefab", R"({ "name": "Crate", "tag": "Box" })");
+  content.Write("scenes/Yard.scene", R"({ "objects": [ { "name": "Gate" } ] })");
+  content.Write("build.json", R"({"scenes": ["scenes/Yard.scene"]})");
+  ContentDatabase db(content.Dir());
+  ASSERT_TRUE(db.Validate().empty()) << ::testing::PrintToString(Messages(db.Validate()));
+  // What the file gives now: the template copy's tag, the scene's root name; empty when refused.
+  auto built = [&](const std::string& file) -> std::string {
+    std::string got;
+    if (file.ends_with(".prefab")) {
+      db.UnloadUnusedAssets();
+      if (SceneObject* copy = db.Instantiate(file)) {
+        got = copy->Tag();
+        DestroyImmediate(copy);
+      }
+      return got;
+    }
+    LogCapture log;
+    if (db.BuildScene(file))
+      for (SceneObject* root : SceneManager::GetActiveScene()->RootObjects()) {
+        got = root->Name();
+        DestroyImmediate(root);
+      }
+    return got;
+  };
+  struct Edit {
+    const char* file;
+    const char* text;
+    const char* expected;
+  };
+  const Edit edits[] = {
+      {"prefabs/Crate.prefab", R"({ "name": "Crate", "tag": "Bag" })", "Bag"},       // the same size
+      {"prefabs/Crate.prefab", R"({ "name": "Crate", "tag": "Barrel" })", "Barrel"},  // longer
+      {"prefabs/Crate.prefab", R"({ "name": "Crate", "tag": "Barrel" })", "Barrel"},  // unchanged
+      {"scenes/Yard.scene", R"({ "objects": [ { "name": "Door" } ] })", "Door"},
+      {"scenes/Yard.scene", R"({ "objects": [ { "name": )", ""},  // broken
+      {"scenes/Yard.scene", R"({ "objects": [ { "name": "Gate" } ] })", "Gate"},
+  };
+  for (const Edit& edit : edits) {
+    SCOPED_TRACE(std::string(edit.file) + " <- " + edit.text);
+    content.Write(edit.file, edit.text);
+    EXPECT_EQ(built(edit.file), edit.expected);
+  }
+}
+
 TEST_F(ContentTest, PathsOutsideTheFolderAreRefused) {
   ContentDatabase db(content.Dir());
   for (const char* outside : {"../secret.asset", "/etc/passwd", "//etc/passwd", "data/../../x", "..", "data/..",

@@ -119,6 +119,55 @@ TEST_F(GameplayTest, TheHangingChainTurnsWithTheRunner) {
     EXPECT_GT(std::fabs(glm::dot(rigs[i]->ThisTr().Rotation(), first)), 1.0f - 1e-5f) << i;
 }
 
+// Each step moves every link onto the one before it through the transform's own world setters,
+// position first, then rotation; the chain's step must leave every link exactly there, wherever
+// the runner has moved, turned or tilted meanwhile.
+TEST_F(GameplayTest, EachHangingStepPlacesTheLinksAsTheWorldSettersWould) {
+  auto* level = engine::SceneObject::Create("Level");
+  level->transform().SetPositionAndRotation(Vec3(0.5f, 0.25f, -2.0f), engine::AngleAxis(10.0f, engine::Vec3Up));
+  Runner runner = MakeRunner(Vec3(0, 0, 0));
+  runner.object->transform().SetParent(&level->transform());
+  Victim victim = MakeVictim(Vec3(1.0f, 0, 0.5f), &level->transform());
+  victim.controller->OnBeltStealing(runner.player);
+  ASSERT_TRUE(RunUntil([&] { return victim.path->unsolvedRigCount == 12; }, 20));
+  auto& rigs = victim.path->beltRigs;
+  ASSERT_NE(rigs[1]->ThisTr().Parent(), nullptr);
+  struct Placement {
+    Vec3 position;
+    engine::Quat rotation;
+  };
+  const Placement runnerMoves[] = {
+      {Vec3(0.3f, 0, 1.7f), engine::QuatIdentity},
+      {Vec3(-0.8f, 0.1f, 4.2f), engine::AngleAxis(35.0f, engine::Vec3Up)},
+      {Vec3(1.1f, -0.2f, 9.9f), engine::AngleAxis(20.0f, engine::Vec3Right) * engine::AngleAxis(-50.0f, engine::Vec3Up)},
+  };
+  for (const Placement& move : runnerMoves) {
+    runner.object->transform().SetPositionAndRotation(move.position, move.rotation);
+    for (int step = 0; step < 5; ++step) {
+      std::vector<Placement> start, expected;
+      for (auto& rig : rigs) start.push_back({rig->ThisTr().LocalPosition(), rig->ThisTr().LocalRotation()});
+      for (size_t i = 1; i < rigs.size(); ++i) {
+        engine::Transform& tr = rigs[i]->ThisTr();
+        engine::Transform& target = rigs[i - 1]->ThisTr();
+        const Vec3 t = target.Position();
+        const float y = engine::Lerp(tr.Position().y, t.y - vorn::BeltRig::kHangDrop, vorn::BeltRig::kHangLerp);
+        tr.SetPosition(engine::Vec3Right * t.x + engine::Vec3Up * y + engine::Vec3Forward * t.z);
+        tr.SetRotation(target.Rotation());
+      }
+      for (size_t i = 0; i < rigs.size(); ++i) {
+        expected.push_back({rigs[i]->ThisTr().LocalPosition(), rigs[i]->ThisTr().LocalRotation()});
+        rigs[i]->ThisTr().SetLocalPositionAndRotation(start[i].position, start[i].rotation);
+      }
+      victim.path->OnFixedStep();
+      for (size_t i = 0; i < rigs.size(); ++i) {
+        const engine::Transform& tr = rigs[i]->ThisTr();
+        for (int c = 0; c < 3; ++c) EXPECT_FLOAT_EQ(tr.LocalPosition()[c], expected[i].position[c]) << "rig " << i;
+        for (int c = 0; c < 4; ++c) EXPECT_FLOAT_EQ(tr.LocalRotation()[c], expected[i].rotation[c]) << "rig " << i;
+      }
+    }
+  }
+}
+
 TEST_F(GameplayTest, NothingOfABeltOutlivesItsLevel) {
   auto* level = engine::SceneObject::Create("Level");
   Runner runner = MakeRunner(Vec3(0, 0, 0));
