@@ -16,6 +16,8 @@
 #include <string_view>
 #include <vector>
 
+#include <boost/container/small_vector.hpp>
+
 #include "engine/content/asset.h"
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
@@ -229,7 +231,9 @@ class AnimationController : public Component {
 
   float speed_ = 1;
   bool bound_ = false;
-  std::vector<double> values_;  // per parameter index
+  // Per parameter index. Held in the component for the usual handful (a frame's transition checks
+  // read them for every animated object; apart on the heap they cost a cache miss each).
+  boost::container::small_vector<double, 8> values_;
   std::string state_;
   int stateIndex_ = -1;
   float stateTime_ = 0;
