@@ -151,7 +151,7 @@ void Autoplayer::Steer() {
     primed_ = true;
     return;
   }
-  auto view = reader_.Read();
+  const autoplay::LevelView* view = reader_.Read();
   if (!view || view->onZipline) return;
   const autoplay::RoutePlan plan = autoplay::PlanRoute(view->runner, view->objects);
   // World units -> reference pixels -> screen pixels.

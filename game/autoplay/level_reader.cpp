@@ -20,6 +20,17 @@
 namespace vorn::autoplay {
 namespace {
 
+// A world position and a point of an object, the products Transform::Position() and
+// TransformPoint() compute, here where the reader's flattened loop can inline them: the reader
+// looks at every object of the level every frame.
+engine::Vec3 WorldPosition(const engine::Transform& t) {
+  const engine::Transform* parent = t.Parent();
+  return parent ? engine::Vec3(parent->LocalToWorldMatrix() * engine::Vec4(t.LocalPosition(), 1.0f)) : t.LocalPosition();
+}
+engine::Vec3 WorldPoint(const engine::Transform& t, const engine::Vec3& local) {
+  return engine::Vec3(t.LocalToWorldMatrix() * engine::Vec4(local, 1.0f));
+}
+
 struct Extent {
   engine::Vec3 centre{0};
   engine::Vec3 half{0.5f};
@@ -29,14 +40,14 @@ struct Extent {
 // Rotation is left out but for a volume that spins about the forward axis, which sweeps a circle.
 Extent ExtentOf(engine::SceneObject& object, ColliderList& colliders, bool spinsAboutForward = false) {
   Extent e;
-  e.centre = object.transform().Position();
+  e.centre = WorldPosition(object.transform());
   engine::Collider* chosen = nullptr;
   for (engine::Collider* c : colliders.Of(object)) {
     if (!chosen || (c->IsTrigger() && !chosen->IsTrigger())) chosen = c;
   }
   if (!chosen) return e;
   const engine::Vec3 scale = object.transform().LossyScale();
-  e.centre = object.transform().TransformPoint(chosen->Center());
+  e.centre = WorldPoint(object.transform(), chosen->Center());
   auto shape = chosen->Describe(scale);
   switch (shape.kind) {
     case engine::Collider::ShapeDesc::Kind::Box: e.half = glm::abs(shape.halfExtents); break;
@@ -110,14 +121,20 @@ void LevelReader::Scan() {
   scanned_ = true;
 }
 
-std::optional<LevelView> LevelReader::Read() {
+// Flattened: the products of the world reads above are inlined into the loop over the objects.
+__attribute__((flatten)) const LevelView* LevelReader::Read() {
   // No runner (yet): look again now and then.
   if (!scanned_ || (!runner_.component && engine::Time::FrameCount() - lastScanFrame_ >= 30)) Scan();
   BasePlayerController* runner = runner_.component.Get();
-  if (!runner) return std::nullopt;
+  if (!runner) return nullptr;
   auto* movement = runner->movement();
-  LevelView view;
-  const engine::Vec3 at = runner->transform().Position();
+  // A fresh view that keeps the list's storage.
+  std::vector<RoadObject> objects = std::move(view_.objects);
+  objects.clear();
+  view_ = LevelView{};
+  view_.objects = std::move(objects);
+  LevelView& view = view_;
+  const engine::Vec3 at = WorldPosition(runner->transform());
   const Extent body = ExtentOf(runner->gameObject(), runner_.colliders);
   view.runner.z = at.z;
   view.runner.bodyX = at.x;
@@ -165,7 +182,7 @@ std::optional<LevelView> LevelReader::Read() {
     if (state != State::chasing && state != State::beltStealing) continue;
     RoadObject o;
     o.kind = RoadObjectKind::Chaser;
-    const engine::Vec3 p = victim->transform().Position();
+    const engine::Vec3 p = WorldPosition(victim->transform());
     o.x = p.x;
     o.z = p.z;
     o.halfWidth = o.halfDepth = 0.3f;
@@ -179,7 +196,7 @@ std::optional<LevelView> LevelReader::Read() {
     auto* zip = tracked.component.Get();
     if (!zip || !zip->gameObject().ActiveInHierarchy()) continue;
     Extent e = ExtentOf(zip->gameObject(), tracked.colliders);
-    if (zip->zipPoint) e.centre.x = zip->zipPoint->Position().x;
+    if (zip->zipPoint) e.centre.x = WorldPosition(*zip->zipPoint).x;
     add(RoadObjectKind::Zipline, e, !zip->PlayerReachedZipline());
   }
   for (auto& tracked : ends_)
@@ -191,7 +208,7 @@ std::optional<LevelView> LevelReader::Read() {
     auto* saw = tracked.component.Get();
     if (!saw || !saw->gameObject().ActiveInHierarchy()) continue;
     Extent e = ExtentOf(saw->gameObject(), tracked.colliders, true);
-    const float x = saw->transform().Position().x;
+    const float x = WorldPosition(saw->transform()).x;
     auto [it, fresh] = saws_.try_emplace(Key(*saw), SawTrack{x, x, now, 0, x, x});
     SawTrack& track = it->second;
     track.lowest = std::min(track.lowest, x);
@@ -216,7 +233,7 @@ std::optional<LevelView> LevelReader::Read() {
     o.velocityX = track.velocity != 0 ? track.velocity : Saw::kTravel / Saw::kTravelTime;
     view.objects.push_back(o);
   }
-  return view;
+  return &view;
 }
 
 }  // namespace vorn::autoplay

@@ -60,8 +60,9 @@ struct Tracked {
 
 class LevelReader {
  public:
-  // The level now, or nullopt when no runner is in the loaded scenes.
-  std::optional<LevelView> Read();
+  // The level now, or nullptr when no runner is in the loaded scenes. The view is the reader's
+  // own, valid until the next Read (its list keeps its storage from frame to frame).
+  const LevelView* Read();
   // A new level: find its objects again, forget the saws' starting points and read the new ones
   // at once, while the saws are where they start.
   void Reset() {
@@ -93,6 +94,7 @@ class LevelReader {
   std::vector<Tracked<Saw>> sawObjects_;
   uint64_t lastScanFrame_ = 0;
   bool scanned_ = false;
+  LevelView view_;
 };
 
 }  // namespace vorn::autoplay

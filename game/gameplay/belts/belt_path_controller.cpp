@@ -68,8 +68,10 @@ void BeltPathController::RigCompletedItsPath(BeltRig* /*rig*/) {
 
 void BeltPathController::OnFixedStep() {
   if (!lerpMove) return;
+  // One pass down the chain, each link onto the one before it.
+  ChainParents parents;
   for (auto& rig : beltRigs)
-    if (rig) rig->LerpMovement();
+    if (rig) rig->LerpMovement(parents);
 }
 
 void BeltPathController::OnDestroyed() {

@@ -44,34 +44,70 @@ void BeltRig::PathCompleted() {
   if (pathController) pathController->RigCompletedItsPath(this);
 }
 
-namespace {
-// The world height of a transform: the y row of its parent's matrix applied to its local
-// position, summed in the order the full matrix product sums it, so the value is the one
-// Position().y gives without working out x and z as well.
-float WorldHeight(const engine::Transform& tr) {
-  const engine::Vec3& p = tr.LocalPosition();
-  const engine::Transform* parent = tr.Parent();
-  if (!parent) return p.y;
-  const engine::Mat4& m = parent->LocalToWorldMatrix();
-  return (m[0].y * p.x + m[1].y * p.y) + (m[2].y * p.z + m[3].y);
+ChainParents::Values& ChainParents::Find(const engine::Transform& parent) {
+  for (Values& v : values_)
+    if (v.of == &parent) return v;
+  Values& v = values_[next_];
+  next_ = (next_ + 1) % values_.size();
+  v.of = &parent;
+  v.matrix = parent.LocalToWorldMatrix();
+  v.rotation = parent.Rotation();
+  v.inverseRead = false;
+  return v;
 }
-}  // namespace
 
-void BeltRig::LerpMovement() {
+const ChainParents::Values& ChainParents::Of(const engine::Transform& parent) { return Find(parent); }
+
+const ChainParents::Values& ChainParents::WithInverse(const engine::Transform& parent) {
+  Values& v = Find(parent);
+  if (!v.inverseRead) {
+    v.inverse = parent.WorldToLocalMatrix();
+    v.inverseRotation = glm::inverse(v.rotation);
+    v.inverseRead = true;
+  }
+  return v;
+}
+
+void ChainParents::Moved(const engine::Transform& link) {
+  // A link with children may be above a parent read earlier: then nothing read is kept.
+  for (Values& v : values_)
+    if (v.of == &link || link.ChildCount() > 0) v.of = nullptr;
+}
+
+// Flattened: the vector and quaternion products are inlined instead of called (every link of
+// every hanging chain runs this each step, and the calls cost as much as the arithmetic); the
+// arithmetic itself, and so every result, is the same.
+__attribute__((flatten)) void BeltRig::LerpMovement(ChainParents& parents) {
   if (!lerpMove) return;
   engine::Transform* target = currentTarget.Get();
   if (!target) return;
   engine::Transform& tr = ThisTr();
-  const engine::Vec3 t = target->Position();
-  const float y = engine::Lerp(WorldHeight(tr), t.y - kHangDrop, kHangLerp);
-  // The target's world rotation composed from its parent's, the product Rotation() gives, but
-  // without building the target's whole world matrix: the rig before this one has just moved,
-  // which dropped its cached matrix, and nothing else reads it during a step.
-  engine::Transform* targetParent = target->Parent();
-  const engine::Quat rotation = targetParent ? targetParent->Rotation() * target->LocalRotation() : target->LocalRotation();
-  // Position and rotation in one write (one change notification): every link of every hanging
-  // chain is set on every step.
-  tr.SetPositionAndRotation(engine::Vec3Right * t.x + engine::Vec3Up * y + engine::Vec3Forward * t.z, rotation);
+  // The same products as target->Position(), tr.Position().y, target->Rotation() and then
+  // tr.SetPosition() and tr.SetRotation(), in the same order, so every link lands on the same
+  // bits; the parents' values are read once per step instead of once per link.
+  const engine::Transform* targetParent = target->Parent();
+  engine::Vec3 t = target->LocalPosition();
+  engine::Quat rotation = target->LocalRotation();
+  if (targetParent) {
+    const ChainParents::Values& of = parents.Of(*targetParent);
+    t = engine::Vec3(of.matrix * engine::Vec4(t, 1.0f));
+    rotation = of.rotation * rotation;
+  }
+  const engine::Vec3& own = tr.LocalPosition();
+  const engine::Transform* parent = tr.Parent();
+  const ChainParents::Values* under = parent ? &parents.WithInverse(*parent) : nullptr;
+  // Only the height of this link's own world position is used: the y row of the product.
+  const float ownY =
+      under ? (under->matrix[0].y * own.x + under->matrix[1].y * own.y) + (under->matrix[2].y * own.z + under->matrix[3].y)
+            : own.y;
+  const float y = engine::Lerp(ownY, t.y - kHangDrop, kHangLerp);
+  const engine::Vec3 world = engine::Vec3Right * t.x + engine::Vec3Up * y + engine::Vec3Forward * t.z;
+  if (under)
+    tr.SetLocalPositionAndRotation(engine::Vec3(under->inverse * engine::Vec4(world, 1.0f)),
+                                   glm::normalize(under->inverseRotation * rotation));
+  else
+    tr.SetLocalPositionAndRotation(world, rotation);
+  parents.Moved(tr);
 }
 
 void BeltRig::OnDisable() { engine::Tweens::Kill(&ThisTr()); }

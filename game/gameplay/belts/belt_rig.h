@@ -1,6 +1,7 @@
 #pragma once
 // BeltRig: one segment of a belt. Hops along its path (one short tween per hop) and, once the
 // belt hangs from the runner, follows the rig before it.
+#include <array>
 #include <deque>
 #include <vector>
 
@@ -12,6 +13,31 @@
 namespace vorn {
 
 class BeltPathController;
+
+// The world values of the parents a hanging chain reads, fetched once per step: every link but
+// the first hangs under the same parent as the link it follows. Valid while only the chain's
+// links move; a link that moves is reported, and values read from it or below it are dropped.
+class ChainParents {
+ public:
+  struct Values {
+    const engine::Transform* of = nullptr;
+    engine::Mat4 matrix{1.0f};
+    engine::Quat rotation{1, 0, 0, 0};
+    bool inverseRead = false;
+    engine::Mat4 inverse{1.0f};
+    engine::Quat inverseRotation{1, 0, 0, 0};
+  };
+  // The parent's world matrix and rotation.
+  const Values& Of(const engine::Transform& parent);
+  // Those and their inverses, for writing under the parent.
+  const Values& WithInverse(const engine::Transform& parent);
+  void Moved(const engine::Transform& link);
+
+ private:
+  Values& Find(const engine::Transform& parent);
+  std::array<Values, 2> values_;
+  size_t next_ = 0;
+};
 
 class BeltRig : public engine::Component {
  public:
@@ -32,8 +58,8 @@ class BeltRig : public engine::Component {
   // One hop: re-parent to the next way point and slide onto it in one hop time.
   void PathMovement();
   void PathCompleted();
-  // Follows currentTarget, hanging 0.035 below it.
-  void LerpMovement();
+  // Follows currentTarget, hanging 0.035 below it (its parent's values read through parents).
+  void LerpMovement(ChainParents& parents);
   void StartLerpMovemnet() { lerpMove = true; }
 
   // Hops completed so far (for the flight's figures).

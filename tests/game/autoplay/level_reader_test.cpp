@@ -11,6 +11,7 @@
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_world.h"
 #include "game/autoplay/level_reader.h"
+#include "tests/support/gameplay_fixture.h"
 
 namespace {
 
@@ -73,6 +74,58 @@ TEST(ColliderList, LeavesOutCollidersWhoseDestructionHasBegun) {
   probe.onDestroyed = [&] { seen = list.Of(*object); };
   engine::DestroyImmediate(object);
   EXPECT_TRUE(seen.empty());
+}
+
+}  // namespace
+
+// The reader hands out one view that it fills again on every read: after the level changed, it
+// must read as a reader that has never read before would, and place things where the transforms
+// say they are.
+namespace {
+
+using gameplay_test::GameplayTest;
+using gameplay_test::Runner;
+using gameplay_test::Victim;
+
+std::string Describe(const vorn::autoplay::LevelView& v) {
+  std::string s = "runner " + std::to_string(v.runner.x) + " " + std::to_string(v.runner.bodyX) + " " +
+                  std::to_string(v.runner.z) + " " + std::to_string(v.runner.belts) + " lateral " +
+                  std::to_string(v.lateralSpeed) + (v.onZipline ? " zipline" : "") + "\n";
+  for (const auto& o : v.objects)
+    s += std::to_string(static_cast<int>(o.kind)) + " " + std::to_string(o.x) + " " + std::to_string(o.z) + " " +
+         std::to_string(o.halfWidth) + " " + std::to_string(o.halfDepth) + (o.worthTouching ? " worth" : "") + "\n";
+  return s;
+}
+
+TEST_F(GameplayTest, EveryReadOfTheLevelIsAFreshOne) {
+  auto* level = SceneObject::Create("Level");
+  level->transform().SetPositionAndRotation(engine::Vec3(0.5f, 0, 3.0f), engine::AngleAxis(15.0f, engine::Vec3Up));
+  Runner runner = MakeRunner(engine::Vec3(0, 0, 0));
+  runner.object->transform().SetParent(&level->transform(), false);
+  Victim near = MakeVictim(engine::Vec3(1.0f, 0, 4.0f), &level->transform());
+  Victim far = MakeVictim(engine::Vec3(-1.0f, 0, 9.0f), &level->transform());
+  vorn::autoplay::LevelReader kept;
+  kept.Reset();
+  const std::vector<Step> steps = {
+      {"nothing changed", [](SceneObject&, engine::Application&) {}},
+      {"the runner moved",
+       [&](SceneObject&, engine::Application&) { runner.object->transform().SetLocalPosition(engine::Vec3(0.7f, 0, 2.5f)); }},
+      {"a victim moved", [&](SceneObject&, engine::Application&) { far.object->transform().SetLocalPosition(engine::Vec3(0, 0, 6)); }},
+      {"a victim went", [&](SceneObject&, engine::Application&) { engine::DestroyImmediate(near.object); }},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    step.change(*level, app_);
+    const vorn::autoplay::LevelView* view = kept.Read();
+    ASSERT_NE(view, nullptr);
+    vorn::autoplay::LevelReader fresh;
+    const vorn::autoplay::LevelView* expected = fresh.Read();
+    ASSERT_NE(expected, nullptr);
+    EXPECT_EQ(Describe(*view), Describe(*expected));
+    const engine::Vec3 at = runner.object->transform().Position();
+    EXPECT_EQ(view->runner.bodyX, at.x);
+    EXPECT_EQ(view->runner.z, at.z);
+  }
 }
 
 }  // namespace
