@@ -85,6 +85,7 @@ row tween_bench 'BM_UpdateValueTweens/10000' 'float tween update (hand-written o
 row tween_bench 'BM_UpdateTransformTweens/10000' 'transform tween update, world position (hand-written loop, same writes)'
 row physics_bench 'BM_PhysicsStep_1000Resting' 'physics step, 1000 resting bodies (raw Bullet)'
 row physics_bench 'BM_PhysicsStep_1000(Falling|Awake)' 'physics step, 1000 falling / awake (raw Bullet)'
+row physics_bench 'BM_PhysicsStep_(1000Chasing|SmallLevel)' "physics step, 1000 chasing victims' bodies / the first level's small world (raw Bullet, same scene)"
 row render_bench 'BM_DemoSceneFrameHeadless' 'headless frame, demo interface scene'
 row world_bench 'BM_FirstLevelFrame_Headless' 'headless frame, first level'
 row render_bench 'BM_InterfaceDrawList_' 'interface draw list of the windowed frame, demo scene / first level (the same quads copied in)'

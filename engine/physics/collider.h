@@ -67,7 +67,6 @@ class Collider : public Component {
 
   // World bookkeeping (owned by PhysicsWorld).
   bool registered_ = false;
-  bool awakeForStep_ = false;  // placed since the last step (in the world's list)
   size_t index_ = 0;
   RigidBody* attached_ = nullptr;
   std::shared_ptr<btCollisionShape> shape_;  // shared with colliders of the same volume

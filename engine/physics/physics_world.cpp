@@ -378,6 +378,7 @@ void PhysicsWorld::Forget(Collider& c) {
     }
   }
   DropOwnObject(c);
+  if (c.attached_) RefreshFollower(*c.attached_);
   SwapRemove(c);
   c.registered_ = false;
   const uint64_t key = HandleKey(c.Handle());
@@ -434,6 +435,7 @@ void PhysicsWorld::Attach(Collider& c, RigidBody* body) {
   }
   if (body) body->triggers_.push_back(&c);
   CreateOwnObject(c);
+  if (body) RefreshFollower(*body);
 }
 
 void PhysicsWorld::Detach(Collider& c) {
@@ -441,6 +443,7 @@ void PhysicsWorld::Detach(Collider& c) {
   DropOwnObject(c);
   if (body) {
     std::erase(body->triggers_, &c);
+    RefreshFollower(*body);
     auto it = std::find(body->solids_.begin(), body->solids_.end(), &c);
     if (it != body->solids_.end()) {
       body->solids_.erase(it);
@@ -489,27 +492,58 @@ void PhysicsWorld::PlaceOwnObject(Collider& c) {
   btCollisionObject& o = *c.object_;
   o.setWorldTransform(x);
   o.setInterpolationWorldTransform(x);
-  if (!c.awakeForStep_) {
-    c.awakeForStep_ = true;
-    o.setActivationState(ACTIVE_TAG);
-    awakeForStep_.push_back(&c);
-  }
+  WakeForStep(o);
+}
+
+// An own object's second user index tells whether it is in the list of objects awake for the
+// coming step.
+namespace {
+constexpr int kAwakeForStep = 1;
+}
+
+void PhysicsWorld::WakeForStep(btCollisionObject& o) {
+  if (o.getUserIndex2() == kAwakeForStep) return;
+  o.setUserIndex2(kAwakeForStep);
+  o.setActivationState(ACTIVE_TAG);
+  awakeForStep_.push_back(&o);
 }
 
 void PhysicsWorld::RestPlacedObjects() {
-  for (Collider* c : awakeForStep_) {
-    c->awakeForStep_ = false;
-    c->object_->setActivationState(ISLAND_SLEEPING);
+  for (btCollisionObject* o : awakeForStep_) {
+    o->setUserIndex2(0);
+    o->setActivationState(ISLAND_SLEEPING);
   }
   awakeForStep_.clear();
 }
 
+// The same placement as PlaceOwnObject, from the copy in the body's record.
+void PhysicsWorld::PlaceFollower(BodySlot& s) {
+  const float* m = s.followerBasis;
+  const btTransform rel(btMatrix3x3(m[0], m[1], m[2], m[3], m[4], m[5], m[6], m[7], m[8]), ToBt(s.followerPos));
+  const btTransform x = s.bt->getWorldTransform() * rel;
+  btCollisionObject& o = *s.follower;
+  o.setWorldTransform(x);
+  o.setInterpolationWorldTransform(x);
+  WakeForStep(o);
+}
+
+// Called whenever a body's list of triggers, or the relative pose or object of its first one,
+// may have changed.
+void PhysicsWorld::RefreshFollower(RigidBody& b) {
+  if (!b.registered_ || b.index_ >= bodies_.size() || bodies_[b.index_].body != &b) return;
+  BodySlot& s = bodies_[b.index_];
+  s.triggerCount = static_cast<uint32_t>(b.triggers_.size());
+  s.follower = nullptr;
+  if (b.triggers_.empty() || !b.triggers_[0]->object_) return;
+  const Collider& c = *b.triggers_[0];
+  s.follower = c.object_.get();
+  s.followerPos = c.relPos_;
+  std::copy(std::begin(c.relBasis_), std::end(c.relBasis_), s.followerBasis);
+}
+
 void PhysicsWorld::DropOwnObject(Collider& c) {
   if (!c.object_) return;
-  if (c.awakeForStep_) {
-    std::erase(awakeForStep_, &c);
-    c.awakeForStep_ = false;
-  }
+  if (c.object_->getUserIndex2() == kAwakeForStep) std::erase(awakeForStep_, c.object_.get());
   if (c.object_->getBroadphaseHandle()) world_->removeCollisionObject(c.object_.get());
   c.object_.reset();
 }
@@ -612,6 +646,7 @@ void PhysicsWorld::UpdateGeometry(Collider& c) {
     const bool poseChanged = !SamePose(pos, rot, c.relPos_, c.relRot_);
     if (!shapeChanged && !poseChanged) return;
     StoreRelPose(c, pos, rot);
+    if (c.object_) RefreshFollower(*c.attached_);
   } else if (!shapeChanged) {
     PlaceOwnObject(c);
     return;
@@ -677,7 +712,9 @@ void PhysicsWorld::PreStep() {
     // A body's triggers follow it when it moved (last step, or placed or pushed just now); a
     // body that stood still leaves them where they are.
     if (s.triggersStale || s.moved) {
-      for (Collider* c : b.triggers_) PlaceOwnObject(*c);
+      if (s.follower) PlaceFollower(s);
+      if (s.triggerCount > (s.follower ? 1u : 0u))
+        for (size_t i = s.follower ? 1 : 0; i < b.triggers_.size(); ++i) PlaceOwnObject(*b.triggers_[i]);
       s.triggersStale = false;
     }
   }

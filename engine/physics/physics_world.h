@@ -114,6 +114,8 @@ class PhysicsWorld {
   static void StoreRelPose(Collider& c, const Vec3& pos, const Quat& rot);
   void CreateOwnObject(Collider& c);
   void PlaceOwnObject(Collider& c);
+  void WakeForStep(btCollisionObject& o);
+  void RefreshFollower(RigidBody& b);
   void RestPlacedObjects();
   void DropOwnObject(Collider& c);
   void AddToWorld(btCollisionObject& o, const PhysicsProxy& p);
@@ -161,11 +163,18 @@ class PhysicsWorld {
     bool awake = false;          // awake after the last step
     bool moved = false;          // placed or pushed in this step's PreStep
     bool triggersStale = false;  // moved in the last step: its triggers are at the pose before
+    // The body's first trigger, copied here so that making it follow the body each step reads
+    // nothing but this record and the two Bullet objects (see RefreshFollower).
+    uint32_t triggerCount = 0;
+    btCollisionObject* follower = nullptr;  // the first trigger's own object, or null
+    Vec3 followerPos{0.0f};                 // its pose relative to the body (Collider::relPos_, relBasis_)
+    float followerBasis[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
   };
+  void PlaceFollower(BodySlot& s);
   std::vector<BodySlot> bodies_;
   std::vector<ColliderSlot> colliders_;
   std::vector<Transform*> changed_;  // scratch of PreStep: transforms to clear once mirrored
-  std::vector<Collider*> awakeForStep_;  // own objects placed since the last step
+  std::vector<btCollisionObject*> awakeForStep_;  // own objects placed since the last step
   std::vector<std::pair<PairKey, Pair>> overlaps_;  // sorted by key
   // Scratch of UpdateOverlaps, kept for its capacity.
   struct Touch {

@@ -86,3 +86,46 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return testing_support::CaseName(info.param.name); });
 
 }  // namespace
+
+namespace {
+
+// A body with two triggers: whichever of them stay or come back keep following it when the other
+// leaves, returns or changes shape.
+TEST_F(PhysicsTest, EveryTriggerOfABodyFollowsItWhateverLeavesOrReturns) {
+  SceneObject* carrier = SceneObject::Create("Carrier");
+  Body(carrier, /*kinematic=*/true, /*gravity=*/false);
+  SceneObject* first = Box("First", Vec3(0, 0, 0), Vec3(0.2f), /*trigger=*/true);
+  SceneObject* second = Box("Second", Vec3(0, 3, 0), Vec3(0.2f), /*trigger=*/true);
+  first->transform().SetParent(&carrier->transform(), true);
+  second->transform().SetParent(&carrier->transform(), true);
+  SceneObject* target = Box("Target", Vec3(0), Vec3(0.2f), /*trigger=*/true);
+  auto& a = *first->GetComponent<BoxCollider>();
+  auto& b = *second->GetComponent<BoxCollider>();
+  auto& spot = *target->GetComponent<Collider>();
+  // Moves the carrier by `dz` and the target to where `who` should now be; true if it is there.
+  float z = 0;
+  auto followsTo = [&](Collider& who, float y) {
+    z += 4.0f;
+    carrier->transform().SetPosition(Vec3(0, 0, z));
+    target->transform().SetPosition(Vec3(0, y, z));
+    Steps(2);
+    return PhysicsWorld::Get().IsOverlapping(who, spot);
+  };
+  EXPECT_TRUE(followsTo(a, 0));
+  EXPECT_TRUE(followsTo(b, 3));
+  a.SetEnabled(false);
+  EXPECT_TRUE(followsTo(b, 3));
+  a.SetEnabled(true);
+  EXPECT_TRUE(followsTo(a, 0));
+  EXPECT_TRUE(followsTo(b, 3));
+  b.SetSize(Vec3(0.3f));  // a new shape for the second
+  a.SetSize(Vec3(0.3f));  // and for the first
+  EXPECT_TRUE(followsTo(b, 3));
+  EXPECT_TRUE(followsTo(a, 0));
+  first->transform().SetLocalPosition(Vec3(0, -3, 0));
+  EXPECT_TRUE(followsTo(a, -3));
+  DestroyImmediate(first);
+  EXPECT_TRUE(followsTo(b, 3));
+}
+
+}  // namespace
