@@ -385,13 +385,15 @@ void AnimationController::Advance(float dt) {
 namespace {
 // Euler(degrees) for a bone's offset. An axis at exactly 0 contributes the identity to Euler's
 // product, so a swing about one axis (the usual pose) is that axis's rotation alone: the same
-// quaternion, with two of the three sine-cosine pairs saved per bone and frame.
+// quaternion, with two of the three sine-cosine pairs saved per bone and frame. The axes are unit
+// vectors, which AngleAxis's normalisation returns unchanged, so it is skipped (a square root and
+// three divisions per bone and frame).
 Quat OffsetRotation(const Vec3& degrees) {
   const int turning = (degrees.x != 0) + (degrees.y != 0) + (degrees.z != 0);
   if (turning > 1) return Euler(degrees);
-  if (degrees.y != 0) return AngleAxis(degrees.y, Vec3Up);
-  if (degrees.x != 0) return AngleAxis(degrees.x, Vec3Right);
-  if (degrees.z != 0) return AngleAxis(degrees.z, Vec3Forward);
+  if (degrees.y != 0) return glm::angleAxis(degrees.y * Deg2Rad, Vec3Up);
+  if (degrees.x != 0) return glm::angleAxis(degrees.x * Deg2Rad, Vec3Right);
+  if (degrees.z != 0) return glm::angleAxis(degrees.z * Deg2Rad, Vec3Forward);
   return QuatIdentity;
 }
 }  // namespace

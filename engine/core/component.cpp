@@ -8,7 +8,6 @@
 
 namespace engine {
 
-Transform& Component::transform() const { return owner_->transform(); }
 const std::string& Component::Name() const { return owner_->Name(); }
 
 void Component::SetEnabled(bool enabled) { Lifecycle::SetComponentEnabled(*this, enabled); }

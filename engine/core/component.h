@@ -22,7 +22,7 @@ class Component : public Object {
   ~Component() override = default;
 
   SceneObject& gameObject() const { return *owner_; }
-  Transform& transform() const;
+  Transform& transform() const { return *ownerTransform_; }
   const std::string& Name() const;
 
   bool Enabled() const { return enabled_; }
@@ -69,6 +69,7 @@ class Component : public Object {
   template <class T, class... Args>
   friend std::unique_ptr<T> MakeComponent(Args&&... args);
   SceneObject* owner_ = nullptr;
+  Transform* ownerTransform_ = nullptr;  // the owner's, kept here: steering reads it every step
   bool enabled_ = true;
   bool created_ = false;
   bool started_ = false;

@@ -11,6 +11,7 @@ namespace engine {
 SceneObject::SceneObject(std::string name) : name_(std::move(name)) {
   auto t = std::make_unique<Transform>();
   t->owner_ = this;
+  t->ownerTransform_ = t.get();
   t->isTransform_ = true;
   t->created_ = true;
   t->started_ = true;
@@ -83,6 +84,7 @@ Component& SceneObject::Attach(std::unique_ptr<Component> component) {
   }
   Component& c = *component;
   c.owner_ = this;
+  c.ownerTransform_ = transform_;
   components_.push_back(std::move(component));
   if (!beingDestroyed_) Lifecycle::OnAttached(c);
   return c;

@@ -104,14 +104,15 @@ class Transform final : public Component {
   bool subtreeMarked_ = false;
   // Cached world values, two caches with a flag each. A cache is filled only after the parent's
   // same cache, so a stale one has stale ones all the way down, and dropping both can stop at a
-  // transform where both are stale.
-  mutable Mat4 worldMatrix_{1.0f};
-  mutable Mat4 worldInverse_{1.0f};
-  mutable Quat worldRotation_{1, 0, 0, 0};
-  mutable Vec3 worldLossyScale_{1.0f};
+  // transform where both are stale. The flags and the rotation sit beside the local values, the
+  // matrices last: a step that writes a body back and steers by it touches the first lines only.
   mutable bool matrixValid_ = false;
   mutable bool inverseValid_ = false;
   mutable bool rotationValid_ = false;
+  mutable Quat worldRotation_{1, 0, 0, 0};
+  mutable Vec3 worldLossyScale_{1.0f};
+  mutable Mat4 worldMatrix_{1.0f};
+  mutable Mat4 worldInverse_{1.0f};
 };
 
 }  // namespace engine

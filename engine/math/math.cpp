@@ -159,7 +159,23 @@ Quat LookRotation(Vec3 forward, Vec3 up) {
   if (sideLen < kVectorEpsilon) return FromToRotation(Vec3Forward, z);
   const Vec3 x = side / sideLen;
   const Vec3 y = glm::cross(z, x);
-  return glm::normalize(glm::quat_cast(glm::mat3(x, y, z)));
+  // glm::quat_cast of the basis (x, y, z), term for term, with its largest-component case taken
+  // by index instead of by branch: steering code calls this for every chaser each step, with
+  // directions that flip the case from one call to the next, and the mispredicted branches cost
+  // more than all six products.
+  const float m00 = x.x, m01 = x.y, m02 = x.z, m10 = y.x, m11 = y.y, m12 = y.z, m20 = z.x, m21 = z.y, m22 = z.z;
+  const float fourSquaredMinus1[4] = {m00 + m11 + m22, m00 - m11 - m22, m11 - m00 - m22, m22 - m00 - m11};  // w x y z
+  int biggest = 0;
+  biggest = fourSquaredMinus1[1] > fourSquaredMinus1[biggest] ? 1 : biggest;
+  biggest = fourSquaredMinus1[2] > fourSquaredMinus1[biggest] ? 2 : biggest;
+  biggest = fourSquaredMinus1[3] > fourSquaredMinus1[biggest] ? 3 : biggest;
+  const float biggestVal = std::sqrt(fourSquaredMinus1[biggest] + 1.0f) * 0.5f;
+  const float mult = 0.25f / biggestVal;
+  const float terms[7] = {biggestVal,          (m12 - m21) * mult, (m20 - m02) * mult, (m01 - m10) * mult,
+                          (m01 + m10) * mult, (m20 + m02) * mult, (m12 + m21) * mult};
+  static constexpr unsigned char kTermOf[4][4] = {{0, 1, 2, 3}, {1, 0, 4, 5}, {2, 4, 0, 6}, {3, 5, 6, 0}};
+  const unsigned char* pick = kTermOf[biggest];
+  return glm::normalize(Quat(terms[pick[0]], terms[pick[1]], terms[pick[2]], terms[pick[3]]));
 }
 
 Quat Nlerp(Quat a, Quat b, float t) {

@@ -3,6 +3,7 @@
 // function, or a callable, and compares by what it calls.
 #include <concepts>
 #include <cstdint>
+#include <cstddef>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -78,6 +79,15 @@ class EventHandler {
   void operator()(const E& eventData) const {
     if (invoke_ == nullptr) throw std::bad_function_call();
     invoke_(*this, eventData);
+  }
+
+  // Equal handlers hash alike: by the callable's id, the receiver, or a free function's address.
+  std::size_t Hash() const {
+    if (id_ != 0) return std::hash<uint64_t>{}(id_);
+    if (receiver_ != nullptr) return std::hash<const void*>{}(receiver_);
+    const void* function = nullptr;
+    std::memcpy(&function, method_, sizeof function);
+    return std::hash<const void*>{}(function);
   }
 
   friend bool operator==(const EventHandler& a, const EventHandler& b) {

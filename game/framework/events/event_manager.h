@@ -13,10 +13,13 @@
 // and that value (or a copy) unregisters it:
 //   auto h = EventManager::RegisterHandler<FirstInputEvent>([&](const FirstInputEvent&) {...});
 //   EventManager::UnregisterHandler(h);
+#include <algorithm>
 #include <concepts>
 #include <cstddef>
+#include <cstdint>
 #include <stdexcept>
 #include <type_traits>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -39,11 +42,18 @@ class EventManager {
   // runs. A handler added during a send is first called on the next send. A handler removed during
   // a send is not called again in it (not even if it has not been reached yet); its entry stays in
   // place, marked, until the outermost send of this class returns, so the walk never shifts.
+  //
+  // Registering and unregistering find the handler through an index by hash instead of scanning
+  // the list (every victim of a level registers on enable and unregisters on disable, so a scan
+  // made loading and unloading a big level quadratic). Outside a send a removed entry is marked
+  // too and the list is compacted once it is more than half marked, which keeps removal O(1)
+  // amortised in whatever order handlers go.
   template <EventClass EventType>
   class EventHandlers {
    public:
     struct Entry {
       EventHandler<EventType> handler;
+      uint64_t number = 0;  // registration number, increasing along the list
       bool removed = false;
     };
 
@@ -52,25 +62,24 @@ class EventManager {
     static void Register(const EventHandler<EventType>& handler) {
       if (!handler.IsValid()) throw std::invalid_argument("EventManager: cannot register an empty handler");
       EventHandlers& self = instance();
-      for (const Entry& e : self.handlers) {
-        if (!e.removed && e.handler == handler) return;
-      }
-      self.handlers.push_back(Entry{handler, false});
+      const std::size_t hash = handler.Hash();
+      if (self.FindLive(hash, handler) != self.index_.end()) return;
+      const uint64_t number = self.nextNumber_++;
+      self.handlers.push_back(Entry{handler, number, false});
+      self.index_.emplace(hash, number);
+      ++self.live_;
     }
 
-    // Removes the first equal handler; does nothing when there is none.
+    // Removes the equal handler; does nothing when there is none.
     static void Unregister(const EventHandler<EventType>& handler) {
       EventHandlers& self = instance();
-      for (auto it = self.handlers.begin(); it != self.handlers.end(); ++it) {
-        if (it->removed || !(it->handler == handler)) continue;
-        if (self.sending_ > 0) {
-          it->removed = true;
-          self.sweepPending_ = true;
-        } else {
-          self.handlers.erase(it);
-        }
-        return;
-      }
+      auto found = self.FindLive(handler.Hash(), handler);
+      if (found == self.index_.end()) return;
+      self.EntryOf(found->second)->removed = true;
+      self.index_.erase(found);
+      --self.live_;
+      ++self.marked_;
+      if (self.sending_ == 0 && self.marked_ * 2 > self.handlers.size()) self.Compact();
     }
 
     // Calls the handlers registered when the send starts, last registered first. An exception
@@ -88,34 +97,48 @@ class EventManager {
     }
 
     // Registered handlers (those removed during a running send not counted).
-    static std::size_t Count() {
-      std::size_t count = 0;
-      for (const Entry& e : instance().handlers) count += e.removed ? 0 : 1;
-      return count;
-    }
+    static std::size_t Count() { return instance().live_; }
 
-    // The registered handlers in registration order.
+    // The registered handlers in registration order, with entries marked removed among them.
     std::vector<Entry> handlers;
 
    private:
     // The list belongs to the running application's engine state and ends with it.
     static EventHandlers& instance() { return engine::EngineState::Current().Get<EventHandlers>(); }
 
+    using Index = std::unordered_multimap<std::size_t, uint64_t>;  // handler hash -> registration number
+
+    Entry* EntryOf(uint64_t number) {
+      auto it = std::lower_bound(handlers.begin(), handlers.end(), number,
+                                 [](const Entry& e, uint64_t n) { return e.number < n; });
+      return &*it;  // indexed entries are never compacted away
+    }
+    typename Index::iterator FindLive(std::size_t hash, const EventHandler<EventType>& handler) {
+      auto [first, last] = index_.equal_range(hash);
+      for (auto it = first; it != last; ++it)
+        if (EntryOf(it->second)->handler == handler) return it;
+      return index_.end();
+    }
+    void Compact() {
+      std::erase_if(handlers, [](const Entry& e) { return e.removed; });
+      marked_ = 0;
+    }
+
     struct SendScope {
       explicit SendScope(EventHandlers& h) : self(h) { ++self.sending_; }
       ~SendScope() {
-        if (--self.sending_ == 0 && self.sweepPending_) {
-          self.sweepPending_ = false;
-          std::erase_if(self.handlers, [](const Entry& e) { return e.removed; });
-        }
+        if (--self.sending_ == 0 && self.marked_ > 0) self.Compact();
       }
       SendScope(const SendScope&) = delete;
       SendScope& operator=(const SendScope&) = delete;
       EventHandlers& self;
     };
 
-    int sending_ = 0;  // nesting depth of sends of this class
-    bool sweepPending_ = false;
+    Index index_;  // the live entries only
+    uint64_t nextNumber_ = 0;
+    std::size_t live_ = 0;
+    std::size_t marked_ = 0;  // entries marked removed, still in the list
+    int sending_ = 0;         // nesting depth of sends of this class
   };
 
   template <EventClass EventType>

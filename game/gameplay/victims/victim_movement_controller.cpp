@@ -18,7 +18,9 @@ BaseVictimController* VictimMovementController::victimController() {
 }
 
 engine::RigidBody* VictimMovementController::rb() {
-  if (!rb_) rb_ = victimController() ? victimController()->Rb() : GetComponent<engine::RigidBody>();
+  // Read every step by the chase: one registry look-up while the body lives.
+  if (engine::RigidBody* body = rb_.Get()) return body;
+  rb_ = victimController() ? victimController()->Rb() : GetComponent<engine::RigidBody>();
   return rb_.Get();
 }
 
@@ -96,8 +98,9 @@ void VictimMovementController::ChaseMeovement() {
   engine::RigidBody* body = rb();
   BasePlayerController* player = player_.Get();
   if (!body || !player || !currentMovementInfo) return;
-  const Vec3 p = player->ThisTr()->Position();
-  const Vec3 v = transform().Position();
+  engine::Transform& self = transform();
+  const Vec3 p = player->transform().Position();
+  const Vec3 v = self.Position();
   const float r = chasingRandomX;
   const float s = engine::Clamp01(currentMovementInfo->RotationSmoothValue());
   const float l = currentMovementInfo->LateralSpeed();
@@ -109,12 +112,13 @@ void VictimMovementController::ChaseMeovement() {
   body->AddForce(sideways + engine::Vec3Forward * f);
 
   const Vec3 toRunner = p - v;
-  if (engine::SqrMagnitude(toRunner) > 1e-12f) {
-    const engine::Quat q = engine::LookRotation(transform().Up(), toRunner);
+  const float sqrDist = engine::SqrMagnitude(toRunner);
+  if (sqrDist > 1e-12f) {
+    const engine::Quat q = engine::LookRotation(self.Up(), toRunner);
     body->AddTorque(Vec3(q.x * s, q.y * s, q.z * s));
   }
 
-  const float dist = engine::Magnitude(toRunner);
+  const float dist = std::sqrt(sqrDist);  // Magnitude(toRunner), without the second dot product
   // The draw is made only within reach, so the generator's sequence depends on what happens.
   const bool tryCatch = dist < kCatchDistance ||
                         (dist < kTryCatchDistance && engine::Random::Range(0, kTryCatchChances) == kTryCatchWinner);

@@ -245,7 +245,7 @@ TEST_F(AnimTest, PoseRotationIsRestTimesEulerOfTheOffset) {
     app.RunFrames(2);
     const Quat want = rest * Euler(c.degrees);
     const Quat got = b->transform().LocalRotation();
-    for (int i = 0; i < 4; ++i) EXPECT_NEAR(got[i], want[i], 1e-6f) << i;
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(got[i], want[i]) << i;  // the same quaternion, to the bit
     DestroyImmediate(o);
   }
 }

@@ -80,6 +80,39 @@ TEST(LookRotation, DegenerateInputs) {
   ExpectVec(Vec3Down, LookRotation(Vec3Down) * Vec3Forward);
 }
 
+// Steering turns by this rotation every step, so it must be glm's own basis-to-quaternion result to
+// the bit (a last-place difference moves a chaser elsewhere).
+TEST(LookRotation, EqualsTheBasisConvertedByGlmToTheBit) {
+  auto byGlm = [](Vec3 forward, Vec3 up) {
+    const Vec3 z = Normalized(forward);
+    const Vec3 side = glm::cross(up, z);
+    const Vec3 x = side / glm::length(side);
+    return glm::normalize(glm::quat_cast(glm::mat3(x, glm::cross(z, x), z)));
+  };
+  struct Look {
+    const char* name;
+    Vec3 forward, up;
+  };
+  const Look looks[] = {  // named by the quaternion's largest component
+      {"w largest", {0.1f, 0.2f, 1}, {0, 1, 0}},
+      {"z largest", {0, -1, 0.05f}, {0, 0, -1}},
+      {"y largest", {-1, 0.1f, -0.2f}, {0, 1, 0}},
+      {"x largest", {0.1f, 0.05f, -1}, {0.2f, -1, 0}},
+      {"y and z tied", {0, 1, 0}, {0, 0, 1}},
+      {"chaser (its up as forward), the runner ahead: y largest", {1e-4f, 1, -2e-4f}, {0.7f, 0, 12.5f}},
+      {"chaser, the runner behind and to the side: z largest", {-3e-5f, 1, 1e-5f}, {-1.9f, 0, 0.4f}},
+      {"nearly parallel: all four tied", {0, 1, 0}, {1e-4f, 1, 0}},
+  };
+  for (const Look& l : looks) {
+    SCOPED_TRACE(l.name);
+    const Quat want = byGlm(l.forward, l.up), got = LookRotation(l.forward, l.up);
+    EXPECT_EQ(want.w, got.w);
+    EXPECT_EQ(want.x, got.x);
+    EXPECT_EQ(want.y, got.y);
+    EXPECT_EQ(want.z, got.z);
+  }
+}
+
 TEST(QuatInterpolation, EndpointsMidpointAndClamping) {
   const Quat a = QuatIdentity;
   const Quat b = Euler(0, 90, 0);

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
 #include <new>
 #include <stdexcept>
 #include <string>
@@ -199,6 +201,97 @@ TEST(EventManager, UnregisteringOthersDuringSendSkipsThem) {
   log.clear();
   EventManager::Send(PingEvent::Create(2));
   EXPECT_EQ(log, (Log{"D", "C"}));
+}
+
+// A level's worth of receivers leaving in any order, some coming back, some registered twice:
+// after each removal and at the end the bus calls exactly the registered ones, the most recent
+// first, as a plain list of them would. (Removed entries are compacted away in batches, so this
+// crosses several compactions, inside and outside a send.)
+TEST(EventManager, ManyHandlersRemovedInAnyOrderKeepTheOrderOfTheRest) {
+  constexpr int kCount = 40;
+  struct Order {
+    const char* name;
+    std::vector<int> removed;  // receiver indices, in removal order
+  };
+  std::vector<int> firstToLast, lastToFirst, oddThenEven, scattered;
+  for (int i = 0; i < kCount; ++i) {
+    firstToLast.push_back(i);
+    lastToFirst.push_back(kCount - 1 - i);
+    scattered.push_back((i * 17 + 5) % kCount);
+  }
+  for (int i = 1; i < kCount; i += 2) oddThenEven.push_back(i);
+  for (int i = 0; i < kCount; i += 2) oddThenEven.push_back(i);
+  const Order orders[] = {{"first to last", firstToLast},
+                          {"last to first", lastToFirst},
+                          {"odd ones, then even ones", oddThenEven},
+                          {"scattered", scattered}};
+  for (const Order& order : orders)
+    for (bool insideASend : {false, true}) {
+      SCOPED_TRACE(std::string(order.name) + (insideASend ? ", inside a send" : ", between sends"));
+      Log log;
+      std::vector<std::unique_ptr<Receiver>> receivers;
+      std::vector<int> model;  // registration order
+      for (int i = 0; i < kCount; ++i) {
+        receivers.push_back(std::make_unique<Receiver>("R" + std::to_string(i), log));
+        receivers.back()->Register();
+        model.push_back(i);
+      }
+      auto expectModel = [&](const char* when) {
+        SCOPED_TRACE(when);
+        log.clear();
+        EventManager::Send(PingEvent::Create(0));
+        Log want;
+        for (auto it = model.rbegin(); it != model.rend(); ++it) want.push_back("R" + std::to_string(*it));
+        EXPECT_EQ(log, want);
+        EXPECT_EQ(EventManager::EventHandlers<PingEvent>::Count(), model.size());
+      };
+      // Every third removal brings back a receiver removed earlier (now the most recent) and
+      // registers a present one a second time (refused).
+      std::vector<int> gone, returned;
+      auto removeNext = [&](size_t step) {
+        const int r = order.removed[step];
+        if (std::find(model.begin(), model.end(), r) == model.end()) return;
+        receivers[r]->Unregister();
+        std::erase(model, r);
+        gone.push_back(r);
+        if (step % 3 == 2) {
+          const int back = gone[gone.size() / 2];
+          gone.erase(gone.begin() + static_cast<long>(gone.size() / 2));
+          receivers[back]->Register();
+          model.push_back(back);
+          returned.push_back(back);
+          if (!model.empty()) receivers[model.front()]->Register();
+        }
+      };
+      if (insideASend) {
+        // The first receiver called removes three quarters (most of the list, so more than half of
+        // it is marked while the send walks it): the rest of the send skips the removed.
+        size_t step = 0;
+        receivers[kCount - 1]->onPing = [&] {
+          for (; step < order.removed.size() * 3 / 4; ++step) removeNext(step);
+        };
+        const std::vector<int> before = model;
+        log.clear();
+        EventManager::Send(PingEvent::Create(0));
+        receivers[kCount - 1]->onPing = nullptr;
+        // Called: those registered when the send began and never removed before being reached (one
+        // removed and registered again is a new registration, first called on the next send).
+        Log want;
+        for (auto it = before.rbegin(); it != before.rend(); ++it)
+          if (*it == kCount - 1 || (std::find(gone.begin(), gone.end(), *it) == gone.end() &&
+                                    std::find(returned.begin(), returned.end(), *it) == returned.end()))
+            want.push_back("R" + std::to_string(*it));
+        EXPECT_EQ(log, want);
+        expectModel("after the send");
+        for (; step < order.removed.size(); ++step) removeNext(step);
+      } else {
+        for (size_t step = 0; step < order.removed.size(); ++step) {
+          removeNext(step);
+          if (step % 7 == 0) expectModel("midway");
+        }
+      }
+      expectModel("at the end");
+    }
 }
 
 TEST(EventManager, DifferentClassesNeverCrossEvenWhenDerived) {
