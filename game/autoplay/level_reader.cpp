@@ -95,28 +95,33 @@ const std::vector<engine::Collider*>& ColliderList::Of(const engine::SceneObject
   return live_;
 }
 
-template <class T>
-std::vector<engine::Ref<T>> RefsToAll() {
-  std::vector<engine::Ref<T>> out;
-  for (T* c : engine::FindObjectsOfType<T>()) out.emplace_back(c);
-  return out;
-}
-
-template <class T>
-std::vector<Tracked<T>> TrackAll() {
-  std::vector<Tracked<T>> out;
-  for (T* c : engine::FindObjectsOfType<T>()) out.push_back({engine::Ref<T>(c), {}});
-  return out;
-}
-
 void LevelReader::Scan() {
-  runner_ = {engine::Ref<BasePlayerController>(engine::FindObjectOfType<BasePlayerController>()), {}};
-  thefts_ = TrackAll<VictimBeltTheftTrigger>();
-  victims_ = RefsToAll<VictimMovementController>();
-  traps_ = TrackAll<TrapController>();
-  ziplines_ = TrackAll<ZiplineController>();
-  ends_ = TrackAll<LevelEndTrigger>();
-  sawObjects_ = TrackAll<Saw>();
+  // One walk of the loaded scenes for every kind, each list in the order a search of its own
+  // kind gives (objects in walk order, components in their object's order), the runner the
+  // first one found.
+  BasePlayerController* runner = nullptr;
+  thefts_.clear();
+  victims_.clear();
+  traps_.clear();
+  ziplines_.clear();
+  ends_.clear();
+  sawObjects_.clear();
+  engine::SceneManager::ForEachObject(
+      [&](engine::SceneObject& o) {
+        for (const auto& owned : o.Components()) {
+          engine::Component* c = owned.get();
+          if (c->IsBeingDestroyed()) continue;
+          if (!runner) runner = dynamic_cast<BasePlayerController*>(c);
+          if (auto* t = dynamic_cast<VictimBeltTheftTrigger*>(c)) thefts_.push_back({engine::Ref<VictimBeltTheftTrigger>(t), {}});
+          if (auto* t = dynamic_cast<VictimMovementController*>(c)) victims_.emplace_back(t);
+          if (auto* t = dynamic_cast<TrapController*>(c)) traps_.push_back({engine::Ref<TrapController>(t), {}});
+          if (auto* t = dynamic_cast<ZiplineController*>(c)) ziplines_.push_back({engine::Ref<ZiplineController>(t), {}});
+          if (auto* t = dynamic_cast<LevelEndTrigger*>(c)) ends_.push_back({engine::Ref<LevelEndTrigger>(t), {}});
+          if (auto* t = dynamic_cast<Saw*>(c)) sawObjects_.push_back({engine::Ref<Saw>(t), {}});
+        }
+      },
+      false);
+  runner_ = {engine::Ref<BasePlayerController>(runner), {}};
   lastScanFrame_ = engine::Time::FrameCount();
   scanned_ = true;
 }
