@@ -14,6 +14,7 @@
 
 #include "engine/audio/audio_backend.h"
 #include "engine/audio/audio_clip.h"
+#include "engine/audio/openal_library.h"
 #include "engine/log/log.h"
 
 namespace engine::audio::detail {
@@ -32,18 +33,18 @@ struct Efx {
   LPALFILTERI filteri = nullptr;
   LPALFILTERF filterf = nullptr;
 
-  bool Load() {
-    genEffects = reinterpret_cast<LPALGENEFFECTS>(alGetProcAddress("alGenEffects"));
-    deleteEffects = reinterpret_cast<LPALDELETEEFFECTS>(alGetProcAddress("alDeleteEffects"));
-    effecti = reinterpret_cast<LPALEFFECTI>(alGetProcAddress("alEffecti"));
-    genSlots = reinterpret_cast<LPALGENAUXILIARYEFFECTSLOTS>(alGetProcAddress("alGenAuxiliaryEffectSlots"));
-    deleteSlots = reinterpret_cast<LPALDELETEAUXILIARYEFFECTSLOTS>(alGetProcAddress("alDeleteAuxiliaryEffectSlots"));
-    sloti = reinterpret_cast<LPALAUXILIARYEFFECTSLOTI>(alGetProcAddress("alAuxiliaryEffectSloti"));
-    slotf = reinterpret_cast<LPALAUXILIARYEFFECTSLOTF>(alGetProcAddress("alAuxiliaryEffectSlotf"));
-    genFilters = reinterpret_cast<LPALGENFILTERS>(alGetProcAddress("alGenFilters"));
-    deleteFilters = reinterpret_cast<LPALDELETEFILTERS>(alGetProcAddress("alDeleteFilters"));
-    filteri = reinterpret_cast<LPALFILTERI>(alGetProcAddress("alFilteri"));
-    filterf = reinterpret_cast<LPALFILTERF>(alGetProcAddress("alFilterf"));
+  bool Load(const OpenAlLibrary& al) {
+    genEffects = reinterpret_cast<LPALGENEFFECTS>(al.alGetProcAddress("alGenEffects"));
+    deleteEffects = reinterpret_cast<LPALDELETEEFFECTS>(al.alGetProcAddress("alDeleteEffects"));
+    effecti = reinterpret_cast<LPALEFFECTI>(al.alGetProcAddress("alEffecti"));
+    genSlots = reinterpret_cast<LPALGENAUXILIARYEFFECTSLOTS>(al.alGetProcAddress("alGenAuxiliaryEffectSlots"));
+    deleteSlots = reinterpret_cast<LPALDELETEAUXILIARYEFFECTSLOTS>(al.alGetProcAddress("alDeleteAuxiliaryEffectSlots"));
+    sloti = reinterpret_cast<LPALAUXILIARYEFFECTSLOTI>(al.alGetProcAddress("alAuxiliaryEffectSloti"));
+    slotf = reinterpret_cast<LPALAUXILIARYEFFECTSLOTF>(al.alGetProcAddress("alAuxiliaryEffectSlotf"));
+    genFilters = reinterpret_cast<LPALGENFILTERS>(al.alGetProcAddress("alGenFilters"));
+    deleteFilters = reinterpret_cast<LPALDELETEFILTERS>(al.alGetProcAddress("alDeleteFilters"));
+    filteri = reinterpret_cast<LPALFILTERI>(al.alGetProcAddress("alFilteri"));
+    filterf = reinterpret_cast<LPALFILTERF>(al.alGetProcAddress("alFilterf"));
     return genEffects && deleteEffects && effecti && genSlots && deleteSlots && sloti && slotf && genFilters &&
            deleteFilters && filteri && filterf;
   }
@@ -51,53 +52,53 @@ struct Efx {
 
 class OpenAlBackend final : public Backend {
  public:
-  OpenAlBackend(ALCdevice* device, ALCcontext* context, std::string deviceName, bool efx)
-      : device_(device), context_(context), deviceName_(std::move(deviceName)) {
-    alDistanceModel(AL_NONE);
-    alDopplerFactor(0.0f);
-    hasRadius_ = alIsExtensionPresent("AL_EXT_SOURCE_RADIUS") == AL_TRUE;
-    if (efx && efx_.Load()) {
-      alGetError();
+  OpenAlBackend(const OpenAlLibrary& al, ALCdevice* device, ALCcontext* context, std::string deviceName, bool efx)
+      : al_(al), device_(device), context_(context), deviceName_(std::move(deviceName)) {
+    al_.alDistanceModel(AL_NONE);
+    al_.alDopplerFactor(0.0f);
+    hasRadius_ = al_.alIsExtensionPresent("AL_EXT_SOURCE_RADIUS") == AL_TRUE;
+    if (efx && efx_.Load(al_)) {
+      al_.alGetError();
       efx_.genSlots(1, &slot_);
       efx_.genEffects(1, &effect_);
       efx_.genFilters(1, &filter_);
-      if (alGetError() == AL_NO_ERROR) {
+      if (al_.alGetError() == AL_NO_ERROR) {
         efx_.effecti(effect_, AL_EFFECT_TYPE, AL_EFFECT_REVERB);
         efx_.filteri(filter_, AL_FILTER_TYPE, AL_FILTER_LOWPASS);
         efx_.sloti(slot_, AL_EFFECTSLOT_EFFECT, static_cast<ALint>(effect_));
         efx_.slotf(slot_, AL_EFFECTSLOT_GAIN, 0.0f);
-        hasEfx_ = alGetError() == AL_NO_ERROR;
+        hasEfx_ = al_.alGetError() == AL_NO_ERROR;
       }
     }
   }
 
   ~OpenAlBackend() override {
     for (auto& v : voices_) {
-      alSourceStop(v.source);
-      alSourcei(v.source, AL_BUFFER, 0);
-      alDeleteSources(1, &v.source);
+      al_.alSourceStop(v.source);
+      al_.alSourcei(v.source, AL_BUFFER, 0);
+      al_.alDeleteSources(1, &v.source);
     }
-    for (auto& [id, buffer] : buffers_) alDeleteBuffers(1, &buffer);
+    for (auto& [id, buffer] : buffers_) al_.alDeleteBuffers(1, &buffer);
     if (hasEfx_) {
       efx_.deleteFilters(1, &filter_);
       efx_.deleteEffects(1, &effect_);
       efx_.deleteSlots(1, &slot_);
     }
-    alcMakeContextCurrent(nullptr);
-    alcDestroyContext(context_);
-    alcCloseDevice(device_);
+    al_.alcMakeContextCurrent(nullptr);
+    al_.alcDestroyContext(context_);
+    al_.alcCloseDevice(device_);
   }
 
   // Creates up to `count` AL sources; the device may offer fewer.
   void CreateVoices(int count) {
-    alGetError();
+    al_.alGetError();
     for (int i = 0; i < count; ++i) {
       ALuint s = 0;
-      alGenSources(1, &s);
-      if (alGetError() != AL_NO_ERROR) break;
-      alSourcei(s, AL_SOURCE_RELATIVE, AL_TRUE);
-      alSourcef(s, AL_ROLLOFF_FACTOR, 0.0f);
-      alSourcef(s, AL_MAX_GAIN, 8.0f);  // one-shot volume scales may exceed 1
+      al_.alGenSources(1, &s);
+      if (al_.alGetError() != AL_NO_ERROR) break;
+      al_.alSourcei(s, AL_SOURCE_RELATIVE, AL_TRUE);
+      al_.alSourcef(s, AL_ROLLOFF_FACTOR, 0.0f);
+      al_.alSourcef(s, AL_MAX_GAIN, 8.0f);  // one-shot volume scales may exceed 1
       voices_.push_back({s, -1.0f});
     }
   }
@@ -109,47 +110,47 @@ class OpenAlBackend final : public Backend {
 
   void Start(int v, const AudioClip& clip, double offset, const VoiceParams& p) override {
     ALuint src = voices_[static_cast<size_t>(v)].source;
-    alSourceStop(src);
+    al_.alSourceStop(src);
     ALuint buffer = BufferFor(clip);
-    alSourcei(src, AL_BUFFER, static_cast<ALint>(buffer));
+    al_.alSourcei(src, AL_BUFFER, static_cast<ALint>(buffer));
     if (!buffer) return;
     Apply(v, p);
-    if (offset > 0) alSourcef(src, AL_SEC_OFFSET, static_cast<float>(offset));
-    alSourcePlay(src);
+    if (offset > 0) al_.alSourcef(src, AL_SEC_OFFSET, static_cast<float>(offset));
+    al_.alSourcePlay(src);
   }
-  void Pause(int v) override { alSourcePause(voices_[static_cast<size_t>(v)].source); }
+  void Pause(int v) override { al_.alSourcePause(voices_[static_cast<size_t>(v)].source); }
   void Resume(int v) override {
     ALuint src = voices_[static_cast<size_t>(v)].source;
-    if (State(src) == AL_PAUSED) alSourcePlay(src);
+    if (State(src) == AL_PAUSED) al_.alSourcePlay(src);
   }
   void Stop(int v) override {
     ALuint src = voices_[static_cast<size_t>(v)].source;
-    alSourceStop(src);
-    alSourcei(src, AL_BUFFER, 0);
+    al_.alSourceStop(src);
+    al_.alSourcei(src, AL_BUFFER, 0);
   }
   bool IsPlaying(int v) override { return State(voices_[static_cast<size_t>(v)].source) == AL_PLAYING; }
   double Offset(int v) override {
     float sec = 0;
-    alGetSourcef(voices_[static_cast<size_t>(v)].source, AL_SEC_OFFSET, &sec);
+    al_.alGetSourcef(voices_[static_cast<size_t>(v)].source, AL_SEC_OFFSET, &sec);
     return sec;
   }
   void Seek(int v, double seconds) override {
-    alSourcef(voices_[static_cast<size_t>(v)].source, AL_SEC_OFFSET, static_cast<float>(std::max(0.0, seconds)));
+    al_.alSourcef(voices_[static_cast<size_t>(v)].source, AL_SEC_OFFSET, static_cast<float>(std::max(0.0, seconds)));
   }
   void Apply(int v, const VoiceParams& p) override {
     auto& voice = voices_[static_cast<size_t>(v)];
     ALuint src = voice.source;
-    alSourcef(src, AL_GAIN, std::max(0.0f, p.gain));
+    al_.alSourcef(src, AL_GAIN, std::max(0.0f, p.gain));
     // AL pitch must be positive; a pitch of 0 holds the voice nearly still.
-    alSourcef(src, AL_PITCH, std::max(1e-3f, std::fabs(p.pitch)));
-    alSourcei(src, AL_LOOPING, p.loop ? AL_TRUE : AL_FALSE);
-    alSource3f(src, AL_POSITION, p.position.x, p.position.y, p.position.z);
-    if (hasRadius_) alSourcef(src, AL_SOURCE_RADIUS, std::max(0.0f, p.radius));
+    al_.alSourcef(src, AL_PITCH, std::max(1e-3f, std::fabs(p.pitch)));
+    al_.alSourcei(src, AL_LOOPING, p.loop ? AL_TRUE : AL_FALSE);
+    al_.alSource3f(src, AL_POSITION, p.position.x, p.position.y, p.position.z);
+    if (hasRadius_) al_.alSourcef(src, AL_SOURCE_RADIUS, std::max(0.0f, p.radius));
     if (hasEfx_ && voice.lastSend != p.reverbSend) {
       voice.lastSend = p.reverbSend;
       efx_.filterf(filter_, AL_LOWPASS_GAIN, std::clamp(p.reverbSend, 0.0f, 1.0f));
       efx_.filterf(filter_, AL_LOWPASS_GAINHF, 1.0f);
-      alSource3i(src, AL_AUXILIARY_SEND_FILTER, static_cast<ALint>(slot_), 0, static_cast<ALint>(filter_));
+      al_.alSource3i(src, AL_AUXILIARY_SEND_FILTER, static_cast<ALint>(slot_), 0, static_cast<ALint>(filter_));
     }
   }
   void SetReverbLevel(float level) override {
@@ -158,7 +159,7 @@ class OpenAlBackend final : public Backend {
   void ReleaseClip(uint64_t clipId) override {
     auto it = buffers_.find(clipId);
     if (it == buffers_.end()) return;
-    alDeleteBuffers(1, &it->second);
+    al_.alDeleteBuffers(1, &it->second);
     buffers_.erase(it);
   }
 
@@ -168,33 +169,34 @@ class OpenAlBackend final : public Backend {
     float lastSend;
   };
 
-  static ALint State(ALuint src) {
+  ALint State(ALuint src) const {
     ALint state = AL_STOPPED;
-    alGetSourcei(src, AL_SOURCE_STATE, &state);
+    al_.alGetSourcei(src, AL_SOURCE_STATE, &state);
     return state;
   }
 
   ALuint BufferFor(const AudioClip& clip) {
     if (auto it = buffers_.find(clip.Id()); it != buffers_.end()) return it->second;
-    alGetError();
+    al_.alGetError();
     ALuint buffer = 0;
-    alGenBuffers(1, &buffer);
-    if (alGetError() != AL_NO_ERROR) {
+    al_.alGenBuffers(1, &buffer);
+    if (al_.alGetError() != AL_NO_ERROR) {
       log::Error("Audio: the device refused a buffer for clip \"{}\"", clip.Name());
       return 0;
     }
     ALenum format = clip.Channels() == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16;
-    alBufferData(buffer, format, clip.Data().data(), static_cast<ALsizei>(clip.Data().size() * sizeof(int16_t)),
+    al_.alBufferData(buffer, format, clip.Data().data(), static_cast<ALsizei>(clip.Data().size() * sizeof(int16_t)),
                  clip.Frequency());
-    if (alGetError() != AL_NO_ERROR) {
+    if (al_.alGetError() != AL_NO_ERROR) {
       log::Error("Audio: the device refused the samples of clip \"{}\"", clip.Name());
-      alDeleteBuffers(1, &buffer);
+      al_.alDeleteBuffers(1, &buffer);
       return 0;
     }
     buffers_[clip.Id()] = buffer;
     return buffer;
   }
 
+  OpenAlLibrary al_;
   ALCdevice* device_;
   ALCcontext* context_;
   std::string deviceName_;
@@ -221,29 +223,32 @@ void QuietenAudioLibraryLogging() {
 }  // namespace
 
 std::unique_ptr<Backend> MakeOpenAlBackend(int voices, std::string& why) {
+  const std::optional<OpenAlLibrary> library = OpenAlLibrary::Load(why);
+  if (!library) return nullptr;
+  const OpenAlLibrary& al = *library;
   QuietenAudioLibraryLogging();
-  ALCdevice* device = alcOpenDevice(nullptr);
+  ALCdevice* device = al.alcOpenDevice(nullptr);
   if (!device) {
     why = "no output device";
     return nullptr;
   }
-  std::string name = alcGetString(device, ALC_DEVICE_SPECIFIER) ? alcGetString(device, ALC_DEVICE_SPECIFIER) : "";
+  std::string name = al.alcGetString(device, ALC_DEVICE_SPECIFIER) ? al.alcGetString(device, ALC_DEVICE_SPECIFIER) : "";
   // OpenAL Soft's own null output mixes into nothing: treat it as no device.
   if (name == "No Output") {
-    alcCloseDevice(device);
+    al.alcCloseDevice(device);
     why = "no output device";
     return nullptr;
   }
-  bool efx = alcIsExtensionPresent(device, "ALC_EXT_EFX") == ALC_TRUE;
+  bool efx = al.alcIsExtensionPresent(device, "ALC_EXT_EFX") == ALC_TRUE;
   ALCint attrs[] = {ALC_MAX_AUXILIARY_SENDS, 1, 0};
-  ALCcontext* context = alcCreateContext(device, efx ? attrs : nullptr);
-  if (!context || alcMakeContextCurrent(context) != ALC_TRUE) {
-    if (context) alcDestroyContext(context);
-    alcCloseDevice(device);
+  ALCcontext* context = al.alcCreateContext(device, efx ? attrs : nullptr);
+  if (!context || al.alcMakeContextCurrent(context) != ALC_TRUE) {
+    if (context) al.alcDestroyContext(context);
+    al.alcCloseDevice(device);
     why = "the output device refused a context";
     return nullptr;
   }
-  auto backend = std::make_unique<OpenAlBackend>(device, context, name, efx);
+  auto backend = std::make_unique<OpenAlBackend>(al, device, context, name, efx);
   backend->CreateVoices(voices);
   if (backend->VoiceCount() == 0) {
     why = "the output device offers no sources";

@@ -37,10 +37,13 @@ bool JsonPrefetch::ReadIfWaiting(Slot& slot) {
 }
 
 void JsonPrefetch::Work() {
+  // From the last file back: the taking thread starts at the front, so while the workers are still
+  // starting up it reads the first files itself instead of waiting on a worker that has just
+  // claimed one, and the two meet once the workers are well ahead of it.
   while (!stop_) {
-    const size_t i = next_++;
-    if (i >= slots_.size()) return;
-    ReadIfWaiting(slots_[i]);
+    const size_t claimed = claimed_++;
+    if (claimed >= slots_.size()) return;
+    ReadIfWaiting(slots_[slots_.size() - 1 - claimed]);
   }
 }
 

@@ -30,7 +30,8 @@ class JsonPrefetch {
     std::string shown;                          // the name errors give
   };
 
-  // Starts up to `workers` threads over `files`, in their order (0: everything is read by Take()).
+  // Starts up to `workers` threads over `files` (0: everything is read by Take()), which a caller
+  // then takes roughly in their order.
   JsonPrefetch(std::vector<File> files, unsigned workers);
   // Waits for the workers (a file being read is finished; the rest are left unread).
   ~JsonPrefetch();
@@ -56,7 +57,7 @@ class JsonPrefetch {
 
   std::vector<Slot> slots_;
   std::unordered_map<std::string, size_t> index_;
-  std::atomic<size_t> next_{0};
+  std::atomic<size_t> claimed_{0};  // slots the workers have claimed, counted from the last
   std::atomic<bool> stop_{false};
   std::mutex mutex_;
   std::condition_variable read_;
