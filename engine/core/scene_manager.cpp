@@ -320,6 +320,16 @@ void Walk(SceneObject& o, const std::function<void(SceneObject&)>& fn, bool incl
   fn(o);
   for (auto* child : o.transform().Children()) Walk(child->gameObject(), fn, includeInactive);
 }
+
+// The same order as Walk; stops at the first object pred holds for.
+SceneObject* WalkUntil(SceneObject& o, const std::function<bool(SceneObject&)>& pred, bool includeInactive) {
+  if (!includeInactive && !o.ActiveInHierarchy()) return nullptr;
+  if (o.IsBeingDestroyed()) return nullptr;
+  if (pred(o)) return &o;
+  for (auto* child : o.transform().Children())
+    if (SceneObject* found = WalkUntil(child->gameObject(), pred, includeInactive)) return found;
+  return nullptr;
+}
 }  // namespace
 
 void SceneManager::ForEachObject(const std::function<void(SceneObject&)>& fn, bool includeInactive) {
@@ -329,10 +339,17 @@ void SceneManager::ForEachObject(const std::function<void(SceneObject&)>& fn, bo
     for (SceneObject* root : scene->RootObjects()) Walk(*root, fn, includeInactive);
 }
 
+SceneObject* SceneManager::FindFirstObject(const std::function<bool(SceneObject&)>& pred, bool includeInactive) {
+  std::vector<Scene*> scenes = LoadedScenes();
+  if (S().survivors) scenes.push_back(S().survivors.get());
+  for (Scene* scene : scenes)
+    for (SceneObject* root : scene->RootObjects())
+      if (SceneObject* found = WalkUntil(*root, pred, includeInactive)) return found;
+  return nullptr;
+}
+
 SceneObject* SceneManager::FindWithTag(const std::string& tag) {
-  SceneObject* found = nullptr;
-  ForEachObject([&](SceneObject& o) { if (!found && o.CompareTag(tag)) found = &o; }, false);
-  return found;
+  return FindFirstObject([&](SceneObject& o) { return o.CompareTag(tag); }, false);
 }
 std::vector<SceneObject*> SceneManager::FindObjectsWithTag(const std::string& tag) {
   std::vector<SceneObject*> out;
@@ -340,9 +357,7 @@ std::vector<SceneObject*> SceneManager::FindObjectsWithTag(const std::string& ta
   return out;
 }
 SceneObject* SceneManager::FindObjectByName(const std::string& name) {
-  SceneObject* found = nullptr;
-  ForEachObject([&](SceneObject& o) { if (!found && o.Name() == name) found = &o; }, false);
-  return found;
+  return FindFirstObject([&](SceneObject& o) { return o.Name() == name; }, false);
 }
 
 }  // namespace engine

@@ -100,6 +100,9 @@ class SceneManager {
 
   // ---- lookups across loaded scenes (and the survivors) ----
   static void ForEachObject(const std::function<void(SceneObject&)>& fn, bool includeInactive);
+  // The first object, in the order ForEachObject visits them, for which pred holds; the walk
+  // stops there. nullptr when none does.
+  static SceneObject* FindFirstObject(const std::function<bool(SceneObject&)>& pred, bool includeInactive);
   static SceneObject* FindWithTag(const std::string& tag);
   static std::vector<SceneObject*> FindObjectsWithTag(const std::string& tag);
   static SceneObject* FindObjectByName(const std::string& name);
@@ -109,11 +112,8 @@ class SceneManager {
 template <typename T>
 T* FindObjectOfType(bool includeInactive = false) {
   T* found = nullptr;
-  SceneManager::ForEachObject(
-      [&](SceneObject& o) {
-        if (!found) found = o.GetComponent<T>();
-      },
-      includeInactive);
+  SceneManager::FindFirstObject([&](SceneObject& o) { return (found = o.GetComponent<T>()) != nullptr; },
+                                includeInactive);
   return found;
 }
 

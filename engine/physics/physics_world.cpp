@@ -21,7 +21,6 @@
 
 namespace engine {
 using namespace physics_detail;
-using Kind = PhysicsProxy::Kind;
 
 namespace {
 // The world of the running application and the fixed step it last advanced.
@@ -319,7 +318,6 @@ void PhysicsWorld::AddBody(RigidBody& b) {
   // was tuned in, and it would turn a body about an axis frozen by its constraints.
   b.body_->setFlags(BT_DISABLE_WORLD_GRAVITY);
   b.proxy_.body = &b;
-  b.proxy_.empty = true;
   ApplyBodySettings(b);
   AddToWorld(*b.body_, b.proxy_);
   ApplyBodySettings(b);  // activation and gravity after the world had its say
@@ -420,7 +418,6 @@ void PhysicsWorld::Attach(Collider& c, RigidBody* body) {
   c.proxy_.trigger = c.isTrigger_;
   c.proxy_.group = c.collisionGroup_;
   c.proxy_.mask = c.collisionMask_;
-  c.proxy_.kind = body ? body->proxy_.kind : Kind::Static;
   if (body) {
     Vec3 pos;
     Quat rot;
@@ -566,7 +563,6 @@ void PhysicsWorld::RebuildBody(RigidBody& b) {
   }
   rb->setCollisionShape(shape);
   b.compound_ = std::move(compound);
-  b.proxy_.empty = b.solids_.empty();
   b.proxy_.group = 0;
   b.proxy_.mask = 0;
   for (Collider* c : b.solids_) {
@@ -598,9 +594,6 @@ void PhysicsWorld::ApplyBodySettings(RigidBody& b) {
   if (!rb) return;
   b.Queue();  // it may wake the body
   const bool kinematic = b.kinematic_;
-  b.proxy_.kind = kinematic ? Kind::Kinematic : Kind::Dynamic;
-  for (Collider* t : b.triggers_) t->proxy_.kind = b.proxy_.kind;
-  for (Collider* s : b.solids_) s->proxy_.kind = b.proxy_.kind;
 
   int flags = rb->getCollisionFlags() & ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT);
   if (kinematic) {

@@ -98,10 +98,6 @@ std::shared_ptr<btCompoundShape> ShapeCache::Compound(const std::vector<Part>& p
   return compound;
 }
 
-size_t ShapeCache::ShapeCount() const {
-  return size_t(std::count_if(shapes_.begin(), shapes_.end(), [](const auto& e) { return !e.second.expired(); }));
-}
-
 // Entries of shapes nobody uses any more are swept once the map has doubled since the last sweep,
 // so a scene that keeps resizing a collider does not grow the map without end.
 template <class Map>

@@ -34,8 +34,6 @@ class ShapeCache {
   // A compound of these parts, in this order (made on first use; it keeps its parts alive).
   std::shared_ptr<btCompoundShape> Compound(const std::vector<Part>& parts);
 
-  size_t ShapeCount() const;  // shapes alive that the cache knows
-
  private:
   using ShapeKey = std::tuple<int, int, float, float, float, float, float>;
   using PartKey = std::tuple<const btCollisionShape*, float, float, float, float, float, float, float>;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <typeinfo>
+#include <unordered_map>
 
 #include "engine/core/scene_manager.h"
 #include "engine/core/scene_object.h"
@@ -95,28 +97,53 @@ const std::vector<engine::Collider*>& ColliderList::Of(const engine::SceneObject
   return live_;
 }
 
-template <class T>
-std::vector<engine::Ref<T>> RefsToAll() {
-  std::vector<engine::Ref<T>> out;
-  for (T* c : engine::FindObjectsOfType<T>()) out.emplace_back(c);
-  return out;
+namespace {
+// Which of the reader's kinds a component class is, worked out once per class met in a walk: a
+// walk meets a thousand components of a few dozen classes, and a failed dynamic_cast is costly.
+enum KindBit : unsigned {
+  kRunner = 1, kTheft = 2, kVictim = 4, kTrap = 8, kZipline = 16, kEnd = 32, kSaw = 64,
+};
+unsigned KindsOf(engine::Component* c) {
+  return (dynamic_cast<BasePlayerController*>(c) ? kRunner : 0) | (dynamic_cast<VictimBeltTheftTrigger*>(c) ? kTheft : 0) |
+         (dynamic_cast<VictimMovementController*>(c) ? kVictim : 0) | (dynamic_cast<TrapController*>(c) ? kTrap : 0) |
+         (dynamic_cast<ZiplineController*>(c) ? kZipline : 0) | (dynamic_cast<LevelEndTrigger*>(c) ? kEnd : 0) |
+         (dynamic_cast<Saw*>(c) ? kSaw : 0);
 }
-
-template <class T>
-std::vector<Tracked<T>> TrackAll() {
-  std::vector<Tracked<T>> out;
-  for (T* c : engine::FindObjectsOfType<T>()) out.push_back({engine::Ref<T>(c), {}});
-  return out;
-}
+}  // namespace
 
 void LevelReader::Scan() {
-  runner_ = {engine::Ref<BasePlayerController>(engine::FindObjectOfType<BasePlayerController>()), {}};
-  thefts_ = TrackAll<VictimBeltTheftTrigger>();
-  victims_ = RefsToAll<VictimMovementController>();
-  traps_ = TrackAll<TrapController>();
-  ziplines_ = TrackAll<ZiplineController>();
-  ends_ = TrackAll<LevelEndTrigger>();
-  sawObjects_ = TrackAll<Saw>();
+  // One walk of the loaded scenes for every kind, each list in the order a search of its own
+  // kind gives (objects in walk order, components in their object's order), the runner the
+  // first one found.
+  BasePlayerController* runner = nullptr;
+  thefts_.clear();
+  victims_.clear();
+  traps_.clear();
+  ziplines_.clear();
+  ends_.clear();
+  sawObjects_.clear();
+  // Keyed by the class's type_info object: the answer depends on the class alone.
+  std::unordered_map<const std::type_info*, unsigned> kindsOfClass;
+  engine::SceneManager::ForEachObject(
+      [&](engine::SceneObject& o) {
+        for (const auto& owned : o.Components()) {
+          engine::Component* c = owned.get();
+          if (c->IsBeingDestroyed()) continue;
+          auto [it, fresh] = kindsOfClass.try_emplace(&typeid(*c), 0u);
+          if (fresh) it->second = KindsOf(c);
+          const unsigned kinds = it->second;
+          if (kinds == 0) continue;
+          if ((kinds & kRunner) && !runner) runner = dynamic_cast<BasePlayerController*>(c);
+          if (kinds & kTheft) thefts_.push_back({engine::Ref(dynamic_cast<VictimBeltTheftTrigger*>(c)), {}});
+          if (kinds & kVictim) victims_.emplace_back(dynamic_cast<VictimMovementController*>(c));
+          if (kinds & kTrap) traps_.push_back({engine::Ref(dynamic_cast<TrapController*>(c)), {}});
+          if (kinds & kZipline) ziplines_.push_back({engine::Ref(dynamic_cast<ZiplineController*>(c)), {}});
+          if (kinds & kEnd) ends_.push_back({engine::Ref(dynamic_cast<LevelEndTrigger*>(c)), {}});
+          if (kinds & kSaw) sawObjects_.push_back({engine::Ref(dynamic_cast<Saw*>(c)), {}});
+        }
+      },
+      false);
+  runner_ = {engine::Ref<BasePlayerController>(runner), {}};
   lastScanFrame_ = engine::Time::FrameCount();
   scanned_ = true;
 }

@@ -138,6 +138,43 @@ TEST(Scenes, LookupsByClassAndTagSpanLoadedScenes) {
   EXPECT_EQ(engine::FindObjectsOfType<Recorder>(true).size(), 3u);
 }
 
+struct Marker : engine::Component {};
+
+// The single lookups stop at their first match: it must be the first of what a walk of every
+// object finds (scene by scene, each object before its children), inactive ones only when asked for.
+TEST(Scenes, SingleLookupsGiveTheFirstOfTheFullWalk) {
+  engine::Application app;
+  UseTestScenes();
+  SceneManager::LoadScene("Boot");
+  SceneManager::LoadScene("Game");
+  auto mark = [](SceneObject* o) {
+    o->SetTag("Marked");
+    o->AddComponent<Marker>();
+    return o;
+  };
+  engine::Transform& bootRoot = SceneManager::FindObjectByName("BootRoot")->transform();
+  SceneObject* hidden = mark(SceneObject::Create("Twin", &bootRoot));
+  hidden->transform().SetAsFirstSibling();
+  hidden->SetActive(false);
+  SceneObject* child = mark(&bootRoot.Find("Child")->gameObject());
+  SceneObject* deep = mark(SceneObject::Create("Twin", bootRoot.Find("Child")));
+  mark(SceneObject::Create("Twin"));
+  SceneManager::DontDestroyOnLoad(mark(SceneObject::Create("Twin")));
+  for (bool includeInactive : {false, true}) {
+    SCOPED_TRACE(includeInactive ? "inactive included" : "active only");
+    std::vector<SceneObject*> marked;
+    SceneManager::ForEachObject([&](SceneObject& o) { if (o.CompareTag("Marked")) marked.push_back(&o); }, includeInactive);
+    ASSERT_EQ(marked.size(), includeInactive ? 5u : 4u);
+    EXPECT_EQ(marked.front(), includeInactive ? hidden : child);
+    EXPECT_EQ(SceneManager::FindFirstObject([](SceneObject& o) { return o.CompareTag("Marked"); }, includeInactive),
+              marked.front());
+    EXPECT_EQ(engine::FindObjectOfType<Marker>(includeInactive), engine::FindObjectsOfType<Marker>(includeInactive).front());
+  }
+  EXPECT_EQ(SceneManager::FindWithTag("Marked"), child);
+  EXPECT_EQ(SceneManager::FindObjectByName("Twin"), deep);
+  EXPECT_EQ(SceneManager::FindFirstObject([](SceneObject& o) { return o.Name() == "Nobody"; }, true), nullptr);
+}
+
 TEST(Scenes, ThrowingNotificationHandlerIsLoggedAndTheOthersStillRun) {
   engine::Application app;
   UseTestScenes();

@@ -104,6 +104,7 @@ TEST_F(GameplayTest, EveryReadOfTheLevelIsAFreshOne) {
   runner.object->transform().SetParent(&level->transform(), false);
   Victim near = MakeVictim(engine::Vec3(1.0f, 0, 4.0f), &level->transform());
   Victim far = MakeVictim(engine::Vec3(-1.0f, 0, 9.0f), &level->transform());
+  Victim nested = MakeVictim(engine::Vec3(0.2f, 0, 1.0f), &near.object->transform());
   vorn::autoplay::LevelReader kept;
   kept.Reset();
   const std::vector<Step> steps = {
@@ -122,6 +123,13 @@ TEST_F(GameplayTest, EveryReadOfTheLevelIsAFreshOne) {
     const vorn::autoplay::LevelView* expected = fresh.Read();
     ASSERT_NE(expected, nullptr);
     EXPECT_EQ(Describe(*view), Describe(*expected));
+    // The victims in the order a search for their theft volumes gives.
+    std::vector<float> searched, read;
+    for (auto* theft : engine::FindObjectsOfType<vorn::VictimBeltTheftTrigger>())
+      searched.push_back(theft->transform().TransformPoint(Nth(theft->gameObject(), 0)->Center()).x);
+    for (const auto& o : view->objects)
+      if (o.kind == vorn::autoplay::RoadObjectKind::Victim) read.push_back(o.x);
+    EXPECT_EQ(read, searched);
     const engine::Vec3 at = runner.object->transform().Position();
     EXPECT_EQ(view->runner.bodyX, at.x);
     EXPECT_EQ(view->runner.z, at.z);
