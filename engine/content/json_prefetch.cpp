@@ -20,8 +20,11 @@ JsonPrefetch::~JsonPrefetch() {
 }
 
 unsigned JsonPrefetch::DefaultWorkers() {
+  // Once a process has a second thread, every allocation takes a lock: one worker costs the main
+  // thread's building about what it saves it in parsing (measured), two or three gain. Beyond
+  // three the main thread is the bottleneck.
   const unsigned cores = std::thread::hardware_concurrency();
-  return cores > 1 ? std::min(cores - 1, 3u) : 0u;
+  return cores > 2 ? std::min(cores - 1, 3u) : 0u;
 }
 
 bool JsonPrefetch::ReadIfWaiting(Slot& slot) {

@@ -41,7 +41,8 @@ class JsonPrefetch {
   // The read of a listed file, once: nullopt for a file not listed or already taken.
   std::optional<JsonFileRead> Take(const std::string& contentPath);
 
-  // Worker threads worth starting on this machine: one core stays with the main thread.
+  // Worker threads worth starting on this machine (none on one or two cores): one core stays with
+  // the main thread.
   static unsigned DefaultWorkers();
 
  private:
