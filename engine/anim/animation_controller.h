@@ -200,8 +200,8 @@ class AnimationController : public Component {
   void OnTick() override;
 
  private:
+  // What a frame reads and writes first, the path (read only when a state begins) last.
   struct Bone {
-    std::string path;
     Ref<Transform> transform;
     Vec3 restPosition{0.0f};
     Quat restRotation{1, 0, 0, 0};
@@ -212,6 +212,7 @@ class AnimationController : public Component {
     const AnimCurve* position = nullptr;
     const AnimCurve* rotation = nullptr;
     const AnimCurve* scale = nullptr;
+    std::string path;
   };
   void EnsureBound();
   // The value of the parameter named or numbered by key if it is of type `want`; otherwise a
