@@ -344,8 +344,10 @@ TEST_P(LifecycleRemoval, OthersKeepTheirOrder) {
     using Recorder::Recorder;
     void OnTick() override {
       Recorder::OnTick();
-      for (auto& r : *targets) engine::DestroyImmediate(r.Get());
-      targets->clear();
+      // This remover may be among the targets: nothing of it is read once it is destroyed.
+      std::vector<engine::Ref<Recorder>>* list = targets;
+      for (auto& r : *list) engine::DestroyImmediate(r.Get());
+      list->clear();
     }
     std::vector<engine::Ref<Recorder>>* targets = nullptr;
   };
