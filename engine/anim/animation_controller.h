@@ -16,6 +16,8 @@
 #include <string_view>
 #include <vector>
 
+#include <boost/container/small_vector.hpp>
+
 #include "engine/content/asset.h"
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
@@ -198,8 +200,8 @@ class AnimationController : public Component {
   void OnTick() override;
 
  private:
+  // What a frame reads and writes first, the path (read only when a state begins) last.
   struct Bone {
-    std::string path;
     Ref<Transform> transform;
     Vec3 restPosition{0.0f};
     Quat restRotation{1, 0, 0, 0};
@@ -210,6 +212,7 @@ class AnimationController : public Component {
     const AnimCurve* position = nullptr;
     const AnimCurve* rotation = nullptr;
     const AnimCurve* scale = nullptr;
+    std::string path;
   };
   void EnsureBound();
   // The value of the parameter named or numbered by key if it is of type `want`; otherwise a
@@ -229,7 +232,9 @@ class AnimationController : public Component {
 
   float speed_ = 1;
   bool bound_ = false;
-  std::vector<double> values_;  // per parameter index
+  // Per parameter index. Held in the component for the usual handful (a frame's transition checks
+  // read them for every animated object; apart on the heap they cost a cache miss each).
+  boost::container::small_vector<double, 8> values_;
   std::string state_;
   int stateIndex_ = -1;
   float stateTime_ = 0;

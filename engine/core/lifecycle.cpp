@@ -339,6 +339,10 @@ void Lifecycle::FlushStarts() {
   }
 }
 
+namespace {
+constexpr size_t kPrefetchAhead = 4;
+}  // namespace
+
 template <typename Fn>
 void Lifecycle::ForEachTickable(FrameHook hook, Fn fn) {
   auto& s = S();
@@ -350,6 +354,14 @@ void Lifecycle::ForEachTickable(FrameHook hook, Fn fn) {
     auto& slots = bucket.lists[list].slots;
     const size_t n = slots.size();
     for (size_t i = 0; i < n; ++i) {
+      // Components lie apart in memory and each is looked at once a pass: the one a few places
+      // ahead is fetched while this one runs (a level of victims otherwise waits on memory for
+      // every component the pass reaches).
+      if (i + kPrefetchAhead < n)
+        if (Component* ahead = slots[i + kPrefetchAhead]) {
+          __builtin_prefetch(ahead);
+          __builtin_prefetch(reinterpret_cast<const char*>(ahead) + 64);
+        }
       Component* c = slots[i];
       if (!c || !c->started_ || !c->enabledNotified_ || c->IsBeingDestroyed()) continue;
       fn(*c);

@@ -31,6 +31,16 @@ void Transform::UpdateWorldRotation() const {
     worldLossyScale_ = localScale_;
   }
   rotationValid_ = true;
+  inverseRotationValid_ = false;
+}
+
+const Quat& Transform::InverseRotation() const {
+  UpdateWorldRotation();
+  if (!inverseRotationValid_) {
+    worldInverseRotation_ = glm::inverse(worldRotation_);
+    inverseRotationValid_ = true;
+  }
+  return worldInverseRotation_;
 }
 
 const Mat4& Transform::WorldToLocalMatrix() const {
@@ -53,7 +63,7 @@ Quat Transform::Rotation() const {
   return worldRotation_;
 }
 void Transform::SetRotation(const Quat& world) {
-  SetLocalRotation(parent_ ? glm::normalize(glm::inverse(parent_->Rotation()) * world) : world);
+  SetLocalRotation(parent_ ? glm::normalize(parent_->InverseRotation() * world) : world);
 }
 Vec3 Transform::LossyScale() const {
   UpdateWorldRotation();
@@ -89,7 +99,7 @@ void Transform::SetPositionAndRotation(const Vec3& p, const Quat& q) {
     return;
   }
   SetLocalPositionAndRotation(Vec3(parent_->WorldToLocalMatrix() * glm::vec4(p, 1.0f)),
-                              glm::normalize(glm::inverse(parent_->Rotation()) * q));
+                              glm::normalize(parent_->InverseRotation() * q));
 }
 
 Vec3 Transform::Forward() const { return Rotation() * Vec3Forward; }
@@ -103,7 +113,7 @@ Vec3 Transform::InverseTransformPoint(const Vec3& world) const {
   return Vec3(WorldToLocalMatrix() * glm::vec4(world, 1.0f));
 }
 Vec3 Transform::TransformDirection(const Vec3& local) const { return Rotation() * local; }
-Vec3 Transform::InverseTransformDirection(const Vec3& world) const { return glm::inverse(Rotation()) * world; }
+Vec3 Transform::InverseTransformDirection(const Vec3& world) const { return InverseRotation() * world; }
 
 void Transform::Translate(const Vec3& delta, bool worldSpace) {
   SetPosition(Position() + (worldSpace ? delta : TransformDirection(delta)));

@@ -83,6 +83,9 @@ class Transform final : public Component {
   // pay for a matrix nothing reads.
   const Mat4& WorldMatrix() const;
   void UpdateWorldRotation() const;
+  // glm::inverse of the world rotation, kept with it: each child a physics step writes back
+  // in world space turns its rotation into the parent's frame by it.
+  const Quat& InverseRotation() const;
   // The local values or the parent changed: drops the cached world values here and below,
   // and sets the change flag for mirroring systems.
   void LocalChanged();
@@ -109,7 +112,9 @@ class Transform final : public Component {
   mutable bool matrixValid_ = false;
   mutable bool inverseValid_ = false;
   mutable bool rotationValid_ = false;
+  mutable bool inverseRotationValid_ = false;
   mutable Quat worldRotation_{1, 0, 0, 0};
+  mutable Quat worldInverseRotation_{1, 0, 0, 0};
   mutable Vec3 worldLossyScale_{1.0f};
   mutable Mat4 worldMatrix_{1.0f};
   mutable Mat4 worldInverse_{1.0f};

@@ -170,6 +170,7 @@ void ExpectWorldIsComposed(const engine::Transform& t) {
   const engine::Quat rotation = ComposedRotation(t);
   EXPECT_EQ(t.Rotation(), rotation);
   EXPECT_EQ(t.Up(), rotation * engine::Vec3Up);
+  EXPECT_EQ(t.InverseTransformDirection({1, 2, 3}), glm::inverse(rotation) * Vec3(1, 2, 3));
   EXPECT_EQ(t.LossyScale(), ComposedScale(t));
   ExpectNear(t.Position(), Vec3(want[3]));
   ExpectNear(t.InverseTransformPoint(t.TransformPoint({1, 2, 3})), {1, 2, 3});
@@ -206,6 +207,13 @@ TEST(Transform, CachedWorldValuesFollowEveryChange) {
          other.SetLocalScale({0.5f, 0.5f, 0.5f});
        }},
       {"child set in world space", [](auto&, auto&, auto& child, auto&) { child.SetPosition({0, 9, 0}); }},
+      {"grandparent turned, then the child turned in world space",
+       [](auto& grand, auto&, auto& child, auto&) {
+         grand.Rotate({0, 30, 0});
+         child.SetRotation(engine::Euler(0, 10, 0));
+         const engine::Quat got = child.Rotation(), want = engine::Euler(0, 10, 0);
+         EXPECT_NEAR(std::abs(glm::dot(got, want)), 1.0f, 1e-6f);
+       }},
   };
   // Which world values were read (so cached) before the change: the matrix and the rotation
   // are kept apart, so either may be cached while the other is not.
@@ -242,7 +250,7 @@ TEST(Transform, CachedWorldValuesFollowEveryChange) {
           (void)t->LocalToWorldMatrix();
           (void)t->WorldToLocalMatrix();
         }
-        if (fill.rotation) (void)t->Rotation();
+        if (fill.rotation) (void)t->InverseTransformDirection({0, 0, 1});  // the rotation and its inverse
       }
       c.change(grand->transform(), parent->transform(), child->transform(), other->transform());
       for (auto* t : all) ExpectWorldIsComposed(*t);
