@@ -302,6 +302,25 @@ TEST_F(PhysicsTest, SwitchingKinematicToDynamicLetsForcesAct) {
   EXPECT_NEAR(rb.Velocity().x, 1.0f, 1e-4f);
 }
 
+// A crate resting on the ground that is made kinematic holds still where it is, and made dynamic
+// again rests on the ground as before: it neither falls through nor jumps.
+TEST_F(PhysicsTest, RestingBodySwitchedToKinematicAndBackKeepsStandingOnTheGround) {
+  Box("Ground", Vec3(0, -0.5f, 0), Vec3(20, 1, 20));
+  SceneObject* o = Box("Crate", Vec3(0, 0.5f, 0));
+  RigidBody& rb = Body(o, false);
+  Steps(30);
+  const float resting = rb.Position().y;
+  EXPECT_NEAR(resting, 0.5f, 0.03f);
+  rb.SetIsKinematic(true);
+  Steps(10);
+  EXPECT_EQ(rb.Position().y, resting);
+  rb.SetIsKinematic(false);
+  for (int i = 0; i < 60; ++i) {
+    Steps(1);
+    ASSERT_NEAR(rb.Position().y, resting, 0.03f) << "step " << i;
+  }
+}
+
 TEST_F(PhysicsTest, ColliderLeavesBodyWhenBodyIsRemoved) {
   SceneObject* o = Box("Crate", Vec3(0));
   BoxCollider* col = o->GetComponent<BoxCollider>();

@@ -2,6 +2,7 @@
 #include "tests/engine/physics/physics_fixture.h"
 
 #include "engine/log/log.h"
+#include "tests/support/case_name.h"
 
 using namespace engine;
 using namespace physics_test;
@@ -219,5 +220,53 @@ TEST_F(PhysicsTest, StaticTriggerMovedByCodeReportsAgainstRestingBody) {
   Steps(1);
   EXPECT_EQ(Journal().back(), "exit Zone <- Guest");
 }
+
+// A body that changes between kinematic and dynamic while inside a trigger stays inside it: the
+// switch reports nothing, the pair is still tracked, and moving the body out gives one exit. The
+// game does this on every theft (a victim turns dynamic in the hook of the runner's trigger), so
+// the switch is made both between steps and from inside an enter hook.
+struct SwitchCase {
+  const char* name;
+  bool startKinematic;
+  bool switchInHook;  // switched from the zone's OnTriggerEnter, else two steps later
+};
+
+void PrintTo(const SwitchCase& c, std::ostream* os) { *os << c.name; }
+
+class KinematicSwitch : public PhysicsTest, public ::testing::WithParamInterface<SwitchCase> {};
+
+TEST_P(KinematicSwitch, InsideATriggerKeepsTheOverlap) {
+  const SwitchCase& sc = GetParam();
+  Journal().clear();
+  SceneObject* zone = Box("Zone", Vec3(0), Vec3(4.0f), /*trigger=*/true);
+  auto& log = zone->AddComponent<TriggerLog>();
+  SceneObject* guest = Box("Guest", Vec3(0.5f, 0, 0));
+  RigidBody& rb = Body(guest, sc.startKinematic, /*gravity=*/false);
+  bool switched = false;
+  auto flip = [&] {
+    rb.SetIsKinematic(!sc.startKinematic);
+    switched = true;
+  };
+  if (sc.switchInHook) log.onEnter = [&](Collider&) { flip(); };
+  Steps(2);
+  if (!sc.switchInHook) flip();
+  Steps(5);
+  ASSERT_TRUE(switched);
+  EXPECT_EQ(rb.IsKinematic(), !sc.startKinematic);
+  EXPECT_EQ(Journal(), (std::vector<std::string>{"enter Zone <- Guest"}));
+  EXPECT_TRUE(PhysicsWorld::Get().IsOverlapping(*zone->GetComponent<Collider>(), *guest->GetComponent<Collider>()));
+  EXPECT_EQ(rb.Position(), Vec3(0.5f, 0, 0));  // nothing pushed it
+
+  guest->transform().SetPosition(Vec3(10, 0, 0));
+  Steps(1);
+  EXPECT_EQ(Journal(), (std::vector<std::string>{"enter Zone <- Guest", "exit Zone <- Guest"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Switches, KinematicSwitch,
+                         ::testing::Values(SwitchCase{"kinematic to dynamic", true, false},
+                                           SwitchCase{"dynamic to kinematic", false, false},
+                                           SwitchCase{"kinematic to dynamic in the enter hook", true, true},
+                                           SwitchCase{"dynamic to kinematic in the enter hook", false, true}),
+                         [](const auto& info) { return testing_support::CaseName(info.param.name); });
 
 }  // namespace
