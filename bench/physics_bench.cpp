@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "bench/paired_timing.h"
-#include "bench/raw_bullet_world.h"
+#include "bench/raw_chase_crowd.h"
 
 #include "engine/app/application.h"
 #include "engine/core/scene_object.h"
@@ -263,96 +263,30 @@ struct Crowd {
   }
 };
 
-// The same crowd in a bare Bullet world set up as the engine's: one shared foot compound and one
-// shared trigger box for all chasers (a hand-written scene needs no more), the trigger volume
-// placed at its body each step, the runner a kinematic trigger object, the floor at rest; after
-// the step the trigger contacts read back and each chaser's pose read out, as a game would.
+// The same crowd in a bare Bullet world set up as the engine's, pushed the same way; after the
+// step the trigger contacts read back and each chaser's pose read out, as a game would.
 struct RawCrowd {
-  static constexpr int kGroup = 64;  // a free group bit (Bullet's own use the low ones)
-  bench::RawBulletWorld bullet;
-  btDiscreteDynamicsWorld& world = bullet.world;
-  btBoxShape floorShape{btVector3(200, 0.5f, 2000)};
-  btSphereShape footShape{0.12f};
-  btCompoundShape chaserShape;
-  btBoxShape volumeShape{btVector3(0.45f, 0.8f, 0.4f)};
-  btCapsuleShape runnerShape{0.5f, 1.0f};
-  btCollisionObject floor;
-  btCollisionObject runner;
-  std::vector<std::unique_ptr<btRigidBody>> bodies;
-  std::vector<std::unique_ptr<btCollisionObject>> volumes;
+  bench::RawChaseCrowd crowd;
   std::vector<btTransform> poses;
   int overlaps = 0;
 
-  explicit RawCrowd(int count) {
-    floor.setCollisionShape(&floorShape);
-    floor.setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(0, -0.5f, 0)));
-    world.addCollisionObject(&floor);
-    floor.setActivationState(ISLAND_SLEEPING);
-    runner.setCollisionShape(&runnerShape);
-    runner.setCollisionFlags(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_NO_CONTACT_RESPONSE);
-    runner.setActivationState(DISABLE_DEACTIVATION);
-    const Vec3 r = RunnerAt(0);
-    runner.setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(r.x, r.y, r.z)));
-    world.addCollisionObject(&runner, btBroadphaseProxy::KinematicFilter, btBroadphaseProxy::AllFilter);
-    chaserShape.addChildShape(btTransform(btQuaternion::getIdentity(), btVector3(0, 0.14f, 0)), &footShape);
-    btVector3 inertia;
-    chaserShape.calculateLocalInertia(2.0f, inertia);
-    const btQuaternion facing(btVector3(0, 1, 0), SIMD_PI);
-    const float dt = 0.02f;
-    auto damping = [&](float drag) { return 1.0f - std::pow(1.0f + drag * dt, -1.0f / dt); };
-    for (int i = 0; i < count; ++i) {
-      const Vec3 at = ChaserStart(i);
-      btRigidBody::btRigidBodyConstructionInfo info(2.0f, nullptr, &chaserShape, inertia);
-      info.m_startWorldTransform = btTransform(facing, btVector3(at.x, at.y, at.z));
-      info.m_linearDamping = damping(3.4f);
-      info.m_angularDamping = damping(6.0f);
-      auto body = std::make_unique<btRigidBody>(info);
-      body->setFlags(BT_DISABLE_WORLD_GRAVITY);
-      body->setLinearFactor(btVector3(1, 0, 1));
-      body->setAngularFactor(btVector3(0, 1, 0));
-      world.addRigidBody(body.get(), kGroup, btBroadphaseProxy::AllFilter & ~kGroup);
-      body->setGravity(btVector3(0, 0, 0));
-      auto volume = std::make_unique<btCollisionObject>();
-      volume->setCollisionShape(&volumeShape);
-      volume->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_NO_CONTACT_RESPONSE);
-      volume->setWorldTransform(body->getWorldTransform() * btTransform(btQuaternion::getIdentity(), btVector3(0, 1, 0)));
-      world.addCollisionObject(volume.get(), kGroup, btBroadphaseProxy::AllFilter & ~kGroup);
-      bodies.push_back(std::move(body));
-      volumes.push_back(std::move(volume));
-    }
-    poses.resize(bodies.size());
-  }
+  explicit RawCrowd(int count) : crowd(count) { poses.resize(crowd.bodies.size()); }
   void Step(int step) {
     const Vec3 at = RunnerAt(step);
-    runner.setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(at.x, at.y, at.z)));
-    for (size_t i = 0; i < bodies.size(); ++i) {
-      btRigidBody& b = *bodies[i];
+    crowd.PlaceRunner(btVector3(at.x, at.y, at.z));
+    for (size_t i = 0; i < crowd.bodies.size(); ++i) {
+      btRigidBody& b = *crowd.bodies[i];
       const btVector3& o = b.getWorldTransform().getOrigin();
       const Push p = ChasePush(Vec3(o.x(), o.y(), o.z()), at, ChaserSideways(static_cast<int>(i)));
       b.applyCentralForce(btVector3(p.force.x, p.force.y, p.force.z));
       const btVector3 dw = b.getInvInertiaTensorWorld() * btVector3(p.torque.x, p.torque.y, p.torque.z) * 0.02f;
       b.setAngularVelocity((b.getAngularVelocity() + dw) * b.getAngularFactor());
       b.activate(true);
-      volumes[i]->setWorldTransform(b.getWorldTransform() * btTransform(btQuaternion::getIdentity(), btVector3(0, 1, 0)));
+      crowd.PlaceVolume(i);
     }
-    world.stepSimulation(0.02f, 0);
-    overlaps = 0;
-    for (int i = 0; i < bullet.dispatcher.getNumManifolds(); ++i) {
-      btPersistentManifold* m = bullet.dispatcher.getManifoldByIndexInternal(i);
-      if (!m->getBody0()->hasContactResponse() || !m->getBody1()->hasContactResponse())
-        for (int j = 0; j < m->getNumContacts(); ++j)
-          if (m->getContactPoint(j).getDistance() < 0) {
-            ++overlaps;
-            break;
-          }
-    }
-    for (size_t i = 0; i < bodies.size(); ++i) poses[i] = bodies[i]->getWorldTransform();
-  }
-  ~RawCrowd() {
-    for (auto& b : bodies) world.removeRigidBody(b.get());
-    for (auto& v : volumes) world.removeCollisionObject(v.get());
-    world.removeCollisionObject(&runner);
-    world.removeCollisionObject(&floor);
+    crowd.Step();
+    overlaps = crowd.TriggerOverlaps();
+    for (size_t i = 0; i < crowd.bodies.size(); ++i) poses[i] = crowd.bodies[i]->getWorldTransform();
   }
 };
 
@@ -581,16 +515,7 @@ struct RawSmallLevel {
     const Quat q = L::SawRotation(step);
     saw->setWorldTransform(btTransform(btQuaternion(q.x, q.y, q.z, q.w), Bt(L::kSaw.at)));
     world.stepSimulation(0.02f, 0);
-    overlaps = 0;
-    for (int i = 0; i < bullet.dispatcher.getNumManifolds(); ++i) {
-      btPersistentManifold* m = bullet.dispatcher.getManifoldByIndexInternal(i);
-      if (!m->getBody0()->hasContactResponse() || !m->getBody1()->hasContactResponse())
-        for (int j = 0; j < m->getNumContacts(); ++j)
-          if (m->getContactPoint(j).getDistance() < 0) {
-            ++overlaps;
-            break;
-          }
-    }
+    overlaps = bench::CountTriggerOverlaps(bullet.dispatcher);
     for (size_t i = 0; i < victims.size(); ++i) poses[i] = victims[i]->getWorldTransform();
     poses.back() = runner.getWorldTransform();
   }

@@ -14,7 +14,7 @@
 
 #include "bench/first_level.h"
 #include "bench/paired_timing.h"
-#include "bench/raw_bullet_world.h"
+#include "bench/raw_chase_crowd.h"
 #include "engine/app/application.h"
 #include "engine/content/content_database.h"
 #include "engine/core/lifecycle.h"
@@ -166,76 +166,24 @@ void BM_ChaseLevel_LoadAndUnload(benchmark::State& state) {
 BENCHMARK(BM_ChaseLevel_LoadAndUnload)->Unit(benchmark::kMillisecond)->Iterations(8)->ArgName("victims")->Arg(250)->Arg(1000);
 
 // The floor of the chase: the same bodies and forces in a bare Bullet world set up as the
-// engine's (default configuration, dynamic AABB tree finding new pairs once per step, sequential
-// impulse solver, one 0.02 s step per call, the static floor at rest): per victim a dynamic body
-// (mass 2, the foot sphere offset in a compound, y frozen, upright), a trigger box that follows
-// it, victims filtered out of each other's pairs; the runner's kinematic trigger capsule moving
-// forward; the floor. Each step applies the chase force and turning torque of the victims'
-// movement and reads the trigger overlaps back.
+// engine's (one 0.02 s step per call). Each step applies the chase force and turning torque of the
+// victims' movement and reads the trigger overlaps back.
 struct RawChase {
-  static constexpr int kVictimGroup = 64;  // a free group bit (Bullet's own use the low ones)
-  bench::RawBulletWorld bullet;
-  btDiscreteDynamicsWorld& world = bullet.world;
-  btBoxShape floorShape{btVector3(200, 0.5f, 2000)};
-  btSphereShape footShape{0.12f};
-  btCompoundShape victimShape;
-  btBoxShape volumeShape{btVector3(0.45f, 0.8f, 0.4f)};
-  btCapsuleShape runnerShape{0.5f, 1.0f};
-  btCollisionObject floor;
-  btCollisionObject runner;
-  btVector3 runnerAt{0, 1, 40};
-  std::vector<std::unique_ptr<btRigidBody>> bodies;
-  std::vector<std::unique_ptr<btCollisionObject>> volumes;
+  bench::RawChaseCrowd crowd;
+  btVector3 runnerAt = bench::RawChaseCrowd::RunnerStart();
   std::vector<float> randomX;
   int overlaps = 0;
 
-  static float Damping(float drag) {  // as the engine turns drag into Bullet's damping
-    const double dt = 0.02;
-    return static_cast<float>(1.0 - std::pow(1.0 + drag * dt, -1.0 / dt));
-  }
-
-  explicit RawChase(int count) {
-    floor.setCollisionShape(&floorShape);
-    floor.setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(0, -0.5f, 0)));
-    world.addCollisionObject(&floor);
-    floor.setActivationState(ISLAND_SLEEPING);
-    runner.setCollisionShape(&runnerShape);
-    runner.setCollisionFlags(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_NO_CONTACT_RESPONSE);
-    runner.setActivationState(DISABLE_DEACTIVATION);
-    runner.setWorldTransform(btTransform(btQuaternion::getIdentity(), runnerAt));
-    world.addCollisionObject(&runner, btBroadphaseProxy::KinematicFilter, btBroadphaseProxy::AllFilter);
-    victimShape.addChildShape(btTransform(btQuaternion::getIdentity(), btVector3(0, 0.14f, 0)), &footShape);
-    btVector3 inertia;
-    victimShape.calculateLocalInertia(2.0f, inertia);
-    const btQuaternion facing(btVector3(0, 1, 0), SIMD_PI);
-    for (int i = 0; i < count; ++i) {
-      const btVector3 at((i % 5) * 0.8f - 1.6f, 0, 35.0f - (i / 5) * 2.0f);
-      btRigidBody::btRigidBodyConstructionInfo info(2.0f, nullptr, &victimShape, inertia);
-      info.m_startWorldTransform = btTransform(facing, at);
-      info.m_linearDamping = Damping(3.4f);
-      info.m_angularDamping = Damping(6.0f);
-      auto body = std::make_unique<btRigidBody>(info);
-      body->setFlags(BT_DISABLE_WORLD_GRAVITY);
-      body->setLinearFactor(btVector3(1, 0, 1));
-      body->setAngularFactor(btVector3(0, 1, 0));
-      world.addRigidBody(body.get(), kVictimGroup, btBroadphaseProxy::AllFilter & ~kVictimGroup);
-      body->setGravity(btVector3(0, 0, 0));
-      auto volume = std::make_unique<btCollisionObject>();
-      volume->setCollisionShape(&volumeShape);
-      volume->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_NO_CONTACT_RESPONSE);
-      world.addCollisionObject(volume.get(), kVictimGroup, btBroadphaseProxy::AllFilter & ~kVictimGroup);
-      bodies.push_back(std::move(body));
-      volumes.push_back(std::move(volume));
-      randomX.push_back(((i * 37) % 11 - 5) * 0.05f);
-    }
+  explicit RawChase(int count) : crowd(count) {
+    for (int i = 0; i < count; ++i) randomX.push_back(((i * 37) % 11 - 5) * 0.05f);
   }
 
   void Step() {
     runnerAt += btVector3(0, 0, 0.05f);
-    runner.setWorldTransform(btTransform(btQuaternion::getIdentity(), runnerAt));
+    crowd.PlaceRunner(runnerAt);
     const Vec3 p(runnerAt.x(), 0, runnerAt.z());
-    for (size_t i = 0; i < bodies.size(); ++i) {
-      btRigidBody& b = *bodies[i];
+    for (size_t i = 0; i < crowd.bodies.size(); ++i) {
+      btRigidBody& b = *crowd.bodies[i];
       const btTransform& x = b.getWorldTransform();
       const Vec3 v(x.getOrigin().x(), x.getOrigin().y(), x.getOrigin().z());
       // The chase force and the turn toward the runner, as the victims' movement computes them.
@@ -253,27 +201,10 @@ struct RawChase {
         b.setAngularVelocity((b.getAngularVelocity() + dw) * b.getAngularFactor());
       }
       b.activate(true);
-      const btTransform placed = x * btTransform(btQuaternion::getIdentity(), btVector3(0, 1.0f, 0));
-      volumes[i]->setWorldTransform(placed);  // awake: the step updates its bounds
+      crowd.PlaceVolume(i);
     }
-    world.stepSimulation(0.02f, 0);
-    overlaps = 0;
-    for (int i = 0; i < bullet.dispatcher.getNumManifolds(); ++i) {
-      btPersistentManifold* m = bullet.dispatcher.getManifoldByIndexInternal(i);
-      if (!m->getBody0()->hasContactResponse() || !m->getBody1()->hasContactResponse())
-        for (int j = 0; j < m->getNumContacts(); ++j)
-          if (m->getContactPoint(j).getDistance() < 0) {
-            ++overlaps;
-            break;
-          }
-    }
-  }
-
-  ~RawChase() {
-    for (auto& b : bodies) world.removeRigidBody(b.get());
-    for (auto& v : volumes) world.removeCollisionObject(v.get());
-    world.removeCollisionObject(&runner);
-    world.removeCollisionObject(&floor);
+    crowd.Step();
+    overlaps = crowd.TriggerOverlaps();
   }
 };
 
