@@ -199,6 +199,31 @@ Vec3 RunnerAt(int step) { return Vec3(0.0f, 1.0f, 40.0f + 0.05f * static_cast<fl
 Vec3 ChaserStart(int i) { return Vec3((i % 5) * 0.8f - 1.6f, 0.0f, 35.0f - (i / 5) * 2.0f); }
 float ChaserSideways(int i) { return ((i * 37) % 11 - 5) * 0.05f; }
 
+// A chaser's body and colliders as the victims' template gives them: a dynamic body (mass 2, drag,
+// y and tilt frozen, no gravity), a foot sphere above its origin and a trigger box around the
+// figure, both in `group` with a mask that leaves the group out.
+RigidBody& AddChaserParts(SceneObject& o, uint32_t group) {
+  auto& body = o.AddComponent<RigidBody>();
+  body.SetMass(2.0f);
+  body.SetDrag(3.4f);
+  body.SetAngularDrag(6.0f);
+  body.SetUseGravity(false);
+  body.SetConstraints(RigidBodyConstraints::FreezePositionY | RigidBodyConstraints::FreezeRotationX |
+                      RigidBodyConstraints::FreezeRotationZ);
+  auto& foot = o.AddComponent<SphereCollider>();
+  foot.SetRadius(0.12f);
+  foot.SetCenter(Vec3(0, 0.14f, 0));
+  auto& volume = o.AddComponent<BoxCollider>();
+  volume.SetIsTrigger(true);
+  volume.SetSize(Vec3(0.9f, 1.6f, 0.8f));
+  volume.SetCenter(Vec3(0, 1.0f, 0));
+  for (Collider* c : {static_cast<Collider*>(&foot), static_cast<Collider*>(&volume)}) {
+    c->SetCollisionGroup(group);
+    c->SetCollisionMask(~group);
+  }
+  return body;
+}
+
 // As the victims' template builds them: a dynamic body (mass 2, drag, y and tilt frozen, no
 // gravity), a foot sphere above its origin and a trigger box around the figure, both in a group
 // whose mask leaves the group out; a model below the body that follows it. The runner: a
@@ -224,24 +249,7 @@ struct Crowd {
     for (int i = 0; i < count; ++i) {
       SceneObject* o = SceneObject::Create("Chaser");
       o->transform().SetPositionAndRotation(ChaserStart(i), glm::angleAxis(3.14159265f, Vec3(0, 1, 0)));
-      auto& body = o->AddComponent<RigidBody>();
-      body.SetMass(2.0f);
-      body.SetDrag(3.4f);
-      body.SetAngularDrag(6.0f);
-      body.SetUseGravity(false);
-      body.SetConstraints(RigidBodyConstraints::FreezePositionY | RigidBodyConstraints::FreezeRotationX |
-                          RigidBodyConstraints::FreezeRotationZ);
-      auto& foot = o->AddComponent<SphereCollider>();
-      foot.SetRadius(0.12f);
-      foot.SetCenter(Vec3(0, 0.14f, 0));
-      auto& volume = o->AddComponent<BoxCollider>();
-      volume.SetIsTrigger(true);
-      volume.SetSize(Vec3(0.9f, 1.6f, 0.8f));
-      volume.SetCenter(Vec3(0, 1.0f, 0));
-      for (Collider* c : {static_cast<Collider*>(&foot), static_cast<Collider*>(&volume)}) {
-        c->SetCollisionGroup(kGroup);
-        c->SetCollisionMask(~kGroup);
-      }
+      auto& body = AddChaserParts(*o, kGroup);
       SceneObject* model = SceneObject::Create("Model", &o->transform());
       model->transform().SetLocalPosition(Vec3(0, 1, 0));
       objects.push_back(o);
@@ -378,25 +386,8 @@ struct SmallLevel {
     for (size_t i = 0; i < std::size(L::kVictims); ++i) {
       SceneObject* v = SceneObject::Create("Victim");
       v->transform().SetPositionAndRotation(L::kVictims[i], glm::angleAxis(3.14159265f, Vec3(0, 1, 0)));
-      auto& body = v->AddComponent<RigidBody>();
-      body.SetMass(2.0f);
-      body.SetDrag(3.4f);
-      body.SetAngularDrag(6.0f);
-      body.SetUseGravity(false);
-      body.SetConstraints(RigidBodyConstraints::FreezePositionY | RigidBodyConstraints::FreezeRotationX |
-                          RigidBodyConstraints::FreezeRotationZ);
+      auto& body = AddChaserParts(*v, Crowd::kGroup);
       body.SetIsKinematic(i != 0);
-      auto& foot = v->AddComponent<SphereCollider>();
-      foot.SetRadius(0.12f);
-      foot.SetCenter(Vec3(0, 0.14f, 0));
-      auto& volume = v->AddComponent<BoxCollider>();
-      volume.SetIsTrigger(true);
-      volume.SetSize(Vec3(0.9f, 1.6f, 0.8f));
-      volume.SetCenter(Vec3(0, 1.0f, 0));
-      for (Collider* c : {static_cast<Collider*>(&foot), static_cast<Collider*>(&volume)}) {
-        c->SetCollisionGroup(Crowd::kGroup);
-        c->SetCollisionMask(~Crowd::kGroup);
-      }
       objects.push_back(v);
       (i == 0 ? chaser : waiting.emplace_back()) = &body;
     }
@@ -463,15 +454,13 @@ struct RawSmallLevel {
     victimShape.addChildShape(btTransform(btQuaternion::getIdentity(), btVector3(0, 0.14f, 0)), &footShape);
     btVector3 inertia;
     victimShape.calculateLocalInertia(2.0f, inertia);
-    const float dt = 0.02f;
-    auto damping = [&](float drag) { return 1.0f - std::pow(1.0f + drag * dt, -1.0f / dt); };
     for (size_t i = 0; i < std::size(L::kVictims); ++i) {
       const bool kinematic = i != 0;
       btRigidBody::btRigidBodyConstructionInfo info(kinematic ? 0.0f : 2.0f, nullptr, &victimShape,
                                                     kinematic ? btVector3(0, 0, 0) : inertia);
       info.m_startWorldTransform = btTransform(btQuaternion(btVector3(0, 1, 0), SIMD_PI), Bt(L::kVictims[i]));
-      info.m_linearDamping = damping(3.4f);
-      info.m_angularDamping = damping(6.0f);
+      info.m_linearDamping = bench::RawChaseCrowd::Damping(3.4f);
+      info.m_angularDamping = bench::RawChaseCrowd::Damping(6.0f);
       auto body = std::make_unique<btRigidBody>(info);
       body->setFlags(BT_DISABLE_WORLD_GRAVITY);
       body->setLinearFactor(btVector3(1, 0, 1));
