@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   g++ cmake ninja-build pkg-config git
-  libsdl2-dev libepoxy-dev libglm-dev libbullet-dev
+  libsdl2-dev libgl-dev libglm-dev libbullet-dev
   libopenal-dev libopenal1 libsndfile1-dev libasound2-dev
   nlohmann-json3-dev libfmt-dev libstb-dev libcli11-dev
   libgtest-dev libgmock-dev libbenchmark-dev libboost-dev
