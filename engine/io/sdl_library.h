@@ -11,11 +11,12 @@
 
 namespace engine {
 
-#define ENGINE_SDL_FUNCTIONS(X)                                                                                      \
-  X(SDL_CreateWindow) X(SDL_DestroyWindow) X(SDL_DisableScreenSaver) X(SDL_GL_CreateContext)                         \
-  X(SDL_GL_DeleteContext) X(SDL_GL_GetDrawableSize) X(SDL_GL_MakeCurrent) X(SDL_GL_SetAttribute)                     \
-  X(SDL_GL_SetSwapInterval) X(SDL_GL_SwapWindow) X(SDL_GetError) X(SDL_GetPrefPath) X(SDL_GetWindowSize)             \
-  X(SDL_InitSubSystem) X(SDL_PollEvent) X(SDL_QuitSubSystem) X(SDL_SetHint) X(SDL_WasInit) X(SDL_free)
+#define ENGINE_SDL_FUNCTIONS(X)                                                                                  \
+  X(SDL_CreateWindow) X(SDL_DestroyWindow) X(SDL_DisableScreenSaver) X(SDL_GL_CreateContext)                     \
+  X(SDL_GL_DeleteContext) X(SDL_GL_GetDrawableSize) X(SDL_GL_GetProcAddress) X(SDL_GL_MakeCurrent)               \
+  X(SDL_GL_SetAttribute) X(SDL_GL_SetSwapInterval) X(SDL_GL_SwapWindow) X(SDL_GetError) X(SDL_GetPrefPath)       \
+  X(SDL_GetWindowSize) X(SDL_InitSubSystem) X(SDL_PollEvent) X(SDL_QuitSubSystem) X(SDL_SetHint) X(SDL_WasInit)  \
+  X(SDL_free)
 
 struct SdlLibrary {
 #define ENGINE_SDL_POINTER(name) decltype(&::name) name = nullptr;

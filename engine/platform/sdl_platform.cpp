@@ -1,7 +1,5 @@
 #include "engine/platform/sdl_platform.h"
 
-#include <epoxy/gl.h>
-
 #include "engine/app/application.h"
 #include "engine/log/log.h"
 #include "engine/render/gl_renderer.h"
@@ -57,13 +55,14 @@ bool SdlPlatform::Open(std::string* error) {
   sdl_.SDL_GL_MakeCurrent(window_, context_);
   sdl_.SDL_GL_SetSwapInterval(options_.vsync ? 1 : 0);
   renderer_ = std::make_unique<render::GlRenderer>();
-  if (!renderer_->Initialize(error)) {
+  if (!renderer_->Initialize(sdl_.SDL_GL_GetProcAddress, error)) {
     renderer_.reset();
     return false;
   }
   UpdateScreenSize();
-  log::Info("Window {}x{} (OpenGL {}, {})", drawW_, drawH_, reinterpret_cast<const char*>(glGetString(GL_VERSION)),
-            reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+  const render::GlFunctions& gl = renderer_->Gl();
+  log::Info("Window {}x{} (OpenGL {}, {})", drawW_, drawH_, reinterpret_cast<const char*>(gl.glGetString(GL_VERSION)),
+            reinterpret_cast<const char*>(gl.glGetString(GL_RENDERER)));
   beginHook_ = app_.AddPhaseHook(FramePhase::BeginFrame, [this] { PollEvents(); });
   endHook_ = app_.AddPhaseHook(FramePhase::EndFrame, [this] { DrawAndPresent(); });
   return true;

@@ -1,5 +1,6 @@
-// Which shared libraries a run loads: SDL (and the ~50 libraries it pulls in), OpenAL and ALSA are
-// opened when first needed, so a headless run given its data folder never pays for loading them.
+// Which shared libraries a run loads: SDL (and the ~50 libraries it pulls in), GL, OpenAL, ALSA and
+// libsndfile (and its codecs) are opened when first needed, so a headless run given its data folder
+// never pays for loading them.
 // The dynamic loader names every library it starts ("calling init: <path>" under LD_DEBUG=libs).
 #include <gtest/gtest.h>
 
@@ -71,7 +72,8 @@ INSTANTIATE_TEST_SUITE_P(Runs, LoadedLibraries,
                          ::testing::Values(
                              // No window, no output device looked for, nothing SDL names: none of them.
                              LibraryCase{"HeadlessGivenItsDataFolder", true, {},
-                                         {"libSDL2-2.0.so", "libX11.so", "libpulse.so", "libopenal.so", "libasound.so"}},
+                                         {"libSDL2-2.0.so", "libX11.so", "libpulse.so", "libGL", "libepoxy.so",
+                                          "libopenal.so", "libasound.so", "libsndfile.so", "libFLAC.so"}},
                              // SDL names the per-user folder (and brings what it links); still no OpenAL.
                              LibraryCase{"HeadlessInThePerUserFolderLoadsSdlToNameIt", false, {"libSDL2-2.0.so"},
                                          {"libopenal.so"}}),
