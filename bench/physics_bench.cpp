@@ -343,6 +343,9 @@ struct SmallLevelLayout {
   static constexpr Volume kSaw{Vec3(-1.45f, 0.75f, 46), Vec3(0), Vec3(0.5f, 0.5f, 0.2f)};
   static constexpr Vec3 kVictims[] = {Vec3(0.9f, 0, 12), Vec3(-0.9f, 0, 22), Vec3(0.8f, 0, 34)};
   static constexpr float kRunnerRadius = 0.3f, kRunnerHeight = 1.8f;
+  // As in the levels' content: the ground and the road are in a group of their own, which the
+  // runner's volume leaves out of its mask (it stands exactly on them and nothing listens).
+  static constexpr uint32_t kGroundGroup = 4;
   static constexpr int kLap = 1000;  // steps before the runner starts over
   static Vec3 RunnerAt(int step) {
     const float t = static_cast<float>(step % kLap);
@@ -366,6 +369,7 @@ struct SmallLevel {
     box.SetSize(v.halfExtents * 2.0f);
     box.SetCenter(v.center);
     box.SetIsTrigger(trigger);
+    if (!trigger) box.SetCollisionGroup(L::kGroundGroup);
     objects.push_back(o);
     return o;
   }
@@ -382,6 +386,7 @@ struct SmallLevel {
     capsule.SetHeight(L::kRunnerHeight);
     capsule.SetCenter(Vec3(0, L::kRunnerHeight * 0.5f, 0));
     capsule.SetIsTrigger(true);
+    capsule.SetCollisionMask(~L::kGroundGroup);
     objects.push_back(r);
     for (size_t i = 0; i < std::size(L::kVictims); ++i) {
       SceneObject* v = SceneObject::Create("Victim");
@@ -431,14 +436,20 @@ struct RawSmallLevel {
   std::vector<btTransform> poses;
   int overlaps = 0;
 
+  // The ground and road: static, and a group of their own the runner leaves out.
+  static constexpr int kGround = int(L::kGroundGroup << 5);
   static btVector3 Bt(const Vec3& v) { return btVector3(v.x, v.y, v.z); }
   btCollisionObject* Volume(const L::Volume& v, bool trigger) {
     shapes.push_back(std::make_unique<btBoxShape>(Bt(v.halfExtents)));
     auto o = std::make_unique<btCollisionObject>();
     o->setCollisionShape(shapes.back().get());
     o->setWorldTransform(btTransform(btQuaternion::getIdentity(), Bt(v.at + v.center)));
-    if (trigger) o->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_NO_CONTACT_RESPONSE);
-    world.addCollisionObject(o.get());
+    if (trigger) {
+      o->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_NO_CONTACT_RESPONSE);
+      world.addCollisionObject(o.get());
+    } else {
+      world.addCollisionObject(o.get(), kGround, btBroadphaseProxy::AllFilter & ~btBroadphaseProxy::StaticFilter);
+    }
     o->setActivationState(ISLAND_SLEEPING);
     statics.push_back(std::move(o));
     return statics.back().get();
@@ -450,7 +461,7 @@ struct RawSmallLevel {
     runner.setCollisionFlags(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_NO_CONTACT_RESPONSE);
     runner.setActivationState(DISABLE_DEACTIVATION);
     PlaceRunner(0);
-    world.addCollisionObject(&runner, btBroadphaseProxy::KinematicFilter, btBroadphaseProxy::AllFilter);
+    world.addCollisionObject(&runner, btBroadphaseProxy::KinematicFilter, btBroadphaseProxy::AllFilter & ~kGround);
     victimShape.addChildShape(btTransform(btQuaternion::getIdentity(), btVector3(0, 0.14f, 0)), &footShape);
     btVector3 inertia;
     victimShape.calculateLocalInertia(2.0f, inertia);

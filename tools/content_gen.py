@@ -5,6 +5,15 @@ import os
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "content")
 
+# Collision group bits: two colliders meet (touch, or report a trigger overlap) only when each
+# one's group is in the other's mask. Colliders left at the defaults are group 1 and meet all.
+ALL_GROUPS = 0xFFFFFFFF
+# The chasing crowd: victims pass through one another.
+VICTIM_GROUP = 2
+# The floors everything stands on. Only bodies that can fall or be pushed need them; a trigger
+# that stands on a floor would otherwise test against it in every step for nothing.
+GROUND_GROUP = 4
+
 
 def obj(name, components=None, children=None, position=None, rotation=None, scale=None, tag=None, active=None):
     o = {"name": name}

@@ -5,8 +5,8 @@ set -euo pipefail
 
 packages=(
   g++ cmake ninja-build pkg-config git
-  libsdl2-dev libepoxy-dev libglm-dev libbullet-dev
-  libopenal-dev libopenal1 libsndfile1-dev libasound2-dev
+  libsdl2-dev libgl-dev libglm-dev libbullet-dev
+  libopenal-dev libopenal1 libsndfile1-dev libsndfile1 libvorbis-dev libogg-dev libasound2-dev
   nlohmann-json3-dev libfmt-dev libstb-dev libcli11-dev
   libgtest-dev libgmock-dev libbenchmark-dev libboost-dev
   xvfb xauth libgl1-mesa-dri libglx-mesa0 libegl-mesa0

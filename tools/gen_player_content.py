@@ -4,7 +4,7 @@ game scene (road with its ground, the two tagged cameras, the input canvas) into
 Run from the repository root: python3 tools/gen_player_content.py
 The files are ordinary content and can be edited by hand; this script is how they were laid out."""
 
-from content_gen import obj, shape, write
+from content_gen import GROUND_GROUP, obj, shape, write
 
 # The road: the runner starts at z = 0 and runs toward +z; its sideways borders are +-2.15.
 ROAD_HALF_WIDTH = 2.5
@@ -93,7 +93,8 @@ def game_scene():
     ], position=[0, 0, mid], scale=[ROAD_HALF_WIDTH / 5, 1, length / 10])
     ground = obj("Ground", [
         # One static box under everything: the road and the verges are walked on.
-        {"type": "BoxCollider", "size": [60, 1, length + 40], "center": [0, -0.5, 0]},
+        {"type": "BoxCollider", "size": [60, 1, length + 40], "center": [0, -0.5, 0],
+         "collisionGroup": GROUND_GROUP},
     ], position=[0, 0, mid], children=[
         shape("Verge", "Plane", "#6DBE5A", position=[0, -0.02, 0], scale=[6, 1, (length + 40) / 10]),
     ])

@@ -7,11 +7,9 @@ table becomes a template. A component another folder adds to one of these templa
 this script as well, or the next run drops it."""
 import math
 
-from content_gen import obj, shape, write
+from content_gen import ALL_GROUPS, GROUND_GROUP, VICTIM_GROUP, obj, shape, write
 RIGS = 12
-# Collision group bits (colliders meet when each one's group is in the other's mask).
-VICTIM_GROUP = 2
-ALL_BUT_VICTIMS = 0xFFFFFFFF & ~VICTIM_GROUP
+ALL_BUT_VICTIMS = ALL_GROUPS & ~VICTIM_GROUP
 
 
 def r3(v):
@@ -242,15 +240,18 @@ def instance(prefab, name, position, rotation=None):
 def runner_instance():
     r = instance(RUNNER, "Runner", [0, 0, 0])
     # The runner's body passes through victims instead of shoving them ahead of it (a kinematic
-    # body pushes whatever it moves into): its volume still meets every trigger and victim.
-    r["overrides"] = {".": {"CapsuleCollider": {"isTrigger": True}}}
+    # body pushes whatever it moves into): its volume still meets every trigger and victim. It
+    # leaves out the floors: nothing listens to the runner touching one, and the capsule stands
+    # exactly on them, so every step would test it against each floor for nothing.
+    r["overrides"] = {".": {"CapsuleCollider": {"isTrigger": True, "collisionMask": ALL_GROUPS & ~GROUND_GROUP}}}
     return r
 
 
 def level(n, spec):
     # The level's own floor: leaping victims land on it whatever the scene's road is made of.
     length = spec["length"]
-    children = [obj("Floor", [{"type": "BoxCollider", "size": [9, 1, length + 30], "center": [0, -0.5, length / 2]}]),
+    children = [obj("Floor", [{"type": "BoxCollider", "size": [9, 1, length + 30], "center": [0, -0.5, length / 2],
+                               "collisionGroup": GROUND_GROUP}]),
                 runner_instance()]
     for i, (x, z) in enumerate(spec["victims"]):
         v = instance("prefabs/Victim.prefab", "Victim%d" % i, [x, 0, z], [0, 180, 0])

@@ -1,7 +1,5 @@
 #include "engine/app/system_info.h"
 
-#include <SDL.h>
-
 #include <algorithm>
 #include <fstream>
 #include <thread>
@@ -22,7 +20,9 @@ std::optional<int>& Override() { return EngineState::Current().Get<ProcessorCoun
 
 int SystemInfo::ProcessorCount() {
   if (Override()) return *Override();
-  int count = SDL_GetCPUCount();  // needs no SDL_Init
+  // The processors online, as SDL_GetCPUCount counts them on Linux; asked here so that a run
+  // without a window need not load SDL.
+  int count = static_cast<int>(sysconf(_SC_NPROCESSORS_ONLN));
   if (count <= 0) count = static_cast<int>(std::thread::hardware_concurrency());
   return std::max(count, 1);
 }

@@ -6,7 +6,7 @@ namespace engine {
 
 class SystemInfo {
  public:
-  // Logical processors (at least 1): SDL's count, or the override.
+  // Logical processors online (at least 1), or the override.
   static int ProcessorCount();
   // Replaces the device's count until cleared with nullopt.
   static void SetProcessorCountOverride(std::optional<int> count);

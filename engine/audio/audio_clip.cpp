@@ -1,12 +1,13 @@
 #include "engine/audio/audio_clip.h"
 
-#include <sndfile.h>
-
 #include <atomic>
 #include <map>
+#include <optional>
 #include <system_error>
 
 #include "engine/audio/audio_system.h"
+#include "engine/audio/sndfile_library.h"
+#include "engine/audio/sound_file_shape.h"
 #include "engine/content/content_database.h"
 #include "engine/log/log.h"
 
@@ -25,8 +26,9 @@ uint64_t NextClipId() {
 }
 
 struct SndFileCloser {
+  decltype(&::sf_close) close = nullptr;
   void operator()(SNDFILE* f) const {
-    if (f) sf_close(f);
+    if (f) close(f);
   }
 };
 
@@ -60,46 +62,65 @@ namespace {
 
 using SndFile = std::unique_ptr<SNDFILE, SndFileCloser>;
 
-// Opens a sound file and checks that its header describes a clip the engine plays.
-SndFile OpenChecked(const std::filesystem::path& file, SF_INFO& info, std::string& error) {
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(file, ec)) {
-    error = "file not found";
-    return nullptr;
+// Whether a header describes a clip the engine plays, whoever read it.
+bool CheckShape(const audio::detail::SoundFileShape& shape, std::string& error) {
+  if (shape.channels < 1 || shape.channels > 2) {
+    error = fmt::format("{} channels; only mono and stereo clips are supported", shape.channels);
+    return false;
   }
-  info = SF_INFO{};
-  SndFile f(sf_open(file.string().c_str(), SFM_READ, &info));
-  if (!f) {
-    error = std::string("not a readable WAV or OGG file (") + sf_strerror(nullptr) + ")";
-    return nullptr;
+  if (shape.frequency <= 0 || shape.frequency > 384000) {
+    error = fmt::format("unusable sample rate {} Hz", shape.frequency);
+    return false;
   }
-  if (info.channels < 1 || info.channels > 2) {
-    error = fmt::format("{} channels; only mono and stereo clips are supported", info.channels);
-    return nullptr;
-  }
-  if (info.samplerate <= 0 || info.samplerate > 384000) {
-    error = fmt::format("unusable sample rate {} Hz", info.samplerate);
-    return nullptr;
-  }
-  if (info.frames <= 0) {
+  if (shape.frames <= 0) {
     error = "the file holds no samples";
-    return nullptr;
+    return false;
   }
-  if (static_cast<unsigned long long>(info.frames) * static_cast<unsigned>(info.channels) > AudioClip::kMaxSamples) {
-    error = fmt::format("too long ({} frames; at most {} samples are decoded)", info.frames, AudioClip::kMaxSamples);
-    return nullptr;
+  if (static_cast<unsigned long long>(shape.frames) * static_cast<unsigned>(shape.channels) > AudioClip::kMaxSamples) {
+    error = fmt::format("too long ({} frames; at most {} samples are decoded)", shape.frames, AudioClip::kMaxSamples);
+    return false;
   }
-  return f;
+  return true;
+}
+
+bool CheckIsFile(const std::filesystem::path& file, std::string& error) {
+  std::error_code ec;
+  if (std::filesystem::is_regular_file(file, ec)) return true;
+  error = "file not found";
+  return false;
+}
+
+// A sound file opened with libsndfile, its header checked.
+struct OpenedFile {
+  audio::detail::SndfileLibrary sf;
+  SF_INFO info{};
+  SndFile file{nullptr, SndFileCloser{}};
+};
+
+std::optional<OpenedFile> OpenChecked(const std::filesystem::path& file, std::string& error) {
+  if (!CheckIsFile(file, error)) return std::nullopt;
+  std::optional<audio::detail::SndfileLibrary> sf = audio::detail::SndfileLibrary::Load(error);
+  if (!sf) return std::nullopt;
+  OpenedFile opened{*sf};
+  opened.file = SndFile(sf->sf_open(file.string().c_str(), SFM_READ, &opened.info), SndFileCloser{sf->sf_close});
+  if (!opened.file) {
+    error = std::string("not a readable WAV or OGG file (") + sf->sf_strerror(nullptr) + ")";
+    return std::nullopt;
+  }
+  const SF_INFO& info = opened.info;
+  if (!CheckShape({info.channels, info.samplerate, info.frames}, error)) return std::nullopt;
+  return opened;
 }
 
 // Every sample of an opened file as 16-bit, at most the header's frame count; empty with the
 // reason in `error` when nothing decodes.
-std::vector<int16_t> ReadSamples(SNDFILE* f, const SF_INFO& info, std::string& error) {
+std::vector<int16_t> ReadSamples(const OpenedFile& f, std::string& error) {
+  const SF_INFO& info = f.info;
   std::vector<int16_t> data(static_cast<size_t>(info.frames) * static_cast<size_t>(info.channels));
   // libsndfile converts any sample format (float, 24-bit, Vorbis) to 16-bit here.
-  sf_count_t got = sf_readf_short(f, data.data(), info.frames);
+  sf_count_t got = f.sf.sf_readf_short(f.file.get(), data.data(), info.frames);
   if (got <= 0) {
-    error = std::string("decoding failed (") + sf_strerror(f) + ")";
+    error = std::string("decoding failed (") + f.sf.sf_strerror(f.file.get()) + ")";
     return {};
   }
   data.resize(static_cast<size_t>(got) * static_cast<size_t>(info.channels));
@@ -109,19 +130,27 @@ std::vector<int16_t> ReadSamples(SNDFILE* f, const SF_INFO& info, std::string& e
 }  // namespace
 
 std::shared_ptr<AudioClip> AudioClip::DecodeFile(const std::filesystem::path& file, std::string& error) {
-  SF_INFO info;
-  SndFile f = OpenChecked(file, info, error);
+  std::optional<OpenedFile> f = OpenChecked(file, error);
   if (!f) return nullptr;
-  std::vector<int16_t> data = ReadSamples(f.get(), info, error);
+  std::vector<int16_t> data = ReadSamples(*f, error);
   if (data.empty()) return nullptr;
-  return Make(file.stem().string(), std::move(data), info.channels, info.samplerate);
+  return Make(file.stem().string(), std::move(data), f->info.channels, f->info.samplerate);
 }
 
 std::shared_ptr<AudioClip> AudioClip::OpenFile(const std::filesystem::path& file, std::string& error) {
-  SF_INFO info;
-  if (!OpenChecked(file, info, error)) return nullptr;
-  auto clip = Make(file.stem().string(), {}, info.channels, info.samplerate);
-  clip->frames_ = info.frames;
+  if (!CheckIsFile(file, error)) return nullptr;
+  // The header as libsndfile would read it, without loading libsndfile where the file is plain;
+  // libsndfile itself for every other file.
+  std::optional<audio::detail::SoundFileShape> shape = audio::detail::ReadSoundFileShape(file);
+  if (!shape) {
+    std::optional<OpenedFile> f = OpenChecked(file, error);
+    if (!f) return nullptr;
+    shape = audio::detail::SoundFileShape{f->info.channels, f->info.samplerate, f->info.frames};
+  } else if (!CheckShape(*shape, error)) {
+    return nullptr;
+  }
+  auto clip = Make(file.stem().string(), {}, shape->channels, shape->frequency);
+  clip->frames_ = shape->frames;
   clip->file_ = file;
   return clip;
 }
@@ -130,12 +159,11 @@ void AudioClip::DecodeSamples() const {
   const std::filesystem::path file = std::move(file_);
   file_.clear();
   std::string error;
-  SF_INFO info;
-  if (SndFile f = OpenChecked(file, info, error)) {
-    if (info.channels != channels_ || info.samplerate != frequency_)
+  if (std::optional<OpenedFile> f = OpenChecked(file, error)) {
+    if (f->info.channels != channels_ || f->info.samplerate != frequency_)
       error = "the file changed since the clip was loaded";
     else
-      data_ = ReadSamples(f.get(), info, error);
+      data_ = ReadSamples(*f, error);
   }
   if (data_.empty())
     log::Error("Audio: cannot decode clip \"{}\": {}", contentPath_.empty() ? file.string() : contentPath_, error);

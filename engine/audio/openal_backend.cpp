@@ -5,6 +5,7 @@
 #include <AL/alc.h>
 #include <AL/alext.h>
 #include <alsa/asoundlib.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -216,9 +217,16 @@ void IgnoreAlsaMessage(const char*, int, const char*, int, const char*, ...) {}
 // Without a sound card, ALSA and OpenAL Soft each print their own lines on stderr while the
 // device is looked for; the one line a user needs is the engine's ("Audio: no output device,
 // sound is simulated."). An ALSOFT_LOGLEVEL the user set (to debug OpenAL) is kept.
+// ALSA is looked up like OpenAL, not linked: OpenAL Soft opens the same library for its ALSA
+// output, so the handler set here is the one its messages meet. Without ALSA there is nothing to
+// quieten.
 void QuietenAudioLibraryLogging() {
   ::setenv("ALSOFT_LOGLEVEL", "0", /*overwrite=*/0);
-  snd_lib_error_set_handler(IgnoreAlsaMessage);
+  if (void* alsa = ::dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL)) {  // kept open, as OpenAL keeps it
+    if (auto setHandler = reinterpret_cast<decltype(&snd_lib_error_set_handler)>(
+            ::dlsym(alsa, "snd_lib_error_set_handler")))
+      setHandler(IgnoreAlsaMessage);
+  }
 }
 }  // namespace
 

@@ -1,13 +1,12 @@
 #include "engine/io/data_folder.h"
 
-#include <SDL.h>
-
 #include <cstdlib>
 #include <mutex>
 #include <string>
 #include <system_error>
 
 #include "engine/log/log.h"
+#include "engine/io/sdl_library.h"
 
 #ifndef BELTRUNNER_PRODUCT_NAME
 #define BELTRUNNER_PRODUCT_NAME "BeltRunner"
@@ -42,12 +41,17 @@ std::filesystem::path PlatformPath(FolderState& s) {
   if (!s.platformAsked) {
     s.platformAsked = true;
     s.platformAskedFor = PlatformEnvironment();
-    if (char* pref = SDL_GetPrefPath("", BELTRUNNER_PRODUCT_NAME)) {
+    // SDL is loaded for this one answer: a run given its folder never loads it.
+    std::string why;
+    const std::optional<SdlLibrary> sdl = SdlLibrary::Load(why);
+    char* pref = sdl ? sdl->SDL_GetPrefPath("", BELTRUNNER_PRODUCT_NAME) : nullptr;
+    if (pref) {
       s.platformPath = pref;
-      SDL_free(pref);
+      sdl->SDL_free(pref);
     } else {
+      if (sdl) why = sdl->SDL_GetError();
       s.platformPath = std::filesystem::temp_directory_path() / BELTRUNNER_PRODUCT_NAME;
-      log::Error("No per-user data folder available ({}); using {}", SDL_GetError(), s.platformPath.string());
+      log::Error("No per-user data folder available ({}); using {}", why, s.platformPath.string());
     }
   }
   return s.platformPath;

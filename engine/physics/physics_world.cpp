@@ -135,6 +135,13 @@ bool SamePose(const Vec3& p0, const Quat& q0, const Vec3& p1, const Quat& q1) {
 }
 bool IsZero(const Vec3& v) { return v.x == 0.0f && v.y == 0.0f && v.z == 0.0f; }
 
+// Whether two objects' bounds, as the broadphase holds them after this step, touch.
+bool BoundsTouch(const btCollisionObject& a, const btCollisionObject& b) {
+  const btBroadphaseProxy* pa = a.getBroadphaseHandle();
+  const btBroadphaseProxy* pb = b.getBroadphaseHandle();
+  return !pa || !pb || TestAabbAgainstAabb2(pa->m_aabbMin, pa->m_aabbMax, pb->m_aabbMin, pb->m_aabbMax);
+}
+
 }  // namespace
 
 void PhysicsWorld::SwapRemove(Collider& c) {
@@ -830,6 +837,12 @@ void PhysicsWorld::UpdateOverlaps() {
     const PhysicsProxy* pa = ProxyOf(m->getBody0());
     const PhysicsProxy* pb = ProxyOf(m->getBody1());
     if (!pa || !pb || !(pa->trigger || pb->trigger)) continue;
+    // A contact is kept while the two objects move along its normal, so a volume that rode deep
+    // into a long trigger still has a point below zero after it came out of the far end. Bullet
+    // drops such a pair only once its broadphase, which looks at a few pairs per step in turn,
+    // gets round to it: how late depends on how many other pairs the world holds. Volumes whose
+    // bounds no longer touch do not overlap, whatever their last contacts say.
+    if (!BoundsTouch(*m->getBody0(), *m->getBody1())) continue;
     const size_t first = now.size();  // the pairs of this manifold (one unless a side is a compound)
     for (int j = 0; j < m->getNumContacts(); ++j) {
       const btManifoldPoint& pt = m->getContactPoint(j);

@@ -1,8 +1,5 @@
 #include "engine/platform/sdl_platform.h"
 
-#include <SDL.h>
-#include <epoxy/gl.h>
-
 #include "engine/app/application.h"
 #include "engine/log/log.h"
 #include "engine/render/gl_renderer.h"
@@ -25,43 +22,47 @@ std::unique_ptr<SdlPlatform> SdlPlatform::Create(Application& app, const render:
 SdlPlatform::SdlPlatform(Application& app, const render::Options& options) : app_(app), options_(options) {}
 
 bool SdlPlatform::Open(std::string* error) {
+  std::optional<SdlLibrary> sdl = SdlLibrary::Load(*error);
+  if (!sdl) return false;
+  sdl_ = *sdl;
   // Touches arrive as touches only, and the mouse only as the mouse.
-  SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
-  SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-    *error = SDL_GetError();
+  sdl_.SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+  sdl_.SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+  if (sdl_.SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    *error = sdl_.SDL_GetError();
     return false;
   }
   sdlStarted_ = true;
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-  SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
-  SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
-  SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
-  window_ = SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options_.width,
+  sdl_.SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  sdl_.SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+  sdl_.SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+  sdl_.SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  sdl_.SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+  sdl_.SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+  sdl_.SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+  sdl_.SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+  window_ = sdl_.SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options_.width,
                              options_.height, SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (!window_) {
-    *error = SDL_GetError();
+    *error = sdl_.SDL_GetError();
     return false;
   }
-  context_ = SDL_GL_CreateContext(window_);
+  context_ = sdl_.SDL_GL_CreateContext(window_);
   if (!context_) {
-    *error = std::string("OpenGL 3.3 core context: ") + SDL_GetError();
+    *error = std::string("OpenGL 3.3 core context: ") + sdl_.SDL_GetError();
     return false;
   }
-  SDL_GL_MakeCurrent(window_, context_);
-  SDL_GL_SetSwapInterval(options_.vsync ? 1 : 0);
+  sdl_.SDL_GL_MakeCurrent(window_, context_);
+  sdl_.SDL_GL_SetSwapInterval(options_.vsync ? 1 : 0);
   renderer_ = std::make_unique<render::GlRenderer>();
-  if (!renderer_->Initialize(error)) {
+  if (!renderer_->Initialize(sdl_.SDL_GL_GetProcAddress, error)) {
     renderer_.reset();
     return false;
   }
   UpdateScreenSize();
-  log::Info("Window {}x{} (OpenGL {}, {})", drawW_, drawH_, reinterpret_cast<const char*>(glGetString(GL_VERSION)),
-            reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+  const render::GlFunctions& gl = renderer_->Gl();
+  log::Info("Window {}x{} (OpenGL {}, {})", drawW_, drawH_, reinterpret_cast<const char*>(gl.glGetString(GL_VERSION)),
+            reinterpret_cast<const char*>(gl.glGetString(GL_RENDERER)));
   beginHook_ = app_.AddPhaseHook(FramePhase::BeginFrame, [this] { PollEvents(); });
   endHook_ = app_.AddPhaseHook(FramePhase::EndFrame, [this] { DrawAndPresent(); });
   return true;
@@ -73,16 +74,16 @@ SdlPlatform::~SdlPlatform() {
     if (beginHook_) app_.RemovePhaseHook(beginHook_);
     if (endHook_) app_.RemovePhaseHook(endHook_);
   }
-  if (context_) SDL_GL_MakeCurrent(window_, context_);
+  if (context_) sdl_.SDL_GL_MakeCurrent(window_, context_);
   renderer_.reset();
-  if (context_) SDL_GL_DeleteContext(context_);
-  if (window_) SDL_DestroyWindow(window_);
-  if (sdlStarted_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  if (context_) sdl_.SDL_GL_DeleteContext(context_);
+  if (window_) sdl_.SDL_DestroyWindow(window_);
+  if (sdlStarted_) sdl_.SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 void SdlPlatform::UpdateScreenSize() {
-  SDL_GetWindowSize(window_, &winW_, &winH_);
-  SDL_GL_GetDrawableSize(window_, &drawW_, &drawH_);
+  sdl_.SDL_GetWindowSize(window_, &winW_, &winH_);
+  sdl_.SDL_GL_GetDrawableSize(window_, &drawW_, &drawH_);
   if (drawW_ <= 0 || drawH_ <= 0) return;  // minimised on some window systems
   if (drawW_ != Screen::Width() || drawH_ != Screen::Height()) Screen::SetSize(drawW_, drawH_);
 }
@@ -219,7 +220,7 @@ void SdlPlatform::HandleFingerEvent(uint32_t type, const SDL_TouchFingerEvent& f
 
 void SdlPlatform::PollEvents() {
   SDL_Event e;
-  while (SDL_PollEvent(&e)) HandleEvent(e);
+  while (sdl_.SDL_PollEvent(&e)) HandleEvent(e);
 }
 
 void SdlPlatform::DrawAndPresent() {
@@ -228,12 +229,12 @@ void SdlPlatform::DrawAndPresent() {
     ui.Clear();
     return;
   }
-  SDL_GL_MakeCurrent(window_, context_);
+  sdl_.SDL_GL_MakeCurrent(window_, context_);
   renderer_->DrawFrame(drawW_, drawH_, ui);
   ui.Clear();
   if (render::IsScreenshotRequested())
     render::KeepFrameForScreenshot(drawW_, drawH_, renderer_->ReadPixels(drawW_, drawH_));
-  SDL_GL_SwapWindow(window_);
+  sdl_.SDL_GL_SwapWindow(window_);
   ++framesDrawn_;
 }
 

@@ -16,12 +16,8 @@
 #include <string>
 
 #include "engine/math/math.h"
+#include "engine/io/sdl_library.h"
 #include "engine/render/render.h"
-
-union SDL_Event;
-struct SDL_WindowEvent;
-struct SDL_TouchFingerEvent;
-struct SDL_Window;
 
 namespace engine {
 
@@ -32,7 +28,8 @@ class GlRenderer;
 
 class SdlPlatform final : public render::Platform {
  public:
-  // nullptr with an error in the log when SDL, the window or the GL context fails.
+  // nullptr with an error in the log when SDL (loaded here, engine/io/sdl_library.h), the
+  // window or the GL context fails.
   static std::unique_ptr<SdlPlatform> Create(Application& app, const render::Options& options);
   ~SdlPlatform() override;
 
@@ -61,6 +58,7 @@ class SdlPlatform final : public render::Platform {
 
   Application& app_;
   render::Options options_;
+  SdlLibrary sdl_;
   SDL_Window* window_ = nullptr;
   void* context_ = nullptr;
   std::unique_ptr<render::GlRenderer> renderer_;

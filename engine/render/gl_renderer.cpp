@@ -1,7 +1,5 @@
 #include "engine/render/gl_renderer.h"
 
-#include <epoxy/gl.h>
-
 #include <algorithm>
 #include <map>
 #include <unordered_map>
@@ -22,6 +20,7 @@
 #include "engine/core/transform.h"
 #include "engine/log/log.h"
 #include "engine/render/camera.h"
+#include "engine/render/gl_functions.h"
 #include "engine/render/mesh.h"
 #include "engine/render/renderer.h"
 
@@ -79,43 +78,43 @@ void main() {
   else fragColor = vec4(vColor.rgb, vColor.a * texture(uTexture, vUv).r);
 })";
 
-GLuint Compile(GLenum type, const char* src, std::string* error) {
-  GLuint s = glCreateShader(type);
-  glShaderSource(s, 1, &src, nullptr);
-  glCompileShader(s);
+GLuint Compile(const GlFunctions& gl, GLenum type, const char* src, std::string* error) {
+  GLuint s = gl.glCreateShader(type);
+  gl.glShaderSource(s, 1, &src, nullptr);
+  gl.glCompileShader(s);
   GLint ok = 0;
-  glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+  gl.glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
   if (!ok) {
     char buf[2048];
-    glGetShaderInfoLog(s, sizeof buf, nullptr, buf);
+    gl.glGetShaderInfoLog(s, sizeof buf, nullptr, buf);
     *error = std::string("shader compile failed: ") + buf;
-    glDeleteShader(s);
+    gl.glDeleteShader(s);
     return 0;
   }
   return s;
 }
 
-GLuint Link(const char* vs, const char* fs, std::string* error) {
-  GLuint v = Compile(GL_VERTEX_SHADER, vs, error);
+GLuint Link(const GlFunctions& gl, const char* vs, const char* fs, std::string* error) {
+  GLuint v = Compile(gl, GL_VERTEX_SHADER, vs, error);
   if (!v) return 0;
-  GLuint f = Compile(GL_FRAGMENT_SHADER, fs, error);
+  GLuint f = Compile(gl, GL_FRAGMENT_SHADER, fs, error);
   if (!f) {
-    glDeleteShader(v);
+    gl.glDeleteShader(v);
     return 0;
   }
-  GLuint p = glCreateProgram();
-  glAttachShader(p, v);
-  glAttachShader(p, f);
-  glLinkProgram(p);
-  glDeleteShader(v);
-  glDeleteShader(f);
+  GLuint p = gl.glCreateProgram();
+  gl.glAttachShader(p, v);
+  gl.glAttachShader(p, f);
+  gl.glLinkProgram(p);
+  gl.glDeleteShader(v);
+  gl.glDeleteShader(f);
   GLint ok = 0;
-  glGetProgramiv(p, GL_LINK_STATUS, &ok);
+  gl.glGetProgramiv(p, GL_LINK_STATUS, &ok);
   if (!ok) {
     char buf[2048];
-    glGetProgramInfoLog(p, sizeof buf, nullptr, buf);
+    gl.glGetProgramInfoLog(p, sizeof buf, nullptr, buf);
     *error = std::string("shader link failed: ") + buf;
-    glDeleteProgram(p);
+    gl.glDeleteProgram(p);
     return 0;
   }
   return p;
@@ -143,6 +142,7 @@ constexpr uint64_t kMeshEvictFrames = 120;
 }  // namespace
 
 struct GlRenderer::Impl {
+  GlFunctions gl;  // loaded by Initialize; nothing is made before
   GLuint meshProgram = 0, uiProgram = 0;
   GLint uMvp = -1, uNormalMatrix = -1, uColor = -1, uToLight = -1, uLightColor = -1, uAmbient = -1;
   GLint uScreen = -1, uTexture = -1, uMode = -1;
@@ -159,9 +159,9 @@ struct GlRenderer::Impl {
     g.lastUsedFrame = frame;
     if (g.vao && g.version == m.Version()) return g;
     if (!g.vao) {
-      glGenVertexArrays(1, &g.vao);
-      glGenBuffers(1, &g.vbo);
-      glGenBuffers(1, &g.ibo);
+      gl.glGenVertexArrays(1, &g.vao);
+      gl.glGenBuffers(1, &g.vbo);
+      gl.glGenBuffers(1, &g.ibo);
     }
     std::vector<float> data;
     data.reserve(m.positions.size() * 6);
@@ -169,17 +169,17 @@ struct GlRenderer::Impl {
       data.insert(data.end(), {m.positions[i].x, m.positions[i].y, m.positions[i].z});
       data.insert(data.end(), {m.normals[i].x, m.normals[i].y, m.normals[i].z});
     }
-    glBindVertexArray(g.vao);
-    glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(float)), data.data(), GL_DYNAMIC_DRAW);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(m.indices.size() * sizeof(uint32_t)),
+    gl.glBindVertexArray(g.vao);
+    gl.glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+    gl.glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(float)), data.data(), GL_DYNAMIC_DRAW);
+    gl.glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
+    gl.glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(m.indices.size() * sizeof(uint32_t)),
                  m.indices.data(), GL_DYNAMIC_DRAW);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float), nullptr);
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float), reinterpret_cast<void*>(3 * sizeof(float)));
-    glBindVertexArray(0);
+    gl.glEnableVertexAttribArray(0);
+    gl.glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float), nullptr);
+    gl.glEnableVertexAttribArray(1);
+    gl.glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float), reinterpret_cast<void*>(3 * sizeof(float)));
+    gl.glBindVertexArray(0);
     g.indexCount = static_cast<GLsizei>(m.indices.size());
     g.version = m.Version();
     return g;
@@ -188,9 +188,9 @@ struct GlRenderer::Impl {
   void EvictStaleMeshes() {
     for (auto it = meshes.begin(); it != meshes.end();) {
       if (frame - it->second.lastUsedFrame > kMeshEvictFrames) {
-        glDeleteVertexArrays(1, &it->second.vao);
-        glDeleteBuffers(1, &it->second.vbo);
-        glDeleteBuffers(1, &it->second.ibo);
+        gl.glDeleteVertexArrays(1, &it->second.vao);
+        gl.glDeleteBuffers(1, &it->second.vbo);
+        gl.glDeleteBuffers(1, &it->second.ibo);
         it = meshes.erase(it);
       } else {
         ++it;
@@ -198,18 +198,18 @@ struct GlRenderer::Impl {
     }
   }
 
-  static GLuint MakeTexture(int w, int h, int channels, const uint8_t* pixels) {
+  GLuint MakeTexture(int w, int h, int channels, const uint8_t* pixels) {
     GLuint id = 0;
-    glGenTextures(1, &id);
-    glBindTexture(GL_TEXTURE_2D, id);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    gl.glGenTextures(1, &id);
+    gl.glBindTexture(GL_TEXTURE_2D, id);
+    gl.glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     GLenum fmt = channels == 1 ? GL_RED : channels == 2 ? GL_RG : channels == 3 ? GL_RGB : GL_RGBA;
     GLenum internal = channels == 1 ? GL_R8 : channels == 2 ? GL_RG8 : channels == 3 ? GL_RGB8 : GL_RGBA8;
-    glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(internal), w, h, 0, fmt, GL_UNSIGNED_BYTE, pixels);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    gl.glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(internal), w, h, 0, fmt, GL_UNSIGNED_BYTE, pixels);
+    gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     return id;
   }
 
@@ -220,7 +220,7 @@ struct GlRenderer::Impl {
       if (!mt || mt->width <= 0 || mt->height <= 0 || mt->pixels.empty()) return 0;
       GpuTexture& g = memoryTextures[ref.memoryId];
       if (!g.id || g.version != mt->version + 1) {
-        if (g.id) glDeleteTextures(1, &g.id);
+        if (g.id) gl.glDeleteTextures(1, &g.id);
         g.id = MakeTexture(mt->width, mt->height, mt->channels, mt->pixels.data());
         g.version = mt->version + 1;
       }
@@ -251,71 +251,79 @@ struct GlRenderer::Impl {
 
 GlRenderer::GlRenderer() : impl_(std::make_unique<Impl>()) {}
 
+const GlFunctions& GlRenderer::Gl() const { return impl_->gl; }
+
 GlRenderer::~GlRenderer() {
   if (!impl_) return;
+  const GlFunctions& gl = impl_->gl;
   for (auto& [id, g] : impl_->meshes) {
-    glDeleteVertexArrays(1, &g.vao);
-    glDeleteBuffers(1, &g.vbo);
-    glDeleteBuffers(1, &g.ibo);
+    gl.glDeleteVertexArrays(1, &g.vao);
+    gl.glDeleteBuffers(1, &g.vbo);
+    gl.glDeleteBuffers(1, &g.ibo);
   }
   for (auto& [p, t] : impl_->fileTextures)
-    if (t.id) glDeleteTextures(1, &t.id);
+    if (t.id) gl.glDeleteTextures(1, &t.id);
   for (auto& [p, t] : impl_->memoryTextures)
-    if (t.id) glDeleteTextures(1, &t.id);
-  if (impl_->uiVao) glDeleteVertexArrays(1, &impl_->uiVao);
-  if (impl_->uiVbo) glDeleteBuffers(1, &impl_->uiVbo);
-  if (impl_->meshProgram) glDeleteProgram(impl_->meshProgram);
-  if (impl_->uiProgram) glDeleteProgram(impl_->uiProgram);
+    if (t.id) gl.glDeleteTextures(1, &t.id);
+  if (impl_->uiVao) gl.glDeleteVertexArrays(1, &impl_->uiVao);
+  if (impl_->uiVbo) gl.glDeleteBuffers(1, &impl_->uiVbo);
+  if (impl_->meshProgram) gl.glDeleteProgram(impl_->meshProgram);
+  if (impl_->uiProgram) gl.glDeleteProgram(impl_->uiProgram);
 }
 
-bool GlRenderer::Initialize(std::string* error) {
-  std::string err;
-  if (epoxy_gl_version() < 33) {
-    *error = "OpenGL 3.3 is needed, the context offers " + std::to_string(epoxy_gl_version() / 10) + "." +
-             std::to_string(epoxy_gl_version() % 10);
+bool GlRenderer::Initialize(GlFunctions::GetProcAddress getProcAddress, std::string* error) {
+  Impl& m = *impl_;
+  const int version = GlFunctions::ContextVersion(getProcAddress);
+  if (version < 33) {
+    *error = "OpenGL 3.3 is needed, the context offers " + std::to_string(version / 10) + "." +
+             std::to_string(version % 10);
     return false;
   }
-  Impl& m = *impl_;
-  m.meshProgram = Link(kMeshVertex, kMeshFragment, error);
+  std::optional<GlFunctions> loaded = GlFunctions::Load(getProcAddress, *error);
+  if (!loaded) return false;
+  m.gl = *loaded;
+  const GlFunctions& gl = m.gl;
+  m.meshProgram = Link(gl, kMeshVertex, kMeshFragment, error);
   if (!m.meshProgram) return false;
-  m.uiProgram = Link(kUiVertex, kUiFragment, error);
+  m.uiProgram = Link(gl, kUiVertex, kUiFragment, error);
   if (!m.uiProgram) return false;
-  m.uMvp = glGetUniformLocation(m.meshProgram, "uMvp");
-  m.uNormalMatrix = glGetUniformLocation(m.meshProgram, "uNormalMatrix");
-  m.uColor = glGetUniformLocation(m.meshProgram, "uColor");
-  m.uToLight = glGetUniformLocation(m.meshProgram, "uToLight");
-  m.uLightColor = glGetUniformLocation(m.meshProgram, "uLightColor");
-  m.uAmbient = glGetUniformLocation(m.meshProgram, "uAmbient");
-  m.uScreen = glGetUniformLocation(m.uiProgram, "uScreen");
-  m.uTexture = glGetUniformLocation(m.uiProgram, "uTexture");
-  m.uMode = glGetUniformLocation(m.uiProgram, "uMode");
-  glGenVertexArrays(1, &m.uiVao);
-  glGenBuffers(1, &m.uiVbo);
-  glBindVertexArray(m.uiVao);
-  glBindBuffer(GL_ARRAY_BUFFER, m.uiVbo);
-  glEnableVertexAttribArray(0);
-  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex), nullptr);
-  glEnableVertexAttribArray(1);
-  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex), reinterpret_cast<void*>(2 * sizeof(float)));
-  glEnableVertexAttribArray(2);
-  glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(UiVertex), reinterpret_cast<void*>(4 * sizeof(float)));
-  glBindVertexArray(0);
+  m.uMvp = gl.glGetUniformLocation(m.meshProgram, "uMvp");
+  m.uNormalMatrix = gl.glGetUniformLocation(m.meshProgram, "uNormalMatrix");
+  m.uColor = gl.glGetUniformLocation(m.meshProgram, "uColor");
+  m.uToLight = gl.glGetUniformLocation(m.meshProgram, "uToLight");
+  m.uLightColor = gl.glGetUniformLocation(m.meshProgram, "uLightColor");
+  m.uAmbient = gl.glGetUniformLocation(m.meshProgram, "uAmbient");
+  m.uScreen = gl.glGetUniformLocation(m.uiProgram, "uScreen");
+  m.uTexture = gl.glGetUniformLocation(m.uiProgram, "uTexture");
+  m.uMode = gl.glGetUniformLocation(m.uiProgram, "uMode");
+  gl.glGenVertexArrays(1, &m.uiVao);
+  gl.glGenBuffers(1, &m.uiVbo);
+  gl.glBindVertexArray(m.uiVao);
+  gl.glBindBuffer(GL_ARRAY_BUFFER, m.uiVbo);
+  gl.glEnableVertexAttribArray(0);
+  gl.glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex), nullptr);
+  gl.glEnableVertexAttribArray(1);
+  gl.glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex), reinterpret_cast<void*>(2 * sizeof(float)));
+  gl.glEnableVertexAttribArray(2);
+  gl.glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(UiVertex), reinterpret_cast<void*>(4 * sizeof(float)));
+  gl.glBindVertexArray(0);
   return true;
 }
 
 void GlRenderer::DrawFrame(int width, int height, const UiDrawList& ui) {
   Impl& m = *impl_;
+  const GlFunctions& gl = m.gl;
   ++m.frame;
   stats_ = FrameStats{};
   width = std::max(1, width);
   height = std::max(1, height);
-  glViewport(0, 0, width, height);
+  gl.glViewport(0, 0, width, height);
   Camera* cam = Camera::Main();
   Color bg = cam ? cam->BackgroundColor() : Color(0, 0, 0, 1);
-  glClearColor(bg.r, bg.g, bg.b, 1.0f);
-  glClearDepth(1.0);
-  glDepthMask(GL_TRUE);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  gl.glClearColor(bg.r, bg.g, bg.b, 1.0f);
+  gl.glClearDepth(1.0);
+  gl.glDepthMask(GL_TRUE);
+  gl.glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   if (cam) DrawScene(*cam);
   impl_->EvictStaleMeshes();
   DrawInterface(width, height, ui);
@@ -324,20 +332,21 @@ void GlRenderer::DrawFrame(int width, int height, const UiDrawList& ui) {
 // Every visible Renderer through the camera, Lambert + ambient, depth tested.
 void GlRenderer::DrawScene(const Camera& cam) {
   Impl& m = *impl_;
-  glEnable(GL_DEPTH_TEST);
-  glDepthFunc(GL_LESS);
-  glDisable(GL_CULL_FACE);
-  glDisable(GL_BLEND);
-  glUseProgram(m.meshProgram);
+  const GlFunctions& gl = m.gl;
+  gl.glEnable(GL_DEPTH_TEST);
+  gl.glDepthFunc(GL_LESS);
+  gl.glDisable(GL_CULL_FACE);
+  gl.glDisable(GL_BLEND);
+  gl.glUseProgram(m.meshProgram);
   const Lighting& light = Lighting::Scene();
   // The shader works in the mirrored eye space of the view matrix; light and normals go
   // through the same mirror so Lambert sees the world's geometry.
   Mat4 view = cam.ViewMatrix();
   Mat4 viewProj = cam.ProjectionMatrix() * view;
   Vec3 toLight = Normalized(Vec3(view * Vec4(-light.direction, 0.0f)));
-  glUniform3f(m.uToLight, toLight.x, toLight.y, toLight.z);
-  glUniform3f(m.uLightColor, light.lightColor.r, light.lightColor.g, light.lightColor.b);
-  glUniform1f(m.uAmbient, Clamp01(light.ambient));
+  gl.glUniform3f(m.uToLight, toLight.x, toLight.y, toLight.z);
+  gl.glUniform3f(m.uLightColor, light.lightColor.r, light.lightColor.g, light.lightColor.b);
+  gl.glUniform1f(m.uAmbient, Clamp01(light.ambient));
   // Copy: drawing must not be disturbed by a renderer switching itself on or off.
   std::vector<Renderer*> renderers = Renderer::AllVisible();
   for (Renderer* r : renderers) {
@@ -348,31 +357,32 @@ void GlRenderer::DrawScene(const Camera& cam) {
     Mat4 model = r->transform().LocalToWorldMatrix();
     Mat4 mvp = viewProj * model;
     glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(view * model)));
-    glUniformMatrix4fv(m.uMvp, 1, GL_FALSE, &mvp[0][0]);
-    glUniformMatrix3fv(m.uNormalMatrix, 1, GL_FALSE, &normalMatrix[0][0]);
+    gl.glUniformMatrix4fv(m.uMvp, 1, GL_FALSE, &mvp[0][0]);
+    gl.glUniformMatrix3fv(m.uNormalMatrix, 1, GL_FALSE, &normalMatrix[0][0]);
     const Color& c = r->Color();
-    glUniform4f(m.uColor, c.r, c.g, c.b, c.a);
-    glBindVertexArray(g.vao);
-    glDrawElements(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr);
+    gl.glUniform4f(m.uColor, c.r, c.g, c.b, c.a);
+    gl.glBindVertexArray(g.vao);
+    gl.glDrawElements(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr);
     ++stats_.meshDraws;
   }
-  glBindVertexArray(0);
+  gl.glBindVertexArray(0);
 }
 
 // Interface: quads in list order on top, consecutive quads with the same texture in one draw.
 void GlRenderer::DrawInterface(int width, int height, const UiDrawList& ui) {
   Impl& m = *impl_;
+  const GlFunctions& gl = m.gl;
   const auto& quads = ui.Quads();
   if (quads.empty()) return;
-  glDisable(GL_DEPTH_TEST);
-  glEnable(GL_BLEND);
-  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-  glUseProgram(m.uiProgram);
-  glUniform2f(m.uScreen, static_cast<float>(width), static_cast<float>(height));
-  glUniform1i(m.uTexture, 0);
-  glActiveTexture(GL_TEXTURE0);
-  glBindVertexArray(m.uiVao);
-  glBindBuffer(GL_ARRAY_BUFFER, m.uiVbo);
+  gl.glDisable(GL_DEPTH_TEST);
+  gl.glEnable(GL_BLEND);
+  gl.glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  gl.glUseProgram(m.uiProgram);
+  gl.glUniform2f(m.uScreen, static_cast<float>(width), static_cast<float>(height));
+  gl.glUniform1i(m.uTexture, 0);
+  gl.glActiveTexture(GL_TEXTURE0);
+  gl.glBindVertexArray(m.uiVao);
+  gl.glBindBuffer(GL_ARRAY_BUFFER, m.uiVbo);
 
   struct Batch {
     GLuint texture;
@@ -399,24 +409,25 @@ void GlRenderer::DrawInterface(int width, int height, const UiDrawList& ui) {
   size_t bytes = m.uiVertices.size() * sizeof(UiVertex);
   if (bytes > m.uiVboCapacity) {
     m.uiVboCapacity = std::max(bytes, m.uiVboCapacity * 2);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m.uiVboCapacity), nullptr, GL_STREAM_DRAW);
+    gl.glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m.uiVboCapacity), nullptr, GL_STREAM_DRAW);
   }
-  glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), m.uiVertices.data());
+  gl.glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), m.uiVertices.data());
   for (const Batch& b : batches) {
-    glUniform1i(m.uMode, b.mode);
-    glBindTexture(GL_TEXTURE_2D, b.texture);
-    glDrawArrays(GL_TRIANGLES, static_cast<GLint>(b.first), static_cast<GLsizei>(b.count));
+    gl.glUniform1i(m.uMode, b.mode);
+    gl.glBindTexture(GL_TEXTURE_2D, b.texture);
+    gl.glDrawArrays(GL_TRIANGLES, static_cast<GLint>(b.first), static_cast<GLsizei>(b.count));
     ++stats_.uiBatches;
   }
-  glBindVertexArray(0);
-  glDisable(GL_BLEND);
+  gl.glBindVertexArray(0);
+  gl.glDisable(GL_BLEND);
 }
 
 std::vector<uint8_t> GlRenderer::ReadPixels(int width, int height) {
+  const GlFunctions& gl = impl_->gl;
   std::vector<uint8_t> px(static_cast<size_t>(width) * height * 4);
   std::vector<uint8_t> flipped(px.size());
-  glPixelStorei(GL_PACK_ALIGNMENT, 1);
-  glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+  gl.glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  gl.glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
   size_t row = static_cast<size_t>(width) * 4;
   for (int y = 0; y < height; ++y)
     std::copy_n(px.begin() + static_cast<std::ptrdiff_t>(y * row), row,

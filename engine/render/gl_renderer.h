@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/render/draw_list.h"
+#include "engine/render/gl_functions.h"
 
 namespace engine {
 class Camera;
@@ -29,8 +30,11 @@ class GlRenderer {
   GlRenderer(const GlRenderer&) = delete;
   GlRenderer& operator=(const GlRenderer&) = delete;
 
-  // Compiles the shaders and makes the buffers. False with a reason when the GL lacks something.
-  bool Initialize(std::string* error);
+  // Looks up the GL functions through the context's loader, compiles the shaders and makes the
+  // buffers. False with a reason when the GL lacks something.
+  bool Initialize(GlFunctions::GetProcAddress getProcAddress, std::string* error);
+  // The functions Initialize looked up (all null before).
+  const GlFunctions& Gl() const;
   // Draws the world through Camera::Main() and then `ui` into the default framebuffer
   // of size width x height pixels.
   void DrawFrame(int width, int height, const UiDrawList& ui);

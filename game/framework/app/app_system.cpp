@@ -1,7 +1,5 @@
 #include "game/framework/app/app_system.h"
 
-#include <SDL.h>
-
 #include <stdexcept>
 
 #include "engine/app/application.h"
@@ -10,6 +8,7 @@
 #include "engine/content/content_database.h"
 #include "engine/content/content_types.h"
 #include "engine/log/log.h"
+#include "engine/io/sdl_library.h"
 #include "engine/render/screen.h"
 #include "engine/time/time.h"
 #include "engine/tween/tween.h"
@@ -28,12 +27,18 @@ void AppSystem::Initialize() {
   SetQuality();
   SetLogType();
   ConfigureTweens();
-  // The screen never sleeps while the game runs. Without a video subsystem there is no screen
-  // saver to switch off yet; the hint makes a window opened later keep it off.
-  SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "0");
-  if (SDL_WasInit(SDL_INIT_VIDEO)) SDL_DisableScreenSaver();
-  // Touches reach the game as touches only, never also as simulated mouse events.
-  SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+  // The screen never sleeps while the game runs, and touches reach the game as touches only,
+  // never also as simulated mouse events. Only an SDL already in the process is told so: a run
+  // without a window does not load SDL for it, and the window loads SDL later with both already
+  // its behaviour (SDL switches the screen saver off when its video starts unless the user's
+  // environment allows it; the window turns simulated mouse events off itself).
+  if (const std::optional<engine::SdlLibrary> sdl = engine::SdlLibrary::IfLoaded()) {
+    // Without a video subsystem there is no screen saver to switch off yet; the hint makes a
+    // window opened later keep it off.
+    sdl->SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "0");
+    if (sdl->SDL_WasInit(SDL_INIT_VIDEO)) sdl->SDL_DisableScreenSaver();
+    sdl->SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+  }
 }
 
 int AppSystem::DefaultFrameRate(int processorCount, int screenWidth) {

@@ -269,4 +269,53 @@ INSTANTIATE_TEST_SUITE_P(Switches, KinematicSwitch,
                                            SwitchCase{"dynamic to kinematic in the enter hook", false, true}),
                          [](const auto& info) { return testing_support::CaseName(info.param.name); });
 
+// A runner's capsule rides through a long trigger box (a zipline's): it enters at one end, where
+// its contact is first found, and travels the box's length along that contact's normal. The exit
+// comes at the step in which the two volumes' bounds part, however many other pairs the world
+// holds: the exit must not wait until Bullet's broadphase, which looks at a few of its pairs per
+// step in turn, gets round to dropping this one.
+struct LongBoxCase {
+  const char* name;
+  int bystanders;  // resting pairs elsewhere in the world: boxes asleep on a floor
+};
+
+void PrintTo(const LongBoxCase& c, std::ostream* os) { *os << c.name; }
+
+class LongTriggerBox : public PhysicsTest, public ::testing::WithParamInterface<LongBoxCase> {};
+
+TEST_P(LongTriggerBox, ExitComesWhenTheBoundsPart) {
+  const LongBoxCase& lc = GetParam();
+  Journal().clear();
+  Box("Ride", Vec3(0, 1.5f, 5), Vec3(1.4f, 3, 10), /*trigger=*/true)->AddComponent<TriggerLog>();
+  Box("Floor", Vec3(100, -0.5f, 0), Vec3(150, 1, 4));
+  for (int i = 0; i < lc.bystanders; ++i) Body(Box("Crate", Vec3(40.0f + 3.0f * float(i), 0.5f, 0)), /*kinematic=*/false);
+  Steps(150);  // the crates fall asleep
+  SceneObject* runner = SceneObject::Create("Runner");
+  runner->transform().SetPosition(Vec3(0, 0, -2));
+  RigidBody& rb = Body(runner, /*kinematic=*/true, /*gravity=*/false);
+  auto& capsule = runner->AddComponent<CapsuleCollider>();
+  capsule.SetRadius(0.3f);
+  capsule.SetHeight(1.8f);
+  capsule.SetCenter(Vec3(0, 0.9f, 0));
+  capsule.SetIsTrigger(true);
+  constexpr float kStride = 0.08f;  // 4 m/s
+  runner->AddComponent<EveryStep>([&rb] { rb.MovePosition(rb.Position() + Vec3(0, 0, kStride)); });
+  float exitedAt = -1;
+  for (int i = 0; i < 220 && exitedAt < 0; ++i) {
+    Steps(1);
+    if (Journal().size() > 1) exitedAt = rb.Position().z;
+  }
+
+  EXPECT_EQ(Journal(), (std::vector<std::string>{"enter Ride <- Runner", "exit Ride <- Runner"}));
+  // The box ends at z = 10 and the capsule reaches 0.3 behind its centre; a body's trigger is
+  // where the body stood before the step, a stride behind.
+  EXPECT_GT(exitedAt, 10.3f + kStride) << lc.name;
+  EXPECT_LE(exitedAt, 10.3f + 2 * kStride + 1e-3f) << lc.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Worlds, LongTriggerBox,
+                         ::testing::Values(LongBoxCase{"alone", 0}, LongBoxCase{"three other pairs", 3},
+                                           LongBoxCase{"twelve other pairs", 12}, LongBoxCase{"forty other pairs", 40}),
+                         [](const auto& info) { return testing_support::CaseName(info.param.name); });
+
 }  // namespace
