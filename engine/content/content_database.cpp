@@ -13,6 +13,7 @@
 #include "engine/log/log.h"
 #include "engine/core/engine_state.h"
 #include "engine/content/json_prefetch.h"
+#include "engine/content/template_check.h"
 
 namespace engine {
 
@@ -78,6 +79,7 @@ struct ContentDatabase::Build {
     std::string file;
     std::string objectPath;
     std::function<SceneObject*(std::string_view)> find;
+    int replay = -1;  // a copy not built: its recorded reads and checks (index in replays)
   };
   std::vector<Pending> pending;
   std::vector<ContentError>* errors = nullptr;
@@ -87,6 +89,33 @@ struct ContentDatabase::Build {
   // a root object's name.
   bool sceneLevel = false;
   std::shared_ptr<std::vector<SceneObject*>> sceneRoots;
+
+  // While the content is checked (cache set), a copy of a template that nothing outside it looks
+  // into is built once and its findings recorded; further copies of the same template with the
+  // same overrides replay them instead of being built. Everything below a copy that something
+  // outside looks into is built as it stands (plain).
+  TemplateCheckCache* cache = nullptr;
+  bool plain = false;
+  const ReferenceReach* reach = nullptr;           // the references of the file being built
+  const ReferenceReach* overridesReach = nullptr;  // and of the instance whose copy it is
+  int deepest = 0;                                 // the deepest object level built so far
+  struct Recording {
+    TemplateFindings* findings;
+    CopyPlace place;
+    size_t firstPending = 0, endPending = 0;  // its reads and checks
+    int depth = 0;                            // the instance's own object level
+    bool broken = false;                      // it cannot stand for another copy
+  };
+  std::vector<Recording> recordings;  // in the order they started (a nested one after its outer one)
+  std::vector<size_t> open;           // recordings whose objects are being built
+  std::vector<std::pair<const TemplateFindings*, CopyPlace>> replays;
+
+  ~Build() {
+    // A recording the build did not finish (it stopped on an exception) stands for nothing.
+    if (cache)
+      for (auto& r : recordings)
+        if (!r.findings->complete) cache->Forget(*r.findings);
+  }
 };
 
 // ---- database -------------------------------------------------------------------------------
@@ -389,33 +418,33 @@ void ReportUnknownNodeKeys(const Json& node, NodeKeys& keys, ReadContext& ctx) {
   }
 }
 
-// Tag, active flag and local placement of a built object.
-void ReadObjectSettings(const NodeKeys& keys, SceneObject& obj, ReadContext& ctx) {
+// Tag, active flag and local placement of a built object (read for their errors only when the
+// object is a copy that was not built).
+void ReadObjectSettings(const NodeKeys& keys, SceneObject* obj, ReadContext& ctx) {
   if (keys.tag) {
     auto scope = ctx.FieldScope("tag");
     std::string tag;
-    if (content_detail::ReadString(*keys.tag, tag, ctx)) obj.SetTag(tag);
+    if (content_detail::ReadString(*keys.tag, tag, ctx) && obj) obj->SetTag(tag);
   }
   if (keys.active) {
     auto scope = ctx.FieldScope("active");
     bool active = true;
-    if (content_detail::ReadBool(*keys.active, active, ctx)) obj.SetActive(active);
+    if (content_detail::ReadBool(*keys.active, active, ctx) && obj) obj->SetActive(active);
   }
-  Transform& t = obj.transform();
   if (keys.position) {
     auto scope = ctx.FieldScope("position");
     Vec3 v;
-    if (FieldCodec<Vec3>::Read(*keys.position, v, ctx)) t.SetLocalPosition(v);
+    if (FieldCodec<Vec3>::Read(*keys.position, v, ctx) && obj) obj->transform().SetLocalPosition(v);
   }
   if (keys.rotation) {
     auto scope = ctx.FieldScope("rotation");
     Quat q;
-    if (FieldCodec<Quat>::Read(*keys.rotation, q, ctx)) t.SetLocalRotation(q);
+    if (FieldCodec<Quat>::Read(*keys.rotation, q, ctx) && obj) obj->transform().SetLocalRotation(q);
   }
   if (keys.scale) {
     auto scope = ctx.FieldScope("scale");
     Vec3 v;
-    if (FieldCodec<Vec3>::Read(*keys.scale, v, ctx)) t.SetLocalScale(v);
+    if (FieldCodec<Vec3>::Read(*keys.scale, v, ctx) && obj) obj->transform().SetLocalScale(v);
   }
 }
 
@@ -424,6 +453,7 @@ void ReadObjectSettings(const NodeKeys& keys, SceneObject& obj, ReadContext& ctx
 SceneObject* ContentDatabase::BuildNode(Build& b, const Json& node, Transform* parent, const std::string& file,
                                         const std::string& parentPath, SceneObject* refRoot, int depth) {
   auto& errors = *b.errors;
+  b.deepest = std::max(b.deepest, depth);
   if (!node.is_object()) {
     errors.push_back({file, parentPath, "", "expected an object, got " + DescribeJson(node)});
     return nullptr;
@@ -445,15 +475,44 @@ SceneObject* ContentDatabase::BuildNode(Build& b, const Json& node, Transform* p
   const bool isInstance = keys.IsInstance();
   std::string path = JoinPath(parentPath, name);
   ctx.SetObjectPath(path);
-  SceneObject* obj = isInstance ? BuildInstance(b, node, parent, parentPath, name, path, ctx, depth)
-                                : SceneObject::Create(name, parent);
-  if (!obj) return nullptr;
+  InstanceCopy copy;
+  SceneObject* obj = isInstance
+                         ? BuildInstance(b, node, keys.overrides, parent, refRoot, parentPath, name, path, ctx, depth, copy)
+                         : SceneObject::Create(name, parent);
+  if (!obj && !copy.replayed) return nullptr;
   if (!refRoot) refRoot = obj;
 
   ReportUnknownNodeKeys(node, keys, ctx);
-  ReadObjectSettings(keys, *obj, ctx);
+  ReadObjectSettings(keys, obj, ctx);
 
   if (isInstance) {
+    if (copy.replayed) {
+      // What the overrides reported, then their reads and checks in the pending order.
+      const CopyPlace& at = b.replays.emplace_back(copy.replayed, CopyPlace{parentPath, path, file}).second;
+      for (const auto& e : copy.replayed->overrideBuild) errors.push_back(Rebase(e, at));
+      Build::Pending entry{nullptr, nullptr, nullptr, {}, {}, {}};
+      entry.replay = static_cast<int>(b.replays.size() - 1);
+      b.pending.push_back(std::move(entry));
+      return nullptr;
+    }
+    if (copy.recording >= 0) {
+      // Recorded with stand-ins for the instance's file and path, like the copy's own findings.
+      auto& rec = b.recordings[static_cast<size_t>(copy.recording)];
+      rec.place.instancePath = path;
+      rec.place.instanceFile = file;
+      const size_t from = errors.size();
+      try {
+        if (keys.overrides) ApplyOverrides(b, *keys.overrides, obj, kInstanceFile, kInstancePath);
+      } catch (...) {
+        RebaseInPlace(errors, from, errors.size(), rec.place);
+        rec.broken = true;
+        throw;
+      }
+      rec.findings->overrideBuild.assign(errors.begin() + static_cast<std::ptrdiff_t>(from), errors.end());
+      RebaseInPlace(errors, from, errors.size(), rec.place);
+      rec.endPending = b.pending.size();
+      return obj;
+    }
     if (keys.overrides) ApplyOverrides(b, *keys.overrides, obj, file, path);
     return obj;
   }
@@ -469,9 +528,9 @@ SceneObject* ContentDatabase::BuildNode(Build& b, const Json& node, Transform* p
   return obj;
 }
 
-SceneObject* ContentDatabase::BuildInstance(Build& b, const Json& node, Transform* parent,
-                                            const std::string& parentPath, const std::string& name, std::string& path,
-                                            ReadContext& ctx, int depth) {
+SceneObject* ContentDatabase::BuildInstance(Build& b, const Json& node, const Json* overrides, Transform* parent,
+                                            SceneObject* refRoot, const std::string& parentPath, const std::string& name,
+                                            std::string& path, ReadContext& ctx, int depth, InstanceCopy& copy) {
   const Json& ref = node["prefab"];
   auto scope = ctx.FieldScope("prefab");
   std::string prefabPath;
@@ -481,8 +540,10 @@ SceneObject* ContentDatabase::BuildInstance(Build& b, const Json& node, Transfor
     path = JoinPath(parentPath, std::filesystem::path(prefabPath).stem().string());
     ctx.SetObjectPath(path);
   }
+  for (size_t r : b.open) b.recordings[r].findings->templates.push_back(prefabPath);
   if (std::find(buildingPrefabs_.begin(), buildingPrefabs_.end(), prefabPath) != buildingPrefabs_.end()) {
     ctx.Error("template \"" + prefabPath + "\" includes itself");
+    for (size_t r : b.open) b.recordings[r].broken = true;
     return nullptr;
   }
   auto asset = LoadAssetFor(prefabPath, ctx);
@@ -491,20 +552,130 @@ SceneObject* ContentDatabase::BuildInstance(Build& b, const Json& node, Transfor
     if (asset) ctx.Error("\"" + prefabPath + "\" is not a template (.prefab)");
     return nullptr;
   }
-  b.keepAlive.push_back(prefab);
-  buildingPrefabs_.push_back(prefabPath);
   // The instance is built with the template's own names and errors point into the template file.
   std::string rootName = node.contains("name") ? name : prefab->RootName();
+
+  // While checking: replay an earlier identical copy, or record this one, unless something
+  // outside looks into it.
+  TemplateFindings* findings = nullptr;
+  bool record = false;
+  const bool wasPlain = b.plain;
+  if (b.cache && !b.plain) {
+    if (LookedIntoFromOutside(b, parent, refRoot, rootName)) {
+      b.plain = true;
+    } else if ((findings = b.cache->Find(prefabPath, overrides)) != nullptr) {
+      if (findings->complete && Replayable(*findings, depth)) {
+        const CopyPlace at{parentPath, "", ""};
+        for (const auto& e : findings->copyBuild) b.errors->push_back(Rebase(e, at));
+        for (size_t r : b.open)
+          b.recordings[r].findings->templates.insert(b.recordings[r].findings->templates.end(),
+                                                     findings->templates.begin(), findings->templates.end());
+        b.deepest = std::max(b.deepest, depth + findings->depthBelow);
+        path = JoinPath(parentPath, rootName);
+        ctx.SetObjectPath(path);
+        copy.replayed = findings;
+        return nullptr;
+      }
+      findings = nullptr;  // being recorded further out, or standing too deep: built as it stands
+    } else {
+      findings = &b.cache->Start(prefabPath, overrides);
+      record = true;
+    }
+  }
+
+  b.keepAlive.push_back(prefab);
+  buildingPrefabs_.push_back(prefabPath);
   bool wasSceneLevel = b.sceneLevel;
   b.sceneLevel = false;
-  SceneObject* obj = BuildNode(b, prefab->Root(), parent, DisplayName(prefabPath), parentPath, nullptr, depth + 1);
-  b.sceneLevel = wasSceneLevel;
-  buildingPrefabs_.pop_back();
-  if (!obj) return nullptr;
+  const ReferenceReach* wasReach = b.reach;
+  const ReferenceReach* wasOverridesReach = b.overridesReach;
+  ReferenceReach overridesReach;
+  if (b.cache && !b.plain) {
+    b.reach = &b.cache->ReachOfTemplate(prefab->Root());
+    overridesReach = overrides ? ReferenceReach::OfOverrides(*overrides) : ReferenceReach();
+    b.overridesReach = &overridesReach;
+  }
+  const int wasDeepest = b.deepest;
+  const size_t firstError = b.errors->size();
+  size_t recording = 0;
+  if (record) {
+    b.deepest = depth;
+    recording = b.recordings.size();
+    b.recordings.push_back({findings, CopyPlace{parentPath, "", ""}, b.pending.size(), b.pending.size(), depth, false});
+    b.open.push_back(recording);
+  }
+  // Restores the build's state however the copy's build ends; a recording that ends on an
+  // exception still shows its findings at their real place.
+  auto restore = [&] {
+    b.sceneLevel = wasSceneLevel;
+    b.reach = wasReach;
+    b.overridesReach = wasOverridesReach;
+    b.plain = wasPlain;
+    buildingPrefabs_.pop_back();
+    if (!record) return;
+    auto& rec = b.recordings[recording];
+    b.open.pop_back();
+    rec.findings->depthBelow = b.deepest - depth;
+    b.deepest = std::max(wasDeepest, b.deepest);
+    rec.findings->copyBuild.assign(b.errors->begin() + static_cast<std::ptrdiff_t>(firstError), b.errors->end());
+    RebaseInPlace(*b.errors, firstError, b.errors->size(), rec.place);
+  };
+  SceneObject* obj = nullptr;
+  try {
+    obj = BuildNode(b, prefab->Root(), parent, DisplayName(prefabPath), record ? kCopyParent : parentPath, nullptr,
+                    depth + 1);
+  } catch (...) {
+    restore();
+    if (record) b.recordings[recording].broken = true;
+    throw;
+  }
+  restore();
+  if (!obj) {
+    if (record) b.recordings[recording].broken = true;
+    return nullptr;
+  }
+  if (record) copy.recording = static_cast<int>(recording);
   obj->SetName(rootName);
   path = JoinPath(parentPath, rootName);
   ctx.SetObjectPath(path);
   return obj;
+}
+
+bool ContentDatabase::LookedIntoFromOutside(const Build& b, Transform* parent, SceneObject* refRoot,
+                                            const std::string& rootName) const {
+  // The root of a template that is itself an instance: the template's references lead into it.
+  if (!b.sceneLevel && !refRoot) return true;
+  if (!b.reach) return true;
+  // The copy's path as references name it (from a scene's root object, or below the template
+  // root), and whether a checked component stands above it.
+  std::vector<const std::string*> names{&rootName};
+  bool naming = refRoot != nullptr;
+  for (Transform* t = parent; t; t = t->Parent()) {
+    SceneObject& o = t->gameObject();
+    for (const auto& c : o.Components()) {
+      const ContentClass* cls = ContentTypes::Find(std::type_index(typeid(*c)));
+      if (cls && cls->check) return true;
+    }
+    if (!naming) continue;
+    if (&o == refRoot) {
+      naming = false;
+      if (!b.sceneLevel) continue;
+    }
+    names.push_back(&o.Name());
+  }
+  std::string path;
+  for (auto it = names.rbegin(); it != names.rend(); ++it) {
+    if (!path.empty() || it != names.rbegin()) path += '/';
+    path += **it;
+  }
+  return b.reach->Reaches(path) || (b.overridesReach && b.overridesReach->Reaches(path));
+}
+
+bool ContentDatabase::Replayable(const TemplateFindings& findings, int depth) const {
+  if (depth + findings.depthBelow > kMaxObjectDepth) return false;
+  for (const auto& t : findings.templates)
+    if (std::find(buildingPrefabs_.begin(), buildingPrefabs_.end(), t) != buildingPrefabs_.end()) return false;
+  return true;
 }
 
 void ContentDatabase::AddComponents(Build& b, const Json& components, SceneObject& obj, const std::string& path,
@@ -611,37 +782,117 @@ void ContentDatabase::ApplyOverrides(Build& b, const Json& overrides, SceneObjec
 }
 
 void ContentDatabase::ReadPending(Build& b) {
-  for (size_t i = 0; i < b.pending.size(); ++i) {
-    auto& p = b.pending[i];
-    ReadContext::Hooks hooks = BaseHooks();
-    hooks.findObject = p.find;
-    ReadContext rc(p.file, b.errors, std::move(hooks));
-    rc.SetObjectPath(p.objectPath);
-    void* target = p.cls->componentObject(p.component);
-    if (!target) continue;
-    const Json& fields = *p.fields;
-    // "enabled" is the component's own flag, not an authored field of the class.
-    if (auto it = fields.find("enabled"); fields.is_object() && it != fields.end()) {
-      auto scope = rc.FieldScope(p.cls->name + ".enabled");
-      bool enabled = true;
-      if (content_detail::ReadBool(*it, enabled, rc)) p.component->SetEnabled(enabled);
+  auto& errors = *b.errors;
+  const size_t n = b.pending.size();
+  // While copies are recorded: where each pending entry's findings start in the error list, in
+  // each pass, so that a copy's share of the pass can be taken (a nested copy's share lies inside
+  // its outer copy's share and is taken first).
+  const bool recording = !b.recordings.empty();
+  std::vector<size_t> before(recording ? n + 1 : 0);
+  std::vector<size_t> after(recording ? n : 0);
+  size_t done = 0;  // entries read (first pass) or checked (second pass) so far
+  auto takeShares = [&](bool readPass, bool finished) {
+    for (auto r = b.recordings.rbegin(); r != b.recordings.rend(); ++r) {
+      size_t from, to;
+      if (readPass) {
+        if (r->firstPending > done) continue;  // not reached
+        from = before[r->firstPending];
+        to = r->endPending <= done ? before[r->endPending] : errors.size();
+      } else {
+        // The second pass runs from the last entry back: a copy's share starts at its last entry.
+        if (r->firstPending == r->endPending) {
+          if (finished && !r->broken) r->findings->check.clear();
+          continue;
+        }
+        // done entries are checked, and on an exception the one before them was being checked.
+        const size_t last = r->endPending - 1;
+        if (last + 1 < n - done) continue;  // not reached
+        from = before[last];
+        to = r->firstPending >= n - done ? after[r->firstPending] : errors.size();
+      }
+      auto& share = readPass ? r->findings->read : r->findings->check;
+      if (finished && !r->broken) share.assign(errors.begin() + static_cast<std::ptrdiff_t>(from), errors.begin() + static_cast<std::ptrdiff_t>(to));
+      if (!finished) r->broken = true;
+      RebaseInPlace(errors, from, to, r->place);
     }
-    p.cls->ReadFields(target, fields, rc, {"type", "enabled"});
+  };
+
+  try {
+    for (size_t i = 0; i < n; ++i) {
+      if (recording) before[i] = errors.size();
+      done = i;
+      auto& p = b.pending[i];
+      if (p.replay >= 0) {
+        const auto& [findings, place] = b.replays[static_cast<size_t>(p.replay)];
+        for (const auto& e : findings->read) errors.push_back(Rebase(e, place));
+        continue;
+      }
+      ReadContext::Hooks hooks = BaseHooks();
+      hooks.findObject = p.find;
+      ReadContext rc(p.file, b.errors, std::move(hooks));
+      rc.SetObjectPath(p.objectPath);
+      void* target = p.cls->componentObject(p.component);
+      if (!target) continue;
+      const Json& fields = *p.fields;
+      // "enabled" is the component's own flag, not an authored field of the class.
+      if (auto it = fields.find("enabled"); fields.is_object() && it != fields.end()) {
+        auto scope = rc.FieldScope(p.cls->name + ".enabled");
+        bool enabled = true;
+        if (content_detail::ReadBool(*it, enabled, rc)) p.component->SetEnabled(enabled);
+      }
+      p.cls->ReadFields(target, fields, rc, {"type", "enabled"});
+    }
+  } catch (...) {
+    if (recording) takeShares(true, false);
+    throw;
   }
+  if (recording) {
+    before[n] = errors.size();
+    done = n;
+    takeShares(true, true);
+  }
+
   // Whole-component checks, once each, when every field of the copy has its final value; an error
   // is placed where the component was last overridden (the file that gave it those values).
   std::set<Component*> checked;
-  for (auto it = b.pending.rbegin(); it != b.pending.rend(); ++it) {
-    auto& p = *it;
-    if (!p.cls->check || !checked.insert(p.component).second) continue;
-    void* target = p.cls->componentObject(p.component);
-    if (!target) continue;
-    ReadContext::Hooks hooks = BaseHooks();
-    hooks.findObject = p.find;
-    ReadContext rc(p.file, b.errors, std::move(hooks));
-    rc.SetObjectPath(p.objectPath);
-    p.cls->check(target, rc);
+  done = 0;
+  try {
+    for (size_t k = n; k-- > 0;) {
+      if (recording) before[k] = errors.size();
+      auto& p = b.pending[k];
+      if (p.replay >= 0) {
+        const auto& [findings, place] = b.replays[static_cast<size_t>(p.replay)];
+        for (const auto& e : findings->check) errors.push_back(Rebase(e, place));
+      } else if (p.cls->check && checked.insert(p.component).second) {
+        if (void* target = p.cls->componentObject(p.component)) {
+          ReadContext::Hooks hooks = BaseHooks();
+          hooks.findObject = p.find;
+          ReadContext rc(p.file, b.errors, std::move(hooks));
+          rc.SetObjectPath(p.objectPath);
+          p.cls->check(target, rc);
+        }
+      }
+      if (recording) after[k] = errors.size();
+      done = n - k;
+    }
+  } catch (...) {
+    if (recording) takeShares(false, false);
+    throw;
   }
+  if (recording) {
+    done = n;
+    takeShares(false, true);
+  }
+}
+
+void ContentDatabase::FinishRecordings(Build& b, bool read) {
+  for (auto& r : b.recordings) {
+    if (!read || r.broken || r.depth + r.findings->depthBelow > kMaxObjectDepth)
+      b.cache->Forget(*r.findings);
+    else
+      r.findings->complete = true;
+  }
+  b.recordings.clear();
 }
 
 SceneObject* ContentDatabase::InstantiateInto(const Prefab& prefab, const Placement& placement,
@@ -680,6 +931,61 @@ SceneObject* ContentDatabase::InstantiateInto(const Prefab& prefab, const Placem
   return root;
 }
 
+void ContentDatabase::CheckTemplate(const Prefab& prefab, Transform* parent, std::vector<ContentError>& errors) {
+  const std::string& prefabPath = prefab.ContentPath();
+  const CopyPlace own{"", "", ""};
+  // A template on its own stands where a copy's root object one level below the top would.
+  constexpr int kOwnDepth = -1;
+  TemplateFindings* findings = checkCache_->Find(prefabPath, nullptr);
+  if (findings && findings->complete && Replayable(*findings, kOwnDepth)) {
+    for (const auto* part : {&findings->copyBuild, &findings->read, &findings->check})
+      for (const auto& e : *part) errors.push_back(Rebase(e, own));
+    return;
+  }
+  const bool record = findings == nullptr;
+  if (record) findings = &checkCache_->Start(prefabPath, nullptr);
+  Build b;
+  b.errors = &errors;
+  b.cache = checkCache_.get();
+  b.reach = &checkCache_->ReachOfTemplate(prefab.Root());
+  if (record) {
+    b.recordings.push_back({findings, own, 0, 0, kOwnDepth, false});
+    b.open.push_back(0);
+  }
+  b.deepest = kOwnDepth;
+  SceneObject* root = nullptr;
+  {
+    ActivationBatch batch;
+    const std::string shown = DisplayName(prefabPath);
+    const size_t firstError = errors.size();
+    buildingPrefabs_.push_back(prefabPath);
+    try {
+      root = BuildNode(b, prefab.Root(), parent, shown, record ? kCopyParent : "", nullptr, 0);
+    } catch (const std::exception& e) {
+      errors.push_back({shown, "", "", std::string("could not build: ") + e.what()});
+    }
+    buildingPrefabs_.pop_back();
+    if (record) {
+      b.open.clear();
+      auto& rec = b.recordings.front();
+      rec.endPending = b.pending.size();
+      rec.findings->depthBelow = b.deepest - kOwnDepth;
+      rec.findings->copyBuild.assign(errors.begin() + static_cast<std::ptrdiff_t>(firstError), errors.end());
+      RebaseInPlace(errors, firstError, errors.size(), own);
+      rec.broken = root == nullptr;
+    }
+    if (root) {
+      try {
+        ReadPending(b);
+      } catch (const std::exception& e) {
+        errors.push_back({shown, "", "", std::string("could not read fields: ") + e.what()});
+      }
+    }
+  }
+  if (root) DestroyImmediate(root);
+  FinishRecordings(b, root != nullptr);
+}
+
 SceneObject* ContentDatabase::Instantiate(const Prefab& prefab, const Placement& placement) {
   std::vector<ContentError> errors;
   SceneObject* o = InstantiateInto(prefab, placement, errors);
@@ -712,13 +1018,18 @@ bool ContentDatabase::BuildSceneInto(const std::string& scenePath, Transform* pa
   size_t before = errors.size();
   b.sceneLevel = true;
   b.sceneRoots = std::make_shared<std::vector<SceneObject*>>();
+  b.cache = checkCache_.get();
+  if (b.cache) b.reach = &b.cache->ReachOfScene(*b.sceneJson);
+  bool read = false;
   try {
     for (const Json& node : objects)
       if (SceneObject* o = BuildNode(b, node, parent, shown, "", nullptr, 0)) b.sceneRoots->push_back(o);
     ReadPending(b);
+    read = true;
   } catch (const std::exception& e) {
     errors.push_back({shown, "", "", std::string("could not build: ") + e.what()});
   }
+  if (b.cache) FinishRecordings(b, read);
   return errors.size() == before;
 }
 
@@ -791,7 +1102,9 @@ std::vector<ContentError> ContentDatabase::Validate() {
   if (listError) errors.push_back({displayRoot_, "", "", "cannot list the content folder: " + listError.message()});
 
   // Templates and scenes are built for real under an inactive holder: every reference resolves as
-  // it will at run time, and no hook runs.
+  // it will at run time, and no hook runs. A copy of a template that nothing outside it looks into
+  // is built once; further copies of the same template with the same overrides replay what it found.
+  checkCache_ = std::make_unique<TemplateCheckCache>();
   SceneObject* holder = SceneObject::Create("__ContentCheck");
   holder->SetActive(false);
   for (auto& f : files) {
@@ -800,12 +1113,10 @@ std::vector<ContentError> ContentDatabase::Validate() {
       continue;
     }
     auto a = LoadAssetInto(f, errors);
-    if (auto p = std::dynamic_pointer_cast<Prefab>(a)) {
-      SceneObject* copy = InstantiateInto(*p, Placement::Under(&holder->transform(), false), errors);
-      if (copy) DestroyImmediate(copy);
-    }
+    if (auto p = std::dynamic_pointer_cast<Prefab>(a)) CheckTemplate(*p, &holder->transform(), errors);
   }
   DestroyImmediate(holder);
+  checkCache_.reset();
   prefetch_.reset();
   // A template's own errors come back when a scene copies it: report each once.
   std::vector<ContentError> unique;

@@ -24,6 +24,8 @@ namespace engine {
 
 class ContentDatabase;
 class JsonPrefetch;
+class TemplateCheckCache;
+struct TemplateFindings;
 
 // A parsed template (".prefab"). Copy it with ContentDatabase::Instantiate or the ObjectPool.
 class Prefab final : public Asset {
@@ -141,9 +143,26 @@ class ContentDatabase {
   std::shared_ptr<const Json> ReadJsonFile(const std::string& contentPath, std::vector<ContentError>& errors);
   SceneObject* BuildNode(Build& b, const Json& node, Transform* parent, const std::string& file,
                          const std::string& parentPath, SceneObject* refRoot, int depth);
+  // How BuildInstance handled a copy while the content is checked (see Build).
+  struct InstanceCopy {
+    const TemplateFindings* replayed = nullptr;  // not built: these findings stand for it
+    int recording = -1;                          // built and being recorded (index in Build::recordings)
+  };
   // A template instance ("prefab"): its template built under parent, renamed; path follows the name.
-  SceneObject* BuildInstance(Build& b, const Json& node, Transform* parent, const std::string& parentPath,
-                             const std::string& name, std::string& path, ReadContext& ctx, int depth);
+  SceneObject* BuildInstance(Build& b, const Json& node, const Json* overrides, Transform* parent,
+                             SceneObject* refRoot, const std::string& parentPath, const std::string& name,
+                             std::string& path, ReadContext& ctx, int depth, InstanceCopy& copy);
+  // Whether anything outside a copy about to be built may look into it: a reference of the file
+  // being built (or of the enclosing instance's overrides) leading to it or below it, or a checked
+  // component above it (a check may look at the objects below its own).
+  bool LookedIntoFromOutside(const Build& b, Transform* parent, SceneObject* refRoot, const std::string& rootName) const;
+  // Replays recorded findings of an earlier copy where this copy stands.
+  bool Replayable(const TemplateFindings& findings, int depth) const;
+  // The check of one template file on its own: a copy built under parent, or an earlier
+  // identical copy's findings replayed.
+  void CheckTemplate(const Prefab& prefab, Transform* parent, std::vector<ContentError>& errors);
+  // Keeps the findings of every copy recorded in b (read: its fields were read and checked).
+  void FinishRecordings(Build& b, bool read);
   // Attaches the listed components; their fields are read once the whole tree exists.
   void AddComponents(Build& b, const Json& components, SceneObject& obj, const std::string& path,
                      SceneObject* refRoot, ReadContext& ctx);
@@ -166,6 +185,7 @@ class ContentDatabase {
   };
   std::unordered_map<std::string, ParsedFile> parsed_;
   std::unique_ptr<JsonPrefetch> prefetch_;  // while validating: the files read ahead
+  std::unique_ptr<TemplateCheckCache> checkCache_;  // while validating: findings of copies checked
 };
 
 // A check of what the content means to a game (beyond its format), appending what it finds.

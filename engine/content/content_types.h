@@ -188,6 +188,10 @@ class ContentTypes {
     Builder& Property(std::string name, void (C::*set)(P));
     // A check of the whole component once its copy is read (a list that must not be empty, two
     // lists that must agree in length). Report with ctx.FieldScope("Class.field") and ctx.Error.
+    // A check may look at its component, at the objects and components its fields reference, and
+    // at its own object and the objects below it, but not above its object nor below what it
+    // references: the start-up content check builds a template's copy only where something
+    // outside it may look into it, and replays an identical earlier copy's findings elsewhere.
     Builder& Check(std::function<void(T&, ReadContext&)> check) {
       class_->check = [check = std::move(check)](void* object, ReadContext& ctx) { check(*static_cast<T*>(object), ctx); };
       return *this;
