@@ -194,16 +194,16 @@ void AnimationController::EnsureBound() {
       t->SetLocalScale(b.restScale);
     }
   bones_.clear();
+  bonePaths_.clear();
   ResetToDefaults();
 }
 
 AnimationController::Bone* AnimationController::FindBone(const std::string& path) {
-  auto it = std::lower_bound(bones_.begin(), bones_.end(), path,
-                             [](const Bone& b, const std::string& p) { return b.path < p; });
-  if (it != bones_.end() && it->path == path) return it->transform ? &*it : nullptr;
+  auto it = std::lower_bound(bonePaths_.begin(), bonePaths_.end(), path);
+  const size_t at = static_cast<size_t>(it - bonePaths_.begin());
+  if (it != bonePaths_.end() && *it == path) return bones_[at].transform ? &bones_[at] : nullptr;
   Transform* t = path == "." || path.empty() ? &transform() : transform().Find(path);
   Bone b;
-  b.path = path;
   if (t) {
     b.transform = t;
     b.restPosition = t->LocalPosition();
@@ -212,8 +212,9 @@ AnimationController::Bone* AnimationController::FindBone(const std::string& path
   } else {
     log::Warning("AnimationController on '{}': no bone at path \"{}\".", gameObject().Name(), path);
   }
-  it = bones_.insert(it, std::move(b));
-  return t ? &*it : nullptr;
+  bonePaths_.insert(it, path);
+  auto placed = bones_.insert(bones_.begin() + static_cast<std::ptrdiff_t>(at), std::move(b));
+  return t ? &*placed : nullptr;
 }
 
 void AnimationController::ResetToDefaults() {
@@ -423,8 +424,8 @@ void AnimationController::ApplyPoses() {
     b.pos = LerpUnclamped(b.fromPos, pos, blend);
     b.rot = LerpUnclamped(b.fromRot, rot, blend);
     b.scl = LerpUnclamped(b.fromScl, scl, blend);
-    tr->SetLocalPositionAndRotation(b.restPosition + b.pos, b.restRotation * OffsetRotation(b.rot));
-    tr->SetLocalScale(b.restScale + b.scl);
+    tr->SetLocalPositionRotationAndScale(b.restPosition + b.pos, b.restRotation * OffsetRotation(b.rot),
+                                         b.restScale + b.scl);
   }
 }
 

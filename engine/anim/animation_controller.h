@@ -212,7 +212,6 @@ class AnimationController : public Component {
     const AnimCurve* position = nullptr;
     const AnimCurve* rotation = nullptr;
     const AnimCurve* scale = nullptr;
-    std::string path;
   };
   void EnsureBound();
   // The value of the parameter named or numbered by key if it is of type `want`; otherwise a
@@ -240,6 +239,7 @@ class AnimationController : public Component {
   float stateTime_ = 0;
   float fade_ = 0, fadeTime_ = 0;
   std::vector<Bone> bones_;  // by path
+  std::vector<std::string> bonePaths_;  // bones_[i]'s path; apart, as only binding reads it
   std::shared_ptr<AnimationControllerAsset> boundAsset_;
 };
 

@@ -91,6 +91,12 @@ void Transform::SetLocalPositionAndRotation(const Vec3& p, const Quat& q) {
   localRotation_ = q;
   LocalChanged();
 }
+void Transform::SetLocalPositionRotationAndScale(const Vec3& p, const Quat& q, const Vec3& s) {
+  localPosition_ = p;
+  localRotation_ = q;
+  localScale_ = s;
+  LocalChanged();
+}
 void Transform::SetPositionAndRotation(const Vec3& p, const Quat& q) {
   // Both local values come from the parent alone, so they are set together and the change is
   // announced once (a hanging chain sets both on every link every step).

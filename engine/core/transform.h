@@ -33,6 +33,8 @@ class Transform final : public Component {
   Vec3 LocalEulerAngles() const;
   void SetLocalEulerAngles(const Vec3& degrees);
   void SetLocalPositionAndRotation(const Vec3& p, const Quat& q);
+  // All three local values, the change announced once (an animated bone is posed every frame).
+  void SetLocalPositionRotationAndScale(const Vec3& p, const Quat& q, const Vec3& s);
   void SetPositionAndRotation(const Vec3& p, const Quat& q);
 
   // World directions of the local axes.

@@ -195,6 +195,10 @@ TEST(Transform, CachedWorldValuesFollowEveryChange) {
       {"parent scaled", [](auto&, auto& parent, auto&, auto&) { parent.SetLocalScale({2, 0.5f, 3}); }},
       {"grandparent placed and turned at once",
        [](auto& grand, auto&, auto&, auto&) { grand.SetLocalPositionAndRotation({1, 1, 1}, engine::Euler(10, 0, 40)); }},
+      {"parent posed: placed, turned and scaled at once",
+       [](auto&, auto& parent, auto&, auto&) {
+         parent.SetLocalPositionRotationAndScale({0, 2, -1}, engine::Euler(0, 0, 25), {1, 2, 0.5f});
+       }},
       {"parent re-parented keeping its world placement",
        [](auto&, auto& parent, auto&, auto& other) { parent.SetParent(&other, true); }, true},
       {"parent re-parented keeping its local values",
