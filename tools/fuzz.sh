@@ -66,6 +66,10 @@ if [ -d "$build_dir/corpus/fuzz_prefs" ]; then
   printf '{"BeltRunner_BACKUP":"e30=","Vorn.Audio.Music":1,"volume":0.5,"name":"x"}' \
     >"$build_dir/corpus/fuzz_prefs/typical.json"
 fi
+# The sound header reader starts from the sounds the game ships.
+if [ -d "$build_dir/corpus/fuzz_sound_file_shape" ]; then
+  cp -n content/sounds/*.wav content/sounds/*.ogg "$build_dir/corpus/fuzz_sound_file_shape/" 2>/dev/null || true
+fi
 # The content loader's first byte picks the file: 0 data asset, 1 template, 2 scene, 3 build list.
 if [ -d "$build_dir/corpus/fuzz_content_loader" ]; then
   i=0
