@@ -407,6 +407,13 @@ void AnimationController::ApplyPoses() {
   else
     t = std::min(t, period);
   float blend = fade_ > 0 ? Clamp01(fadeTime_ / fade_) : 1.0f;
+  // The bones' transforms lie apart in memory: all are fetched at once, so the waits overlap
+  // instead of coming one bone after another (an animated crowd poses thousands each frame).
+  for (auto& b : bones_)
+    if (const Transform* tr = b.transform.Get()) {
+      __builtin_prefetch(reinterpret_cast<const char*>(tr) + 64, 1);
+      __builtin_prefetch(reinterpret_cast<const char*>(tr) + 128, 1);
+    }
   for (auto& b : bones_) {
     Transform* tr = b.transform.Get();
     if (!tr) continue;

@@ -202,7 +202,7 @@ class AnimationController : public Component {
  private:
   // What a frame reads and writes first, the path (read only when a state begins) last.
   struct Bone {
-    Ref<Transform> transform;
+    CachedRef<Transform> transform;  // posed every frame
     Vec3 restPosition{0.0f};
     Quat restRotation{1, 0, 0, 0};
     Vec3 restScale{1.0f};

@@ -12,6 +12,9 @@ const std::string& Component::Name() const { return owner_->Name(); }
 
 void Component::SetEnabled(bool enabled) { Lifecycle::SetComponentEnabled(*this, enabled); }
 
+void Component::SetFrameHookIdle(FrameHook hook, bool idle) { Lifecycle::SetHookIdle(*this, hook, idle); }
+bool Component::IsFrameHookIdle(FrameHook hook) const { return Lifecycle::IsHookIdle(*this, hook); }
+
 bool Component::IsActiveAndEnabled() const { return enabled_ && owner_ && owner_->ActiveInHierarchy(); }
 
 int Component::ExecutionOrderValue() const { return ExecutionOrder::Get(std::type_index(typeid(*this))); }

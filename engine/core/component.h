@@ -15,6 +15,7 @@ namespace engine {
 class SceneObject;
 class Transform;
 class Collider;
+enum class FrameHook;  // lifecycle.h
 
 class Component : public Object {
  public:
@@ -48,6 +49,15 @@ class Component : public Object {
   void StopTask(TaskHandle handle);
   // Stops the tasks this component started.
   void StopAllTasks();
+
+  // A component whose per-frame hook has nothing to do for a while can leave that hook's pass
+  // until it has: the pass then passes its place by without reading the component (a level of a
+  // thousand waiting belts otherwise costs a fetch from memory each, every step). Its place in the
+  // pass is kept, so once active again it runs in the order it always had; made active during a
+  // pass, it runs in that pass if the pass has not yet reached it. Enabling and starting rule as
+  // before: an active hook of a disabled component still does not run.
+  void SetFrameHookIdle(FrameHook hook, bool idle);
+  bool IsFrameHookIdle(FrameHook hook) const;
 
   // ---- hooks ----
   virtual void OnCreate() {}
@@ -90,6 +100,7 @@ class Component : public Object {
 
  private:
   uint8_t frameHooks_ = kAllFrameHooks;
+  uint8_t idleHooks_ = 0;  // FrameHookBits left out of their passes for now
 };
 
 namespace component_detail {

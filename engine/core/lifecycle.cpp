@@ -40,8 +40,11 @@ constexpr uint8_t HookBitOf(int list) {
 // A removed component leaves a hole (null) at its slot, so a pass walking the list keeps its place
 // and the others keep their order; holes are closed by compacting once no pass is walking. Each
 // component knows its slot, so removing one is O(1).
+// Beside each slot, whether its component's hook is idle (see Component::SetFrameHookIdle): kept
+// in the list so that a pass skips an idle one without touching the component.
 struct SlotList {
   std::vector<Component*> slots;
+  std::vector<uint8_t> idle;
   size_t holes = 0;
 };
 struct OrderBucket {
@@ -169,10 +172,27 @@ void Lifecycle::Register(Component& c) {
   OrderBucket& bucket = s.buckets[c.tickBucket_];
   for (int list = 0; list < kWalkListCount; ++list) {
     if (list != kAllCreated && !(c.FrameHooks() & HookBitOf(list))) continue;  // its class has no such hook
-    auto& slots = bucket.lists[list].slots;
-    c.listSlots_[list] = static_cast<uint32_t>(slots.size());
-    slots.push_back(&c);
+    SlotList& l = bucket.lists[list];
+    c.listSlots_[list] = static_cast<uint32_t>(l.slots.size());
+    l.slots.push_back(&c);
+    l.idle.push_back((c.idleHooks_ & HookBitOf(list)) != 0);
   }
+}
+
+void Lifecycle::SetHookIdle(Component& c, FrameHook hook, bool idle) {
+  const int list = ListOf(hook);
+  const uint8_t bit = HookBitOf(list);
+  c.idleHooks_ = idle ? (c.idleHooks_ | bit) : (c.idleHooks_ & ~bit);
+  const uint32_t slot = c.listSlots_[list];
+  if (slot == Component::kNoSlot) return;  // not in the pass (yet): Register takes the bit
+  auto it = S().buckets.find(c.tickBucket_);
+  if (it == S().buckets.end()) return;
+  SlotList& l = it->second.lists[list];
+  if (slot < l.slots.size() && l.slots[slot] == &c) l.idle[slot] = idle;
+}
+
+bool Lifecycle::IsHookIdle(const Component& c, FrameHook hook) {
+  return (c.idleHooks_ & HookBitOf(ListOf(hook))) != 0;
 }
 
 void Lifecycle::RemoveFromList(Component& c, int list) {
@@ -205,12 +225,14 @@ void Lifecycle::CloseHoles(bool all) {
         continue;
       }
       size_t kept = 0;
-      for (Component* c : l.slots)
-        if (c) {
+      for (size_t i = 0; i < l.slots.size(); ++i)
+        if (Component* c = l.slots[i]) {
           c->listSlots_[list] = static_cast<uint32_t>(kept);
+          l.idle[kept] = l.idle[i];
           l.slots[kept++] = c;
         }
       l.slots.resize(kept);
+      l.idle.resize(kept);
       l.holes = 0;
     }
   s.holesPending = left;
@@ -340,7 +362,12 @@ void Lifecycle::FlushStarts() {
 }
 
 namespace {
-constexpr size_t kPrefetchAhead = 4;
+// Components lie apart in memory and each is looked at once a pass: the one a few places ahead is
+// fetched while this one runs, and, nearer, its object's transform (which a hook that steers or
+// animates reads first), found through the component fetched earlier. A level of victims
+// otherwise waits on memory for every component the pass reaches and again for its transform.
+constexpr size_t kPrefetchComponentAhead = 8;
+constexpr size_t kPrefetchTransformAhead = 4;
 }  // namespace
 
 template <typename Fn>
@@ -349,19 +376,27 @@ void Lifecycle::ForEachTickable(FrameHook hook, Fn fn) {
   const int list = ListOf(hook);
   ++s.passDepth;
   for (auto& [order, bucket] : s.buckets) {
-    // By index and re-read each time: hooks may add components (they tick from the next frame) or
-    // remove them (their slot turns null).
+    // By index and re-read each time: hooks may add components (they tick from the next frame),
+    // remove them (their slot turns null) or make them idle or active again.
     auto& slots = bucket.lists[list].slots;
+    auto& idle = bucket.lists[list].idle;
     const size_t n = slots.size();
     for (size_t i = 0; i < n; ++i) {
-      // Components lie apart in memory and each is looked at once a pass: the one a few places
-      // ahead is fetched while this one runs (a level of victims otherwise waits on memory for
-      // every component the pass reaches).
-      if (i + kPrefetchAhead < n)
-        if (Component* ahead = slots[i + kPrefetchAhead]) {
+      if (i + kPrefetchComponentAhead < n && !idle[i + kPrefetchComponentAhead])
+        if (Component* ahead = slots[i + kPrefetchComponentAhead]) {
           __builtin_prefetch(ahead);
           __builtin_prefetch(reinterpret_cast<const char*>(ahead) + 64);
         }
+      if (i + kPrefetchTransformAhead < n && !idle[i + kPrefetchTransformAhead])
+        if (Component* ahead = slots[i + kPrefetchTransformAhead])
+          if (const Transform* t = ahead->ownerTransform_) {
+            // The local values, the parent and the cached world rotation.
+            const char* at = reinterpret_cast<const char*>(t);
+            __builtin_prefetch(at + 64);
+            __builtin_prefetch(at + 128);
+            __builtin_prefetch(at + 192);
+          }
+      if (idle[i]) continue;
       Component* c = slots[i];
       if (!c || !c->started_ || !c->enabledNotified_ || c->IsBeingDestroyed()) continue;
       fn(*c);

@@ -38,6 +38,8 @@ class Lifecycle {
   static void Activate(SceneObject& root);
   static void Deactivate(SceneObject& root);
   static void SetComponentEnabled(Component& c, bool enabled);
+  static void SetHookIdle(Component& c, FrameHook hook, bool idle);
+  static bool IsHookIdle(const Component& c, FrameHook hook);
   static void QueueDestroy(Object& o);
   static void DestroyObjectNow(SceneObject& o);
   static void DestroyComponentNow(Component& c);

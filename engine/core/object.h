@@ -40,6 +40,10 @@ class ObjectRegistry {
   static void Remove(ObjectHandle handle);
   static Object* Get(ObjectHandle handle);
   static size_t LiveCount();
+  // How many objects have left so far. While it stands still, every handle still names the object
+  // it named at the last look-up (a slot changes its object only by a removal), so a caller that
+  // looks the same target up every frame can keep what it found (see CachedRef).
+  static uint64_t RemovalCount();
 };
 
 }  // namespace engine

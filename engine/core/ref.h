@@ -1,6 +1,7 @@
 #pragma once
 // Ref<T>: a weak, generation-checked reference to a scene object or component.
 // It reads empty as soon as its target is destroyed; it never dangles.
+#include <cstdint>
 #include <type_traits>
 
 #include "engine/core/object.h"
@@ -43,6 +44,37 @@ class Ref {
 
  private:
   ObjectHandle handle_;
+};
+
+// A Ref for a target read every frame (a body steered each step, an animated bone): it keeps the
+// object its last look-up found and asks the registry again only once some object has been
+// destroyed since. Each registry look-up is a fetch from a table too big to stay in the cache, and
+// a level of animated chasers makes thousands of them per step. Reads exactly as Ref::Get does:
+// the registry changes what a handle names only by a removal.
+template <typename T>
+class CachedRef {
+ public:
+  CachedRef() = default;
+  CachedRef(std::nullptr_t) {}
+  CachedRef(T* target) : ref_(target) {}  // NOLINT: implicit on purpose, like Ref
+  CachedRef(const Ref<T>& ref) : ref_(ref) {}  // NOLINT
+
+  T* Get() const {
+    const uint64_t removals = ObjectRegistry::RemovalCount();
+    if (removals != seenRemovals_) {
+      target_ = ref_.Get();
+      seenRemovals_ = removals;
+    }
+    return target_;
+  }
+  T* operator->() const { return Get(); }
+  explicit operator bool() const { return Get() != nullptr; }
+  const Ref<T>& AsRef() const { return ref_; }
+
+ private:
+  Ref<T> ref_;
+  mutable T* target_ = nullptr;
+  mutable uint64_t seenRemovals_ = UINT64_MAX;  // never a count: the first Get looks up
 };
 
 }  // namespace engine

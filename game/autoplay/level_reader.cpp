@@ -188,15 +188,16 @@ __attribute__((flatten)) const LevelView* LevelReader::Read() {
 
   view.objects.reserve(thefts_.size() + victims_.size() + traps_.size() + ziplines_.size() + ends_.size() +
                        sawObjects_.size());
+  // Each object is filled in where it lies in the list: a copy built on the stack and pushed
+  // is written in pieces and read back whole, which stalls on every object.
   auto add = [&](RoadObjectKind kind, const Extent& e, bool worth) {
-    RoadObject o;
+    RoadObject& o = view.objects.emplace_back();
     o.kind = kind;
     o.x = e.centre.x;
     o.z = e.centre.z;
     o.halfWidth = e.half.x;
     o.halfDepth = e.half.z;
     o.worthTouching = worth;
-    view.objects.push_back(o);
   };
   for (auto& tracked : thefts_)
     if (auto* theft = tracked.component.Get(); theft && theft->gameObject().ActiveInHierarchy())
@@ -207,14 +208,13 @@ __attribute__((flatten)) const LevelView* LevelReader::Read() {
     using State = VictimMovementController::VictimMovementState;
     const State state = victim->currentMovementState();
     if (state != State::chasing && state != State::beltStealing) continue;
-    RoadObject o;
-    o.kind = RoadObjectKind::Chaser;
     const engine::Vec3 p = WorldPosition(victim->transform());
+    RoadObject& o = view.objects.emplace_back();
+    o.kind = RoadObjectKind::Chaser;
     o.x = p.x;
     o.z = p.z;
     o.halfWidth = o.halfDepth = 0.3f;
     o.chaseOffsetX = state == State::chasing ? victim->chasingRandomX : 0.0f;
-    view.objects.push_back(o);
   }
   for (auto& tracked : traps_)
     if (auto* trap = tracked.component.Get(); trap && trap->gameObject().ActiveInHierarchy())
@@ -246,7 +246,7 @@ __attribute__((flatten)) const LevelView* LevelReader::Read() {
     }
     track.lastX = x;
     track.lastTime = now;
-    RoadObject o;
+    RoadObject& o = view.objects.emplace_back();
     o.kind = RoadObjectKind::Saw;
     o.x = e.centre.x;
     o.z = e.centre.z;
@@ -258,7 +258,6 @@ __attribute__((flatten)) const LevelView* LevelReader::Read() {
     o.minX = from + (e.centre.x - x);
     o.maxX = o.minX + Saw::kTravel;
     o.velocityX = track.velocity != 0 ? track.velocity : Saw::kTravel / Saw::kTravelTime;
-    view.objects.push_back(o);
   }
   return &view;
 }

@@ -3,8 +3,6 @@
 // obtains a service with Vorn::GetSystem<T>(), which finds it in the loaded scenes or creates
 // it, and initialises it on the spot.
 #include <stdexcept>
-#include <typeindex>
-#include <unordered_map>
 
 #include "engine/core/engine_state.h"
 #include "engine/core/scene_manager.h"
@@ -18,10 +16,12 @@ class Vorn final : public SingletonScriptlet<Vorn> {
   // A second service of the same class is a programming error: it throws, like a duplicate key.
   template <typename T>
   static void AddSystem(engine::Component* service) {
-    auto key = std::type_index(typeid(T));
-    if (Systems().count(key))
+    Entry<T>& entry = EntryOf<T>();
+    if (entry.present)
       throw std::logic_error("An item with the same key has already been added. Key: " + FullTypeName<T>());
-    Systems().emplace(key, engine::Ref<engine::Component>(service));
+    entry.present = true;
+    entry.service = engine::Ref<engine::Component>(service);
+    entry.typed = dynamic_cast<T*>(service);
   }
 
   // The registered instance, found or created and initialised on demand; nullptr only when
@@ -33,46 +33,54 @@ class Vorn final : public SingletonScriptlet<Vorn> {
   // of a service was never registered, so its removal must not unregister the live first copy.
   template <typename T>
   static void RemoveService(engine::Component* service) {
-    auto it = Systems().find(std::type_index(typeid(T)));
-    if (it == Systems().end()) return;
-    engine::Component* held = it->second.Get();
-    if (held == nullptr || held == service) Systems().erase(it);
+    Entry<T>& entry = EntryOf<T>();
+    if (!entry.present) return;
+    engine::Component* held = entry.service.Get();
+    if (held == nullptr || held == service) entry = Entry<T>{};
   }
 
   // The registered instance, or nullptr; never creates one. For disable and destruction hooks.
   template <typename T>
   static T* FindSystem() {
-    auto it = Systems().find(std::type_index(typeid(T)));
-    return it == Systems().end() ? nullptr : dynamic_cast<T*>(it->second.Get());
+    const Entry<T>& entry = EntryOf<T>();
+    return entry.present ? entry.Live() : nullptr;
   }
 
   // Whether `service` is the instance registered for T.
   template <typename T>
   static bool IsRegisteredInstance(const engine::Component* service) {
-    auto it = Systems().find(std::type_index(typeid(T)));
-    return it != Systems().end() && it->second.Get() == service;
+    const Entry<T>& entry = EntryOf<T>();
+    return entry.present && entry.service.Get() == service;
   }
 
   template <typename T>
   static bool IsRegistered() {
-    return Systems().count(std::type_index(typeid(T))) != 0;
+    return EntryOf<T>().present;
   }
 
  private:
-  // A destroyed instance reads as absent through its Ref, never as a dangling pointer.
-  struct Registry {
-    std::unordered_map<std::type_index, engine::Ref<engine::Component>> systems;
+  // The entry of one service class. The game asks for services every frame, so an entry is found
+  // through the engine state's slot for its class (an index) rather than by hashing the class's
+  // name, and holds the instance already cast to its class: the instance is only ever set here,
+  // so the cast cannot go stale, and replacing the instance replaces the cast with it.
+  template <typename T>
+  struct Entry {
+    bool present = false;
+    engine::Ref<engine::Component> service;  // a destroyed instance reads as absent, never dangling
+    T* typed = nullptr;                      // `service` as T
+
+    T* Live() const { return service.Get() ? typed : nullptr; }
   };
-  // The running application's services; the registry ends with the application.
-  static std::unordered_map<std::type_index, engine::Ref<engine::Component>>& Systems() {
-    return engine::EngineState::Current().Get<Registry>().systems;
+  // The running application's entry for T; the registry ends with the application.
+  template <typename T>
+  static Entry<T>& EntryOf() {
+    return engine::EngineState::Current().Get<Entry<T>>();
   }
 };
 
 template <typename T>
 T* Vorn::GetSystem() {
-  auto key = std::type_index(typeid(T));
-  if (auto it = Systems().find(key); it != Systems().end()) return dynamic_cast<T*>(it->second.Get());
+  if (const Entry<T>& entry = EntryOf<T>(); entry.present) return entry.Live();
   T* service = engine::FindObjectOfType<T>();
   if (!service) {
     auto* object = engine::SceneObject::Create("New Object");
@@ -80,7 +88,7 @@ T* Vorn::GetSystem() {
     object->SetName(StringExtentions::GetLastType(FullTypeName(typeid(*service))));
   }
   service->Init();
-  if (auto it = Systems().find(key); it != Systems().end()) return dynamic_cast<T*>(it->second.Get());
+  if (const Entry<T>& entry = EntryOf<T>(); entry.present) return entry.Live();
   return nullptr;
 }
 

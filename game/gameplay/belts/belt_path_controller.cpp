@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/lifecycle.h"
 #include "engine/core/scene_manager.h"
 #include "engine/core/scene_object.h"
 #include "engine/math/random.h"
@@ -13,8 +14,13 @@
 namespace vorn {
 
 void BeltPathController::OnEnable() {
-  lerpMove = false;
+  SetLerpMove(false);
   oneUnitMoveTime_ = 0.02f;
+}
+
+void BeltPathController::SetLerpMove(bool lerpMove) {
+  lerpMove_ = lerpMove;
+  SetFrameHookIdle(engine::FrameHook::FixedStep, !lerpMove);
 }
 
 void BeltPathController::StartUnSolve(const std::vector<engine::Ref<engine::Transform>>& points) {
@@ -61,13 +67,13 @@ void BeltPathController::RigCompletedItsPath(BeltRig* /*rig*/) {
     }
     rig->lerpMove = true;
   }
-  lerpMove = true;
+  SetLerpMove(true);
 
   if (auto* holderOfBelts = engine::FindObjectOfType<PlayerBelt>()) holderOfBelts->AddBelt(GetComponent<BeltController>());
 }
 
 void BeltPathController::OnFixedStep() {
-  if (!lerpMove) return;
+  if (!lerpMove_) return;
   // One pass down the chain, each link onto the one before it.
   ChainParents parents;
   for (auto& rig : beltRigs)

@@ -22,7 +22,9 @@ class BeltPathController : public engine::Component {
   std::vector<engine::Ref<engine::Transform>> wayPoints;
   int rigCount = kRigCount;
   int unsolvedRigCount = 0;
-  bool lerpMove = false;
+
+  // The belt hangs as a chain (every rig has arrived); until then its fixed step has nothing to do.
+  bool LerpMove() const { return lerpMove_; }
 
   // Seconds per hop.
   float OneUnitMoveTime() const { return oneUnitMoveTime_; }
@@ -38,7 +40,12 @@ class BeltPathController : public engine::Component {
   void OnDestroyed() override;
 
  private:
+  // Sets lerpMove_, and the fixed step idle while it is false: a level holds a belt per victim,
+  // each waiting until it is stolen.
+  void SetLerpMove(bool lerpMove);
+
   float oneUnitMoveTime_ = 0.02f;
+  bool lerpMove_ = false;
 };
 
 }  // namespace vorn

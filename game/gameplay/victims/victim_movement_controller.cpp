@@ -18,7 +18,6 @@ BaseVictimController* VictimMovementController::victimController() {
 }
 
 engine::RigidBody* VictimMovementController::rb() {
-  // Read every step by the chase: one registry look-up while the body lives.
   if (engine::RigidBody* body = rb_.Get()) return body;
   rb_ = victimController() ? victimController()->Rb() : GetComponent<engine::RigidBody>();
   return rb_.Get();

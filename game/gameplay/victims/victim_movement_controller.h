@@ -63,8 +63,9 @@ class VictimMovementController : public engine::Component {
 
   VictimMovementState state_ = VictimMovementState::idle;
   engine::Ref<BaseVictimController> victimController_;
-  engine::Ref<engine::RigidBody> rb_;
-  engine::Ref<BasePlayerController> player_;
+  // Both read every step of the chase.
+  engine::CachedRef<engine::RigidBody> rb_;
+  engine::CachedRef<BasePlayerController> player_;
 };
 
 }  // namespace vorn

@@ -171,6 +171,46 @@ TEST(Lifecycle, RefReadsEmptyAfterDestructionAndSlotReuseDoesNotRevive) {
   EXPECT_FALSE(compRef);
 }
 
+// A CachedRef reads as its Ref at every moment, however it last looked: read every frame while its
+// target lives, across others destroyed and their slots reused, inside the target's own
+// destruction hooks, and after the target is gone and its slot taken by a newcomer.
+TEST(Lifecycle, CachedRefReadsAsItsRefThroughDestructionAndSlotReuse) {
+  struct Watcher : engine::Component {
+    void OnDestroyed() override { seenWhileDying = cached->Get(); }
+    engine::CachedRef<Recorder>* cached = nullptr;
+    Recorder* seenWhileDying = nullptr;
+  };
+  engine::Application app;
+  auto* target = SceneObject::Create("Target");
+  auto& comp = target->AddComponent<Recorder>();
+  engine::Ref<Recorder> ref(&comp);
+  engine::CachedRef<Recorder> cached(&comp);
+  engine::CachedRef<Recorder> neverRead(&comp);
+  auto& watcher = target->AddComponent<Watcher>();
+  watcher.cached = &cached;
+  auto same = [&](const char* when) {
+    SCOPED_TRACE(when);
+    EXPECT_EQ(cached.Get(), ref.Get());
+    EXPECT_EQ(static_cast<bool>(cached), static_cast<bool>(ref));
+  };
+  same("first read");
+  app.RunFrames(2);
+  same("frames later");
+  for (int i = 0; i < 3; ++i) engine::DestroyImmediate(SceneObject::Create("Other"));
+  auto* newcomer = SceneObject::Create("Newcomer");  // takes a freed slot
+  same("others destroyed and their slots reused");
+  engine::Destroy(target);
+  same("destruction queued");
+  app.RunFrame();
+  EXPECT_EQ(watcher.seenWhileDying, &comp) << "the destruction hooks still read the target";
+  same("target destroyed");
+  for (int i = 0; i < 10; ++i) SceneObject::Create("Later")->AddComponent<Recorder>();
+  same("its slot reused");
+  EXPECT_EQ(cached.Get(), nullptr);
+  EXPECT_EQ(neverRead.Get(), nullptr) << "first read after the target is gone";
+  engine::DestroyImmediate(newcomer);
+}
+
 TEST(Lifecycle, DisablingComponentRunsDisableButKeepsObjectAlive) {
   engine::Application app;
   auto* o = SceneObject::Create("A");
@@ -460,4 +500,98 @@ TEST(Lifecycle, BatchOverManySiblingsFollowsSiblingOrder) {
       if (line.rfind("create ", 0) == 0) creates.push_back(line);
     EXPECT_EQ(creates, expected);
   }
+}
+
+// A tick made idle leaves its pass and comes back to its old place: set before a frame or from a
+// hook in the middle of a pass, before or after the target's turn, with others destroyed around
+// it (their holes closed under it). Components a..e in creation order; b changes the others from
+// its first tick.
+struct IdleCase {
+  const char* name;
+  std::string idleBefore;       // made idle before the first frame
+  std::string destroyedBefore;  // destroyed before the first frame
+  std::string idleByB;          // made idle by b's first tick
+  std::string activeByB;        // made active again by b's first tick
+  std::string firstFrame;
+  std::string nextFrame;
+  friend void PrintTo(const IdleCase& c, std::ostream* os) { *os << c.name; }
+};
+class LifecycleIdle : public ::testing::TestWithParam<IdleCase> {};
+
+TEST_P(LifecycleIdle, AnIdleTickIsPassedByAndComesBackToItsPlace) {
+  struct Changer : Recorder {
+    using Recorder::Recorder;
+    void OnTick() override {
+      Recorder::OnTick();
+      for (auto& [target, idle] : changes)
+        if (Recorder* r = target.Get()) r->SetFrameHookIdle(engine::FrameHook::Tick, idle);
+      changes.clear();
+    }
+    std::vector<std::pair<engine::Ref<Recorder>, bool>> changes;
+  };
+  const IdleCase& c = GetParam();
+  engine::Application app;
+  std::map<char, Recorder*> all;
+  for (char n = 'a'; n <= 'e'; ++n) {
+    auto* o = SceneObject::Create(std::string(1, n));
+    all[n] = n == 'b' ? &o->AddComponent<Changer>() : &o->AddComponent<Recorder>();
+    all[n]->recordTicks = true;
+  }
+  auto& changer = static_cast<Changer&>(*all['b']);
+  for (char n : c.idleBefore) all[n]->SetFrameHookIdle(engine::FrameHook::Tick, true);
+  for (char n : c.destroyedBefore) engine::DestroyImmediate(all[n]);
+  for (char n : c.idleByB) changer.changes.emplace_back(all[n], true);
+  for (char n : c.activeByB) changer.changes.emplace_back(all[n], false);
+  auto ticksOfOneFrame = [&] {
+    Journal().clear();
+    app.RunFrame();
+    std::string order;
+    for (auto& line : Journal())
+      if (line.rfind("tick ", 0) == 0) order += line.substr(5);
+    return order;
+  };
+  EXPECT_EQ(ticksOfOneFrame(), c.firstFrame);
+  EXPECT_EQ(ticksOfOneFrame(), c.nextFrame);
+  for (char n : c.idleBefore + c.idleByB)
+    if (c.destroyedBefore.find(n) == std::string::npos)
+      EXPECT_EQ(all[n]->IsFrameHookIdle(engine::FrameHook::Tick), c.activeByB.find(n) == std::string::npos) << n;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LifecycleIdle,
+    ::testing::Values(IdleCase{"NoneIdle", "", "", "", "", "abcde", "abcde"},
+                      IdleCase{"IdleBeforeAFrame", "ad", "", "", "", "bce", "bce"},
+                      IdleCase{"ActiveAgainBeforeAndAfterTheTurnOfWhatWokeIt", "ad", "", "", "ad", "bcde", "abcde"},
+                      IdleCase{"IdleDuringAPassBeforeAndAfterItsTurn", "", "", "ad", "", "abce", "bce"},
+                      IdleCase{"OthersDestroyedAroundIt", "d", "ac", "", "", "be", "be"},
+                      IdleCase{"OthersDestroyedThenActiveAgain", "d", "ac", "", "d", "bde", "bde"},
+                      IdleCase{"MostDestroyedOneIdle", "e", "acd", "", "", "b", "b"},
+                      IdleCase{"MostDestroyedOneIdleThenActive", "e", "acd", "", "e", "be", "be"},
+                      IdleCase{"MostDestroyedThenIdleInAPass", "", "acd", "e", "", "b", "b"}),
+    [](const ::testing::TestParamInfo<IdleCase>& info) { return std::string(info.param.name); });
+
+// Idle is per hook, kept from before the component exists in the passes, and apart from being
+// enabled: a disabled component made active again still does not tick until enabled.
+TEST(Lifecycle, IdleIsPerHookAndApartFromEnabling) {
+  engine::Application app;
+  auto* sleeper = SceneObject::Create("sleeper");
+  sleeper->SetActive(false);
+  auto& r = sleeper->AddComponent<Recorder>();
+  r.recordTicks = true;
+  r.SetFrameHookIdle(engine::FrameHook::Tick, true);  // not in any pass yet
+  sleeper->SetActive(true);
+  Journal().clear();
+  app.RunFrames(2);
+  EXPECT_EQ(Journal(), (Strings{"start sleeper", "late sleeper", "late sleeper"})) << "its late tick is not idle";
+  EXPECT_GT(r.fixedSteps, 0);
+
+  r.SetEnabled(false);
+  r.SetFrameHookIdle(engine::FrameHook::Tick, false);
+  Journal().clear();
+  app.RunFrame();
+  EXPECT_EQ(Journal(), (Strings{}));
+  r.SetEnabled(true);
+  Journal().clear();
+  app.RunFrame();
+  EXPECT_EQ(Journal(), (Strings{"tick sleeper", "late sleeper"}));
 }

@@ -43,7 +43,7 @@ TEST_P(BeltFlight, RigIArrivesAfterIPlusTwoHopsAndOnlyTheTwelfthStartsTheChase) 
   for (int i = 0; i < 12; ++i) EXPECT_EQ(arrivalFrame[i], (i + 2) * perHop) << "rig " << i;
   EXPECT_EQ(chaseRequestedAt, 13 * perHop);
   EXPECT_FALSE(victim.movement->canMove);  // the chase waits 1.5 s
-  EXPECT_TRUE(victim.path->lerpMove);
+  EXPECT_TRUE(victim.path->LerpMove());
 }
 
 INSTANTIATE_TEST_SUITE_P(FrameRates, BeltFlight,
@@ -58,7 +58,7 @@ TEST_F(GameplayTest, ABeltBuiltWithFewerRigsStillCompletesWhenEachHasArrived) {
   victim.belt = MakeBelt(victim.object, /*rigs=*/11);
   victim.path = victim.belt->PathController();
   victim.controller->OnBeltStealing(runner.player);
-  ASSERT_TRUE(RunUntil([&] { return victim.path->lerpMove; }, 40)) << "the belt never completed";
+  ASSERT_TRUE(RunUntil([&] { return victim.path->LerpMove(); }, 40)) << "the belt never completed";
   EXPECT_EQ(victim.path->unsolvedRigCount, 11);
   EXPECT_EQ(runner.holder->stackedBelts.size(), 1u);
   // The chase starts 1.5 s after the last arrival (and, this close to the runner, the leap at once).
@@ -217,7 +217,7 @@ TEST_F(GameplayTest, ASpentBeltVanishesEvenAfterItsRigsHaveFlown) {
     for (auto* r : rig->gameObject().GetComponentsInChildren<engine::Renderer>(true)) EXPECT_FALSE(r->IsVisible());
   // The chain still follows its first rig.
   Frames(5);
-  EXPECT_TRUE(victim.path->lerpMove);
+  EXPECT_TRUE(victim.path->LerpMove());
 }
 
 }  // namespace

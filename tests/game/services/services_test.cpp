@@ -120,6 +120,42 @@ TEST_F(ServicesTest, DestroyedWhileTheRegistryLivesUnregistersDeInitializesAndSa
   EXPECT_EQ(Events(), (Strings{"DeInitialize", "PreSave", "SetDefaults", "Initialize"}));
 }
 
+// Lookups keep the instance at hand, already of its class; a service replaced after a lookup
+// must come back as the new instance from every kind of lookup, never as the old one.
+TEST_F(ServicesTest, ALookupAfterTheServiceIsReplacedFindsTheNewInstance) {
+  enum class Swap { DestroyedAndMadeAgain, UnregisteredAndAnotherAdded };
+  for (const Swap swap : {Swap::DestroyedAndMadeAgain, Swap::UnregisteredAndAnotherAdded}) {
+    SCOPED_TRACE(swap == Swap::DestroyedAndMadeAgain ? "destroyed and made again" : "another added in its place");
+    BootApp();
+    Vorn::Instance();
+    RecordingSystem* old = Vorn::GetSystem<RecordingSystem>();
+    ASSERT_EQ(Vorn::FindSystem<RecordingSystem>(), old);
+    RecordingSystem* replacement = nullptr;
+    if (swap == Swap::DestroyedAndMadeAgain) {
+      engine::DestroyImmediate(&old->gameObject());
+      old = nullptr;  // gone: only the fresh one may be found
+      EXPECT_EQ(Vorn::FindSystem<RecordingSystem>(), nullptr);
+      replacement = Vorn::GetSystem<RecordingSystem>();
+    } else {
+      // A second copy is refused at creation (logged) and put in the first one's place by hand.
+      replacement = &engine::SceneObject::Create("Replacement")->AddComponent<RecordingSystem>();
+      Vorn::RemoveService<RecordingSystem>(old);
+      EXPECT_FALSE(Vorn::IsRegistered<RecordingSystem>());
+      Vorn::AddSystem<RecordingSystem>(replacement);
+    }
+    ASSERT_NE(replacement, nullptr);
+    ASSERT_NE(replacement, old);
+    EXPECT_EQ(Vorn::GetSystem<RecordingSystem>(), replacement);
+    EXPECT_EQ(Vorn::FindSystem<RecordingSystem>(), replacement);
+    EXPECT_TRUE(Vorn::IsRegisteredInstance<RecordingSystem>(replacement));
+    if (old) EXPECT_FALSE(Vorn::IsRegisteredInstance<RecordingSystem>(old));
+    // Leave nothing registered for the next case.
+    if (old) engine::DestroyImmediate(&old->gameObject());
+    engine::DestroyImmediate(&replacement->gameObject());
+    EXPECT_FALSE(Vorn::IsRegistered<RecordingSystem>());
+  }
+}
+
 TEST_F(ServicesTest, WithoutALiveRegistryTeardownDoesNothing) {
   struct Case {
     const char* name;
