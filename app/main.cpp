@@ -3,6 +3,7 @@
 #include <atomic>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -239,5 +240,13 @@ int main(int argc, char** argv) {
     engine::log::Error("The progress of this run could not be saved; exiting with status 1.");
     status = 1;
   }
-  return status;
+  // Everything the run keeps is stored by now: the save (or the status says it is not), the
+  // preferences, the recording, the analytics lines and the log; the application has shut down
+  // and the sound device is closed. What is left of the engine's state (the objects, the content's
+  // parse trees) is memory only, which the OS takes back at once where freeing it piece by piece
+  // costs about a millisecond: the process ends here instead of returning. The window closes
+  // first, as it would; static destructors and stdio's flushing still run; the data folder's lock
+  // goes with the process.
+  platform.reset();
+  std::exit(status);
 }

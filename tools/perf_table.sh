@@ -94,6 +94,7 @@ row world_bench 'BM_ThousandChasingVictims_FixedStep/chasing:1' '1000 chasing vi
 row world_bench 'BM_ThousandChasingVictims_VersusRawBullet' '1000 chasing victims, taking turns with raw Bullet (same bodies and forces)'
 row world_bench 'BM_ChaseLevel_LoadAndUnload/victims:1000' 'loading + unloading the 1000-victim chase level'
 row autoplay_bench 'BM_StartupHeadlessOneFrame' 'start-up, headless, one frame (SDL_Init(0) + quit)'
+row content_bench 'BM_ContentCheckOfTheProject' "start-up content check of the project's content (reading and parsing each file it reads, one after the other)"
 process_row 'start-up, headless, one frame, whole process (a process doing SDL_Init(0) + quit)' $((reps * 2))
 row autoplay_bench 'BM_AutoplayedLevel' 'autoplayed first level, headless' game_over_wall
 row event_bench 'BM_EventManagerSend/' 'event send 1 / 10 / 100 handlers (std::function loop)'

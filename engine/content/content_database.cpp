@@ -591,7 +591,7 @@ SceneObject* ContentDatabase::BuildInstance(Build& b, const Json& node, const Js
   const ReferenceReach* wasOverridesReach = b.overridesReach;
   ReferenceReach overridesReach;
   if (b.cache && !b.plain) {
-    b.reach = &b.cache->ReachOfTemplate(prefab->Root());
+    b.reach = &b.cache->ReachOfTemplate(prefabPath, prefab->Root());
     overridesReach = overrides ? ReferenceReach::OfOverrides(*overrides) : ReferenceReach();
     b.overridesReach = &overridesReach;
   }
@@ -947,7 +947,7 @@ void ContentDatabase::CheckTemplate(const Prefab& prefab, Transform* parent, std
   Build b;
   b.errors = &errors;
   b.cache = checkCache_.get();
-  b.reach = &checkCache_->ReachOfTemplate(prefab.Root());
+  b.reach = &checkCache_->ReachOfTemplate(prefabPath, prefab.Root());
   if (record) {
     b.recordings.push_back({findings, own, 0, 0, kOwnDepth, false});
     b.open.push_back(0);
@@ -1019,7 +1019,7 @@ bool ContentDatabase::BuildSceneInto(const std::string& scenePath, Transform* pa
   b.sceneLevel = true;
   b.sceneRoots = std::make_shared<std::vector<SceneObject*>>();
   b.cache = checkCache_.get();
-  if (b.cache) b.reach = &b.cache->ReachOfScene(*b.sceneJson);
+  if (b.cache) b.reach = &b.cache->ReachOfScene(scenePath, *b.sceneJson);
   bool read = false;
   try {
     for (const Json& node : objects)

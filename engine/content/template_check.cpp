@@ -149,15 +149,15 @@ void TemplateCheckCache::Forget(const TemplateFindings& findings) {
     }
 }
 
-const ReferenceReach& TemplateCheckCache::ReachOfTemplate(const Json& root) {
-  auto it = reach_.find(&root);
-  if (it == reach_.end()) it = reach_.emplace(&root, ReferenceReach::OfTemplate(root)).first;
+const ReferenceReach& TemplateCheckCache::ReachOfTemplate(const std::string& prefabPath, const Json& root) {
+  auto it = reach_.find(prefabPath);
+  if (it == reach_.end()) it = reach_.emplace(prefabPath, ReferenceReach::OfTemplate(root)).first;
   return it->second;
 }
 
-const ReferenceReach& TemplateCheckCache::ReachOfScene(const Json& scene) {
-  auto it = reach_.find(&scene);
-  if (it == reach_.end()) it = reach_.emplace(&scene, ReferenceReach::OfScene(scene)).first;
+const ReferenceReach& TemplateCheckCache::ReachOfScene(const std::string& scenePath, const Json& scene) {
+  auto it = reach_.find(scenePath);
+  if (it == reach_.end()) it = reach_.emplace(scenePath, ReferenceReach::OfScene(scene)).first;
   return it->second;
 }
 

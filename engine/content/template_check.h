@@ -76,14 +76,14 @@ class TemplateCheckCache {
   TemplateFindings& Start(const std::string& prefabPath, const Json* overrides);
   // Drops findings whose recording did not finish or cannot be replayed.
   void Forget(const TemplateFindings& findings);
-  // The reach of a parsed template root or scene, worked out once per file.
-  const ReferenceReach& ReachOfTemplate(const Json& root);
-  const ReferenceReach& ReachOfScene(const Json& scene);
+  // The reach of a template or scene file (by content path), worked out once per file.
+  const ReferenceReach& ReachOfTemplate(const std::string& prefabPath, const Json& root);
+  const ReferenceReach& ReachOfScene(const std::string& scenePath, const Json& scene);
 
  private:
   static std::pair<std::string, std::string> Key(const std::string& prefabPath, const Json* overrides);
   std::map<std::pair<std::string, std::string>, TemplateFindings> findings_;
-  std::unordered_map<const Json*, ReferenceReach> reach_;
+  std::unordered_map<std::string, ReferenceReach> reach_;
 };
 
 }  // namespace engine

@@ -304,7 +304,10 @@ class Manager {
         }
       }
     }
-    std::stable_sort(items.begin(), items.end(), [](const SeqItem& a, const SeqItem& b) { return a.start < b.start; });
+    // Mostly laid out in time order already (appended one after the other): then the stable sort,
+    // and the buffer it takes, are skipped.
+    const auto byStart = [](const SeqItem& a, const SeqItem& b) { return a.start < b.start; };
+    if (!std::is_sorted(items.begin(), items.end(), byStart)) std::stable_sort(items.begin(), items.end(), byStart);
     return total;
   }
 
@@ -539,6 +542,9 @@ class Manager {
     }
     const uint32_t gen = n.generation;
     Hot& h = H(idx);
+    // A sequence's first update lays it out (as its render would, right below) before its length
+    // is read: the length then comes from that layout instead of a second one made beside it.
+    if (n.isSequence && !n.started) Resolve(idx);
     double full = FullDuration(idx);
     double pos = h.position + dt;
     if (pos >= full - kArriveEpsilon) pos = full;

@@ -42,12 +42,16 @@ struct Extent {
 // Rotation is left out but for a volume that spins about the forward axis, which sweeps a circle.
 Extent ExtentOf(engine::SceneObject& object, ColliderList& colliders, bool spinsAboutForward = false) {
   Extent e;
-  e.centre = WorldPosition(object.transform());
   engine::Collider* chosen = nullptr;
   for (engine::Collider* c : colliders.Of(object)) {
     if (!chosen || (c->IsTrigger() && !chosen->IsTrigger())) chosen = c;
   }
-  if (!chosen) return e;
+  // The object's own position stands in only when it has no volume: with one, the volume's centre
+  // is read instead, and the position would be a matrix product thrown away.
+  if (!chosen) {
+    e.centre = WorldPosition(object.transform());
+    return e;
+  }
   const engine::Vec3 scale = object.transform().LossyScale();
   e.centre = WorldPoint(object.transform(), chosen->Center());
   auto shape = chosen->Describe(scale);

@@ -25,7 +25,7 @@ GameStateSystem::GameStateSystem() { (void)kFlowNamesRegistered; }
 
 BaseGameState* GameStateSystem::CurrentGameState() {
   if (!_currentGameState) {
-    _currentGameState = TryGetGameState(ClassIdOf<GameInitialState>());
+    SetCurrent(TryGetGameState(ClassIdOf<GameInitialState>()));
     gameStateHistory->Push(ClassIdOf<GameInitialState>());
     engine::log::Info("Newly initialized current state added to history: {}",
                       StringExtentions::GetLastType(gameStateHistory->Peek().Name()));
@@ -33,8 +33,22 @@ BaseGameState* GameStateSystem::CurrentGameState() {
   return _currentGameState.get();
 }
 
-void GameStateSystem::SetCurrentGameState(std::shared_ptr<BaseGameState> state) {
+unsigned GameStateSystem::ClassesOf(const BaseGameState* state) {
+  if (!state) return 0;
+  return (dynamic_cast<const GameInitialState*>(state) ? kInitial : 0u) |
+         (dynamic_cast<const GamePlayingState*>(state) ? kPlaying : 0u) |
+         (dynamic_cast<const GamePausedState*>(state) ? kPaused : 0u) |
+         (dynamic_cast<const GameWonState*>(state) ? kWon : 0u) |
+         (dynamic_cast<const GameFailedState*>(state) ? kFailed : 0u);
+}
+
+void GameStateSystem::SetCurrent(std::shared_ptr<BaseGameState> state) {
   _currentGameState = std::move(state);
+  currentClasses_ = ClassesOf(_currentGameState.get());
+}
+
+void GameStateSystem::SetCurrentGameState(std::shared_ptr<BaseGameState> state) {
+  SetCurrent(std::move(state));
   if (_currentGameState) {
     const BaseGameState& s = *_currentGameState;
     auto id = engine::TypeRegistry::Find(std::type_index(typeid(s)));

@@ -50,11 +50,11 @@ class GameStateSystem final : public BaseSystem<GameStateSystem> {
   void SetIsNewUser(bool value) { isNewUser = value; }
 
   // Whether the current state is of that class (or derived from it); false with no current state.
-  bool IsGameInitialState() const { return Is<GameInitialState>(); }
-  bool IsGamePlaying() const { return Is<GamePlayingState>(); }
-  bool IsGamePaused() const { return Is<GamePausedState>(); }
-  bool IsGameWon() const { return Is<GameWonState>(); }
-  bool IsGameFailed() const { return Is<GameFailedState>(); }
+  bool IsGameInitialState() const { return (currentClasses_ & kInitial) != 0; }
+  bool IsGamePlaying() const { return (currentClasses_ & kPlaying) != 0; }
+  bool IsGamePaused() const { return (currentClasses_ & kPaused) != 0; }
+  bool IsGameWon() const { return (currentClasses_ & kWon) != 0; }
+  bool IsGameFailed() const { return (currentClasses_ & kFailed) != 0; }
 
   // The classes of the states entered, most recent on top.
   const engine::TypeStack& GameStateHistory() const { return *gameStateHistory; }
@@ -89,10 +89,12 @@ class GameStateSystem final : public BaseSystem<GameStateSystem> {
  private:
   friend void RegisterFlowContentTypes();
 
-  template <class S>
-  bool Is() const {
-    return _currentGameState && dynamic_cast<const S*>(_currentGameState.get()) != nullptr;
-  }
+  // Which of the built-in state classes the current state is of (or derives from), worked out
+  // when it becomes current: the screens ask every frame, and a state's class never changes.
+  enum StateClass : unsigned { kInitial = 1, kPlaying = 2, kPaused = 4, kWon = 8, kFailed = 16 };
+  static unsigned ClassesOf(const BaseGameState* state);
+  // Every change of the current state goes through here, so the classes stay its own.
+  void SetCurrent(std::shared_ptr<BaseGameState> state);
 
   // The delayed move; holds the service by handle, so a destroyed service moves nothing.
   static engine::Task MoveToStateCoroutine(engine::Ref<GameStateSystem> self, float delay, engine::TypeId nextState,
@@ -113,6 +115,7 @@ class GameStateSystem final : public BaseSystem<GameStateSystem> {
   std::vector<std::shared_ptr<BaseGameState>> gameStates;
   bool useHistoryForInitialState = false;
   std::shared_ptr<BaseGameState> _currentGameState;
+  unsigned currentClasses_ = 0;  // ClassesOf(_currentGameState)
   SavedAs<int> gamesStarted{this, "Vorn.Game.GamesStarted", 0};
   SavedAs<int> gamesWon{this, "Vorn.Game.GamesWon", 0};
   SavedAs<int> gamesFailed{this, "Vorn.Game.GamesFailed", 0};

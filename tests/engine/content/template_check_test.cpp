@@ -83,7 +83,7 @@ TEST_P(TemplateCheck, ReportsEveryErrorAsBeforeInTheSameOrder) {
 }
 
 INSTANTIATE_TEST_SUITE_P(BrokenFolders, TemplateCheck,
-                         ::testing::Values("copies", "overrides", "references", "cycles", "malformed", "depth", "aliases"),
+                         ::testing::Values("copies", "overrides", "references", "cycles", "malformed", "depth", "aliases", "spellings"),
                          [](const auto& info) { return info.param; });
 
 }  // namespace

@@ -2,6 +2,7 @@
 // with exact binary steps so positions on the timeline are exact.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -206,4 +207,47 @@ TEST_F(SequenceTest, ASequenceOwnsItsTweens) {
   Advance(1);
   EXPECT_FALSE(s.IsActive());
   EXPECT_FALSE(tb.IsActive());
+}
+
+// A hop along a path, as a belt link makes them: a sequence shorter than a frame, laid out and
+// played to its end in its first update, whose completion starts the next hop. Each hop plays
+// whole, its callbacks in time order, and the next one waits for the next update.
+TEST_F(SequenceTest, HopsShorterThanAFrameEachPlayWholeInTheirFirstUpdate) {
+  constexpr int kHops = 4;
+  constexpr double kFrame = 0.125;
+  std::vector<std::string> log;
+  Value move, turn, late;
+  int hops = 0;
+  std::function<void()> hop = [&] {
+    const int n = hops;
+    for (Value* v : {&move, &turn, &late}) *v = Value{};
+    Sequence::Create()
+        .OnStart([&log, n] { log.push_back("hop " + std::to_string(n) + " start"); })
+        .AppendCallback([&log] { log.push_back("at 0"); })
+        .Append(move.To(1, 0.0625f).OnComplete([&log] { log.push_back("move done"); }))
+        .Join(turn.To(1, 0.03125f).SetDelay(0.03125f).OnComplete([&log] { log.push_back("turn done"); }))
+        .Insert(0, late.To(1, 0.03125f).OnComplete([&log] { log.push_back("early done"); }))
+        .OnComplete([&, n] {
+          const bool atEnd = move.v == 1 && turn.v == 1 && late.v == 1;
+          log.push_back("hop " + std::to_string(n) + (atEnd ? " done" : " done short of its end"));
+          if (++hops < kHops) hop();
+        });
+  };
+  hop();
+  for (int frame = 0; frame < kHops; ++frame) {
+    SCOPED_TRACE("frame " + std::to_string(frame));
+    log.clear();
+    Tweens::Update(static_cast<float>(kFrame), static_cast<float>(kFrame));
+    const std::string n = std::to_string(frame);
+    EXPECT_EQ(log, (std::vector<std::string>{"hop " + n + " start", "at 0", "early done", "move done",
+                                             "turn done", "hop " + n + " done"}));
+    EXPECT_EQ(hops, frame + 1) << "one hop per update";
+    if (frame + 1 < kHops) {
+      // The next hop is made but not played yet: nothing of it has run.
+      EXPECT_EQ(move.sets + turn.sets + late.sets, 0);
+      EXPECT_EQ(Tweens::SequenceCount(), 1);
+      EXPECT_EQ(Tweens::TweenCount(), 3);
+    }
+  }
+  EXPECT_EQ(Tweens::Count(), 0);
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_world.h"
 #include "game/autoplay/level_reader.h"
+#include "game/gameplay/level_objects/level_objects.h"
 #include "tests/support/gameplay_fixture.h"
 
 namespace {
@@ -133,6 +135,55 @@ TEST_F(GameplayTest, EveryReadOfTheLevelIsAFreshOne) {
     const engine::Vec3 at = runner.object->transform().Position();
     EXPECT_EQ(view->runner.bodyX, at.x);
     EXPECT_EQ(view->runner.z, at.z);
+  }
+}
+
+// An object is read at its volume's centre, or where it stands when it has no volume, as its
+// volume comes and goes.
+TEST_F(GameplayTest, AnObjectIsReadAtItsVolumeOrWhereItStands) {
+  auto* level = SceneObject::Create("Level");
+  level->transform().SetPositionAndRotation(engine::Vec3(0.5f, 0, 3.0f), engine::AngleAxis(30.0f, engine::Vec3Up));
+  Runner runner = MakeRunner(engine::Vec3(0, 0, 0));
+  runner.object->transform().SetParent(&level->transform(), false);
+  auto* end = SceneObject::Create("LevelEnd");
+  end->transform().SetParent(&level->transform(), false);
+  end->transform().SetLocalPosition(engine::Vec3(-0.8f, 0, 20.0f));
+  end->AddComponent<vorn::LevelEndTrigger>();
+  vorn::autoplay::LevelReader reader;
+  reader.Reset();
+  auto endRead = [&]() -> std::optional<engine::Vec3> {
+    const vorn::autoplay::LevelView* view = reader.Read();
+    if (!view) return std::nullopt;
+    for (const auto& o : view->objects)
+      if (o.kind == vorn::autoplay::RoadObjectKind::LevelEnd) return engine::Vec3(o.x, 0, o.z);
+    return std::nullopt;
+  };
+  const engine::Vec3 stands = end->transform().Position();
+  struct Change {
+    const char* what;
+    std::function<void()> change;
+    bool volume;
+  };
+  engine::BoxCollider* box = nullptr;
+  const std::vector<Change> changes = {
+      {"no volume", [] {}, false},
+      {"a volume off its centre",
+       [&] {
+         box = &end->AddComponent<engine::BoxCollider>();
+         box->SetIsTrigger(true);
+         box->SetCenter(engine::Vec3(1.5f, 0, -2.0f));
+       },
+       true},
+      {"the volume gone", [&] { engine::DestroyImmediate(box); }, false},
+  };
+  for (const Change& c : changes) {
+    SCOPED_TRACE(c.what);
+    c.change();
+    const std::optional<engine::Vec3> read = endRead();
+    ASSERT_TRUE(read.has_value());
+    const engine::Vec3 expected = c.volume ? end->transform().TransformPoint(box->Center()) : stands;
+    EXPECT_FLOAT_EQ(read->x, expected.x);
+    EXPECT_FLOAT_EQ(read->z, expected.z);
   }
 }
 

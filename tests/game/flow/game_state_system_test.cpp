@@ -2,6 +2,11 @@
 // history and the missing-state error.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
 #include "engine/tasks/task_system.h"
 #include "engine/time/time.h"
 #include "flow_fixture.h"
@@ -197,6 +202,43 @@ TEST_F(GameStateTest, MissingInitialStateEndsInitialisationBeforeTheLevelHandler
   EXPECT_EQ(Vorn::GetSystem<GameStateSystem>(), system) << "registered before the error";
   EXPECT_EQ(EventManager::EventHandlers<vorn::LevelLoadedEvent>::Count(), 1u) << "only the test's own recorder";
   EXPECT_TRUE(events.names.empty());
+}
+
+// A game's own kind of won state: it counts as won.
+class BonusWonState : public vorn::GameWonState {};
+
+// The class checks answer for the state current now, whichever way it became current: every
+// move, a state set directly (of a derived class too), none at all.
+TEST_F(GameStateTest, ClassChecksFollowTheCurrentStateThroughEveryChange) {
+  GameStateSystem* system = Boot();
+  auto bonus = std::make_shared<BonusWonState>();
+  struct Case {
+    const char* name;
+    std::function<void()> change;
+    const char* expected;  // the one check that holds, or "" for none
+  };
+  const std::vector<Case> cases = {
+      {"first read", [] {}, "initial"},
+      {"started", [&] { system->StartGame(); }, "playing"},
+      {"paused", [&] { system->PauseGame(); }, "paused"},
+      {"resumed", [&] { system->ResumeGame(); }, "playing"},
+      {"won", [&] { system->WinGame(); }, "won"},
+      {"set failed", [&] { system->SetCurrentGameState(states.failed); }, "failed"},
+      {"set a derived won state", [&] { system->SetCurrentGameState(bonus); }, "won"},
+      {"set ready", [&] { system->SetCurrentGameState(states.ready); }, ""},
+      {"set none", [&] { system->SetCurrentGameState(nullptr); }, ""},
+      {"read again after none", [&] { system->CurrentGameState(); }, "initial"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.change();
+    const std::string expected = c.expected;
+    EXPECT_EQ(system->IsGameInitialState(), expected == "initial");
+    EXPECT_EQ(system->IsGamePlaying(), expected == "playing");
+    EXPECT_EQ(system->IsGamePaused(), expected == "paused");
+    EXPECT_EQ(system->IsGameWon(), expected == "won");
+    EXPECT_EQ(system->IsGameFailed(), expected == "failed");
+  }
 }
 
 }  // namespace
