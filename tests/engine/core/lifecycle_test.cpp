@@ -176,9 +176,9 @@ TEST(Lifecycle, RefReadsEmptyAfterDestructionAndSlotReuseDoesNotRevive) {
 // destruction hooks, and after the target is gone and its slot taken by a newcomer.
 TEST(Lifecycle, CachedRefReadsAsItsRefThroughDestructionAndSlotReuse) {
   struct Watcher : engine::Component {
-    void OnDestroyed() override { seenWhileDying = cached->Get(); }
+    void OnDestroyed() override { *seenWhileDying = cached->Get(); }
     engine::CachedRef<Recorder>* cached = nullptr;
-    Recorder* seenWhileDying = nullptr;
+    Recorder** seenWhileDying = nullptr;  // outside: the watcher dies with the target
   };
   engine::Application app;
   auto* target = SceneObject::Create("Target");
@@ -186,8 +186,10 @@ TEST(Lifecycle, CachedRefReadsAsItsRefThroughDestructionAndSlotReuse) {
   engine::Ref<Recorder> ref(&comp);
   engine::CachedRef<Recorder> cached(&comp);
   engine::CachedRef<Recorder> neverRead(&comp);
+  Recorder* seenWhileDying = nullptr;
   auto& watcher = target->AddComponent<Watcher>();
   watcher.cached = &cached;
+  watcher.seenWhileDying = &seenWhileDying;
   auto same = [&](const char* when) {
     SCOPED_TRACE(when);
     EXPECT_EQ(cached.Get(), ref.Get());
@@ -202,7 +204,7 @@ TEST(Lifecycle, CachedRefReadsAsItsRefThroughDestructionAndSlotReuse) {
   engine::Destroy(target);
   same("destruction queued");
   app.RunFrame();
-  EXPECT_EQ(watcher.seenWhileDying, &comp) << "the destruction hooks still read the target";
+  EXPECT_EQ(seenWhileDying, &comp) << "the destruction hooks still read the target";
   same("target destroyed");
   for (int i = 0; i < 10; ++i) SceneObject::Create("Later")->AddComponent<Recorder>();
   same("its slot reused");
