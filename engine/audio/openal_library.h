@@ -9,6 +9,8 @@
 #include <optional>
 #include <string>
 
+#include "engine/io/shared_library.h"
+
 namespace engine::audio::detail {
 
 #define ENGINE_OPENAL_FUNCTIONS(X)                                                                               \
@@ -19,9 +21,7 @@ namespace engine::audio::detail {
   X(alcMakeContextCurrent) X(alcOpenDevice)
 
 struct OpenAlLibrary {
-#define ENGINE_OPENAL_POINTER(name) decltype(&::name) name = nullptr;
-  ENGINE_OPENAL_FUNCTIONS(ENGINE_OPENAL_POINTER)
-#undef ENGINE_OPENAL_POINTER
+  ENGINE_OPENAL_FUNCTIONS(ENGINE_SHARED_LIBRARY_POINTER)
 
   // The library's soname, as the linker would have recorded it.
   static constexpr const char* kFile = "libopenal.so.1";

@@ -8,14 +8,14 @@
 #include <optional>
 #include <string>
 
+#include "engine/io/shared_library.h"
+
 namespace engine::audio::detail {
 
 #define ENGINE_SNDFILE_FUNCTIONS(X) X(sf_close) X(sf_open) X(sf_readf_short) X(sf_strerror)
 
 struct SndfileLibrary {
-#define ENGINE_SNDFILE_POINTER(name) decltype(&::name) name = nullptr;
-  ENGINE_SNDFILE_FUNCTIONS(ENGINE_SNDFILE_POINTER)
-#undef ENGINE_SNDFILE_POINTER
+  ENGINE_SNDFILE_FUNCTIONS(ENGINE_SHARED_LIBRARY_POINTER)
 
   // The library's soname, as the linker would have recorded it.
   static constexpr const char* kFile = "libsndfile.so.1";

@@ -9,6 +9,8 @@
 #include <optional>
 #include <string>
 
+#include "engine/io/shared_library.h"
+
 namespace engine {
 
 #define ENGINE_SDL_FUNCTIONS(X)                                                                                  \
@@ -19,9 +21,7 @@ namespace engine {
   X(SDL_free)
 
 struct SdlLibrary {
-#define ENGINE_SDL_POINTER(name) decltype(&::name) name = nullptr;
-  ENGINE_SDL_FUNCTIONS(ENGINE_SDL_POINTER)
-#undef ENGINE_SDL_POINTER
+  ENGINE_SDL_FUNCTIONS(ENGINE_SHARED_LIBRARY_POINTER)
 
   // The library's soname, as the linker would have recorded it.
   static constexpr const char* kFile = "libSDL2-2.0.so.0";

@@ -104,9 +104,7 @@ const std::vector<engine::Collider*>& ColliderList::Of(const engine::SceneObject
 namespace {
 // Which of the reader's kinds a component class is, worked out once per class met in a walk: a
 // walk meets a thousand components of a few dozen classes, and a failed dynamic_cast is costly.
-enum KindBit : unsigned {
-  kRunner = 1, kTheft = 2, kVictim = 4, kTrap = 8, kZipline = 16, kEnd = 32, kSaw = 64,
-};
+constexpr unsigned kRunner = 1, kTheft = 2, kVictim = 4, kTrap = 8, kZipline = 16, kEnd = 32, kSaw = 64;
 unsigned KindsOf(engine::Component* c) {
   return (dynamic_cast<BasePlayerController*>(c) ? kRunner : 0) | (dynamic_cast<VictimBeltTheftTrigger*>(c) ? kTheft : 0) |
          (dynamic_cast<VictimMovementController*>(c) ? kVictim : 0) | (dynamic_cast<TrapController*>(c) ? kTrap : 0) |

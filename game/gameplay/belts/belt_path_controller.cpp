@@ -72,12 +72,28 @@ void BeltPathController::RigCompletedItsPath(BeltRig* /*rig*/) {
   if (auto* holderOfBelts = engine::FindObjectOfType<PlayerBelt>()) holderOfBelts->AddBelt(GetComponent<BeltController>());
 }
 
+const std::vector<BeltRig*>& BeltPathController::ResolvedRigs(uint64_t removals) {
+  bool same = removals == resolvedRemovals_ && resolvedHandles_.size() == beltRigs.size();
+  for (size_t i = 0; same && i < beltRigs.size(); ++i) same = beltRigs[i].Handle() == resolvedHandles_[i];
+  if (same) return resolvedRigs_;
+  resolvedRigs_.clear();
+  resolvedHandles_.clear();
+  for (auto& rig : beltRigs) {
+    resolvedRigs_.push_back(rig.Get());
+    resolvedHandles_.push_back(rig.Handle());
+  }
+  resolvedRemovals_ = removals;
+  return resolvedRigs_;
+}
+
 void BeltPathController::OnFixedStep() {
   if (!lerpMove_) return;
-  // One pass down the chain, each link onto the one before it.
+  // One pass down the chain, each link onto the one before it. A link's step removes nothing,
+  // so the count read here holds for the whole pass.
+  const uint64_t removals = engine::ObjectRegistry::RemovalCount();
   ChainParents parents;
-  for (auto& rig : beltRigs)
-    if (rig) rig->LerpMovement(parents);
+  for (BeltRig* rig : ResolvedRigs(removals))
+    if (rig) rig->LerpMovement(parents, removals);
 }
 
 void BeltPathController::OnDestroyed() {

@@ -1,6 +1,7 @@
 #pragma once
 // BeltPathController: flies a belt's rigs from the victim to a hand, hop by hop, and afterwards
 // hangs them as a chain from the first rig.
+#include <cstdint>
 #include <vector>
 
 #include "engine/core/component.h"
@@ -43,6 +44,14 @@ class BeltPathController : public engine::Component {
   // Sets lerpMove_, and the fixed step idle while it is false: a level holds a belt per victim,
   // each waiting until it is stolen.
   void SetLerpMove(bool lerpMove);
+
+  // beltRigs as looked up for the last step, with the handles and the registry's removal count
+  // they were looked up under: looked up again when either differs, so a step costs no registry
+  // look-up per link while the chain's objects all live.
+  const std::vector<BeltRig*>& ResolvedRigs(uint64_t removals);
+  std::vector<BeltRig*> resolvedRigs_;
+  std::vector<engine::ObjectHandle> resolvedHandles_;
+  uint64_t resolvedRemovals_ = UINT64_MAX;
 
   float oneUnitMoveTime_ = 0.02f;
   bool lerpMove_ = false;

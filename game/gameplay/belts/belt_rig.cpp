@@ -77,9 +77,18 @@ void ChainParents::Moved(const engine::Transform& link) {
 // Flattened: the vector and quaternion products are inlined instead of called (every link of
 // every hanging chain runs this each step, and the calls cost as much as the arithmetic); the
 // arithmetic itself, and so every result, is the same.
-__attribute__((flatten)) void BeltRig::LerpMovement(ChainParents& parents) {
+engine::Transform* BeltRig::ResolvedTarget(uint64_t removals) {
+  if (removals != targetRemovals_ || currentTarget.Handle() != targetHandle_) {
+    target_ = currentTarget.Get();
+    targetHandle_ = currentTarget.Handle();
+    targetRemovals_ = removals;
+  }
+  return target_;
+}
+
+__attribute__((flatten)) void BeltRig::LerpMovement(ChainParents& parents, uint64_t removals) {
   if (!lerpMove) return;
-  engine::Transform* target = currentTarget.Get();
+  engine::Transform* target = ResolvedTarget(removals);
   if (!target) return;
   engine::Transform& tr = ThisTr();
   // The same products as target->Position(), tr.Position().y, target->Rotation() and then

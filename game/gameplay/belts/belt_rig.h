@@ -2,6 +2,7 @@
 // BeltRig: one segment of a belt. Hops along its path (one short tween per hop) and, once the
 // belt hangs from the runner, follows the rig before it.
 #include <array>
+#include <cstdint>
 #include <deque>
 #include <vector>
 
@@ -59,7 +60,8 @@ class BeltRig : public engine::Component {
   void PathMovement();
   void PathCompleted();
   // Follows currentTarget, hanging 0.035 below it (its parent's values read through parents).
-  void LerpMovement(ChainParents& parents);
+  // removals: the object registry's removal count at this step (see ResolvedTarget).
+  void LerpMovement(ChainParents& parents, uint64_t removals);
   void StartLerpMovemnet() { lerpMove = true; }
 
   // Hops completed so far (for the flight's figures).
@@ -72,7 +74,15 @@ class BeltRig : public engine::Component {
   void OnDisable() override;
 
  private:
+  // currentTarget, looked up again only when it was set to another object or an object was
+  // removed since the last look-up: until then the handle names the same live object, and a
+  // hanging chain asks for every link's target every step.
+  engine::Transform* ResolvedTarget(uint64_t removals);
+
   int hops_ = 0;
+  engine::ObjectHandle targetHandle_;
+  engine::Transform* target_ = nullptr;
+  uint64_t targetRemovals_ = UINT64_MAX;  // never a count: the first step looks up
 };
 
 }  // namespace vorn

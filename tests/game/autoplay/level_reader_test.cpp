@@ -106,7 +106,7 @@ TEST_F(GameplayTest, EveryReadOfTheLevelIsAFreshOne) {
   runner.object->transform().SetParent(&level->transform(), false);
   Victim near = MakeVictim(engine::Vec3(1.0f, 0, 4.0f), &level->transform());
   Victim far = MakeVictim(engine::Vec3(-1.0f, 0, 9.0f), &level->transform());
-  Victim nested = MakeVictim(engine::Vec3(0.2f, 0, 1.0f), &near.object->transform());
+  MakeVictim(engine::Vec3(0.2f, 0, 1.0f), &near.object->transform());  // one inside another, read in walk order
   vorn::autoplay::LevelReader kept;
   kept.Reset();
   const std::vector<Step> steps = {

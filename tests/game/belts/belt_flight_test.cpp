@@ -168,6 +168,66 @@ TEST_F(GameplayTest, EachHangingStepPlacesTheLinksAsTheWorldSettersWould) {
   }
 }
 
+// A step keeps the links and their targets it found until an object goes or a reference is set
+// anew: whatever changed between two steps, the next one follows the chain as it now stands.
+struct ChainChange {
+  const char* name;
+  // Changes the chain between two steps; returns the link that must then stay where it is,
+  // or nullptr when link 6 must instead come under the marker.
+  vorn::BeltRig* (*apply)(vorn::BeltPathController& path, engine::Transform& marker);
+};
+
+class HangingChainChange : public GameplayTest, public ::testing::WithParamInterface<ChainChange> {};
+
+TEST_P(HangingChainChange, TheNextStepFollowsTheChainAsItNowStands) {
+  Runner runner = MakeRunner(Vec3(0, 0, 0));
+  Victim victim = MakeVictim(Vec3(1.0f, 0, 0.5f));
+  victim.controller->OnBeltStealing(runner.player);
+  ASSERT_TRUE(RunUntil([&] { return victim.path->unsolvedRigCount == 12; }, 20));
+  Frames(60);
+  auto* marker = engine::SceneObject::Create("Marker");
+  marker->transform().SetPosition(Vec3(5.0f, 2.0f, -3.0f));
+  runner.object->transform().SetPosition(Vec3(0.4f, 0.3f, 1.0f));
+  victim.path->OnFixedStep();  // the links and targets are found
+  vorn::BeltRig* still = GetParam().apply(*victim.path, marker->transform());
+  vorn::BeltRig* follower = victim.path->beltRigs[6].Get();
+  const Vec3 stillAt = still ? still->ThisTr().Position() : Vec3(0.0f);
+  runner.object->transform().SetPosition(Vec3(-0.6f, 0.1f, 2.5f));
+  victim.path->OnFixedStep();
+  if (still) {
+    EXPECT_EQ(still->ThisTr().Position(), stillAt);
+  } else {
+    EXPECT_FLOAT_EQ(follower->ThisTr().Position().x, 5.0f);
+    EXPECT_FLOAT_EQ(follower->ThisTr().Position().z, -3.0f);
+  }
+  // The links before the change still follow the runner.
+  const Vec3 top = victim.path->beltRigs[0]->ThisTr().Position();
+  EXPECT_FLOAT_EQ(victim.path->beltRigs[4]->ThisTr().Position().x, top.x);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, HangingChainChange,
+    ::testing::Values(
+        // The link after a destroyed one has nothing to follow.
+        ChainChange{"ALinkDestroyed",
+                    [](vorn::BeltPathController& path, engine::Transform&) -> vorn::BeltRig* {
+                      vorn::BeltRig* after = path.beltRigs[6].Get();
+                      engine::DestroyImmediate(&path.beltRigs[5]->gameObject());
+                      return after;
+                    }},
+        ChainChange{"ALinkGivenAnotherTarget",
+                    [](vorn::BeltPathController& path, engine::Transform& marker) -> vorn::BeltRig* {
+                      path.beltRigs[6]->currentTarget = &marker;
+                      return nullptr;
+                    }},
+        ChainChange{"ALinkTakenOutOfTheChain",
+                    [](vorn::BeltPathController& path, engine::Transform&) -> vorn::BeltRig* {
+                      vorn::BeltRig* out = path.beltRigs[6].Get();
+                      path.beltRigs[6] = nullptr;
+                      return out;
+                    }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(GameplayTest, NothingOfABeltOutlivesItsLevel) {
   auto* level = engine::SceneObject::Create("Level");
   Runner runner = MakeRunner(Vec3(0, 0, 0));

@@ -148,7 +148,9 @@ TEST_F(ServicesTest, ALookupAfterTheServiceIsReplacedFindsTheNewInstance) {
     EXPECT_EQ(Vorn::GetSystem<RecordingSystem>(), replacement);
     EXPECT_EQ(Vorn::FindSystem<RecordingSystem>(), replacement);
     EXPECT_TRUE(Vorn::IsRegisteredInstance<RecordingSystem>(replacement));
-    if (old) EXPECT_FALSE(Vorn::IsRegisteredInstance<RecordingSystem>(old));
+    if (old) {
+      EXPECT_FALSE(Vorn::IsRegisteredInstance<RecordingSystem>(old));
+    }
     // Leave nothing registered for the next case.
     if (old) engine::DestroyImmediate(&old->gameObject());
     engine::DestroyImmediate(&replacement->gameObject());
