@@ -14,6 +14,8 @@ reps=${2:-10}
 # row <binary> <filter> <label> [counter]: one line per matching benchmark, from its median.
 row() {
   local bin=$1 filter=$2 label=$3 counter=${4:-}
+  # A benchmark the build in hand does not have (an older build's table) gets a row saying so.
+  [ -x "$dir/bench_$bin" ] || { echo "| $label | (not built) | - | - | - |"; return 0; }
   "$dir/bench_$bin" --benchmark_filter="$filter" --benchmark_repetitions="$reps" \
     --benchmark_enable_random_interleaving=true --benchmark_report_aggregates_only=true 2>/dev/null |
     awk -v label="$label" -v counter="$counter" '
