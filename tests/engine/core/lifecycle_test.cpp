@@ -371,6 +371,16 @@ TEST(Lifecycle, HooksCannotMoveObjectsInOrOutOfATreeBeingDestroyed) {
 // Components leaving the walk lists (destroyed before a frame, or from a hook in the middle of a
 // pass, before or after their own turn) leave the callback order of the others as it was:
 // execution order, then creation order; components added later join the end of their order.
+// The objects whose tick ran in one frame of `app`, in the order they ran (one letter each).
+std::string TicksOfOneFrame(engine::Application& app) {
+  Journal().clear();
+  app.RunFrame();
+  std::string order;
+  for (auto& line : Journal())
+    if (line.rfind("tick ", 0) == 0) order += line.substr(5);
+  return order;
+}
+
 struct RemovalCase {
   const char* name;
   std::string before;  // destroyed before the first frame
@@ -412,19 +422,11 @@ TEST_P(LifecycleRemoval, OthersKeepTheirOrder) {
   static_cast<Remover*>(all['c'])->targets = &targets;
   for (char n : c.before) engine::DestroyImmediate(all[n]);
   for (char n : c.during) targets.push_back(all[n]);
-  auto ticksOfOneFrame = [&] {
-    Journal().clear();
-    app.RunFrame();
-    std::string order;
-    for (auto& line : Journal())
-      if (line.rfind("tick ", 0) == 0) order += line.substr(5);
-    return order;
-  };
-  EXPECT_EQ(ticksOfOneFrame(), c.firstFrame);
+  EXPECT_EQ(TicksOfOneFrame(app), c.firstFrame);
   SceneObject::Create("i")->AddComponent<Recorder>().recordTicks = true;
   SceneObject::Create("j")->AddComponent<EarlyRecorder>().recordTicks = true;
-  EXPECT_EQ(ticksOfOneFrame(), c.nextFrame);
-  EXPECT_EQ(ticksOfOneFrame(), c.nextFrame);
+  EXPECT_EQ(TicksOfOneFrame(app), c.nextFrame);
+  EXPECT_EQ(TicksOfOneFrame(app), c.nextFrame);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -544,19 +546,12 @@ TEST_P(LifecycleIdle, AnIdleTickIsPassedByAndComesBackToItsPlace) {
   for (char n : c.destroyedBefore) engine::DestroyImmediate(all[n]);
   for (char n : c.idleByB) changer.changes.emplace_back(all[n], true);
   for (char n : c.activeByB) changer.changes.emplace_back(all[n], false);
-  auto ticksOfOneFrame = [&] {
-    Journal().clear();
-    app.RunFrame();
-    std::string order;
-    for (auto& line : Journal())
-      if (line.rfind("tick ", 0) == 0) order += line.substr(5);
-    return order;
-  };
-  EXPECT_EQ(ticksOfOneFrame(), c.firstFrame);
-  EXPECT_EQ(ticksOfOneFrame(), c.nextFrame);
-  for (char n : c.idleBefore + c.idleByB)
-    if (c.destroyedBefore.find(n) == std::string::npos)
-      EXPECT_EQ(all[n]->IsFrameHookIdle(engine::FrameHook::Tick), c.activeByB.find(n) == std::string::npos) << n;
+  EXPECT_EQ(TicksOfOneFrame(app), c.firstFrame);
+  EXPECT_EQ(TicksOfOneFrame(app), c.nextFrame);
+  for (char n : c.idleBefore + c.idleByB) {
+    if (c.destroyedBefore.find(n) != std::string::npos) continue;
+    EXPECT_EQ(all[n]->IsFrameHookIdle(engine::FrameHook::Tick), c.activeByB.find(n) == std::string::npos) << n;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
