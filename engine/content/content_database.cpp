@@ -178,8 +178,20 @@ std::optional<std::filesystem::path> ContentDatabase::ResolvePath(const std::str
 }
 
 ContentFolderWatch& ContentDatabase::Watch() const {
-  if (!watch_) watch_ = std::make_unique<ContentFolderWatch>(dir_);
+  if (!watch_) watch_ = std::make_shared<ContentFolderWatch>(dir_);
   return *watch_;
+}
+
+ContentDatabase::FileNote ContentDatabase::NoteBeforeReading() const {
+  const uint64_t moment = Watch().Now();
+  return {watch_, moment};
+}
+
+bool ContentDatabase::UnchangedSince(const std::string& contentPath, const FileNote& note) const {
+  // The note's watch alive and this database's: a watch that is gone never comes back at the
+  // same place while a note still names it.
+  auto watch = note.watch.lock();
+  return watch && watch == watch_ && watch_->UnchangedSince(contentPath, note.moment);
 }
 
 bool ContentDatabase::Exists(const std::string& contentPath) const {

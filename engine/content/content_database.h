@@ -93,6 +93,16 @@ class ContentDatabase {
   // A content path on disk. Paths that leave the folder ("../x", absolute) give nullopt.
   std::optional<std::filesystem::path> ResolvePath(const std::string& contentPath) const;
   bool Exists(const std::string& contentPath) const;
+  // For files of the folder read by other means (a sound's header): a note taken before reading
+  // one, and whether the file is unchanged on disk since (see ContentFolderWatch). A default
+  // note, one taken by another database, or one taken where the watch vouches for nothing never
+  // vouches.
+  struct FileNote {
+    std::weak_ptr<const ContentFolderWatch> watch;
+    uint64_t moment = 0;
+  };
+  FileNote NoteBeforeReading() const;
+  bool UnchangedSince(const std::string& contentPath, const FileNote& note) const;
   // How a file is named in messages: "<folder name>/<content path>", e.g. "content/prefabs/Victim.prefab".
   std::string DisplayName(const std::string& contentPath) const;
 
@@ -195,7 +205,7 @@ class ContentDatabase {
   mutable std::unordered_map<std::string, KnownFile> known_;
   // Made at the first look into the folder, before anything is read from it.
   ContentFolderWatch& Watch() const;
-  mutable std::unique_ptr<ContentFolderWatch> watch_;
+  mutable std::shared_ptr<ContentFolderWatch> watch_;
   uint64_t prefetchAt_ = 0;  // the watch's moment before the files read ahead were read
   std::unique_ptr<JsonPrefetch> prefetch_;  // while validating: the files read ahead
   std::unique_ptr<TemplateCheckCache> checkCache_;  // while validating: findings of copies checked
