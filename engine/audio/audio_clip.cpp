@@ -15,14 +15,14 @@ namespace engine {
 
 namespace {
 
-// A clip loaded by content path, and the header it was made from with a note of when that was
-// read: a clip nobody holds any more is made again from the header while its file is unchanged on
-// disk (a level's load brings back the sounds the last level's unload let go).
+// A clip loaded by content path, and the header it was made from with the stamp of the look
+// before that read: a clip nobody holds any more is made again from the header while its file
+// still bears the stamp (a level's load brings back the sounds the last level's unload let go).
 struct CachedClip {
   std::weak_ptr<AudioClip> clip;
   audio::detail::SoundFileShape shape;
   std::filesystem::path file;
-  ContentDatabase::FileNote read;
+  std::optional<FileStamp> stamp;
 };
 
 std::map<std::string, CachedClip>& Cache() {
@@ -209,18 +209,15 @@ std::shared_ptr<AudioClip> AudioClip::TryLoad(const std::string& contentPath, st
     return nullptr;
   }
   std::shared_ptr<AudioClip> clip;
-  if (cached != cache.end() && cached->second.file == *resolved && content.UnchangedSince(contentPath, cached->second.read)) {
+  if (cached != cache.end() && cached->second.stamp && cached->second.file == *resolved &&
+      content.Bears(contentPath, *cached->second.stamp)) {
     clip = FromShape(*resolved, cached->second.shape);
   } else {
-    // A file with another name elsewhere may change through that name unseen: noted as never
-    // vouched for.
-    ContentDatabase::FileNote read = content.NoteBeforeReading();
+    std::optional<FileStamp> stamp = content.SettledStamp(contentPath);
     std::optional<audio::detail::SoundFileShape> shape = ReadShape(*resolved, error);
     if (!shape) return nullptr;
-    std::error_code ec;
-    if (std::filesystem::hard_link_count(*resolved, ec) != 1 || ec) read = {};
     clip = FromShape(*resolved, *shape);
-    cached = cache.insert_or_assign(contentPath, CachedClip{{}, *shape, *resolved, std::move(read)}).first;
+    cached = cache.insert_or_assign(contentPath, CachedClip{{}, *shape, *resolved, stamp}).first;
   }
   clip->contentPath_ = contentPath;
   cached->second.clip = clip;

@@ -24,8 +24,8 @@ class AudioClip {
 
   // Loads a clip by content path ("sounds/click.wav") from the main content folder. Cached while
   // anyone holds the clip: a second call returns the same object. Once nobody does, the next call
-  // makes a new clip, from the header read before while the content folder's watch vouches that
-  // the file is unchanged, from the file otherwise. A missing or undecodable file is logged as an
+  // makes a new clip, from the header read before while the file bears the same stamp (see
+  // FileStamp), from the file otherwise. A missing or undecodable file is logged as an
   // error and gives nullptr.
   static std::shared_ptr<AudioClip> Load(const std::string& contentPath);
   // Like Load, without logging: on failure returns nullptr and puts the reason in `error`.

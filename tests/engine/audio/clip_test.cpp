@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include "engine/audio/audio_clip.h"
 #include "engine/content/content_database.h"
+#include "engine/content/file_stamp.h"
 #include "engine/log/log.h"
 #include "tests/engine/audio/audio_test_util.h"
 
@@ -102,12 +106,21 @@ const ClipFileChange kClipFileChanges[] = {
 
 class ClipLoadedAgain : public ::testing::TestWithParam<ClipFileChange> {};
 
+// Until the clock is into a second after the files were written: the first load's stamp is
+// trusted, so the second load is made from the header while the stamp holds (see FileStamp).
+void WaitForTheNextSecond() {
+  const int64_t now = engine::FileClockNow();
+  const int64_t kSecond = 1'000'000'000;
+  std::this_thread::sleep_for(std::chrono::nanoseconds(kSecond - now % kSecond) + std::chrono::milliseconds(20));
+}
+
 TEST_P(ClipLoadedAgain, IsTheFileAsItNowStands) {
   const ClipFileChange& change = GetParam();
   audio_test::TempContent content("again");
   WriteTone(content.Path("a.wav"), 8000);
   if (change.secondName)
     std::filesystem::create_hard_link(content.Dir() / "a.wav", content.Dir().parent_path() / "a-second.wav");
+  WaitForTheNextSecond();
   ContentDatabase::Load(content.Dir());
   auto first = AudioClip::Load("a.wav");
   ASSERT_NE(first, nullptr);
