@@ -1,6 +1,7 @@
 #include "engine/anim/animation_controller.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 #include "engine/anim/blend_shapes.h"
@@ -14,7 +15,29 @@ namespace engine {
 
 // ---- asset ------------------------------------------------------------------------------------
 
-Vec3 AnimCurve::Evaluate(float t, float period) const {
+namespace {
+// The sine of the angle asked for last, known by its bits: the limbs of a gait swing on one beat,
+// so the poses of one frame ask for the same angle several times in a row.
+class SineOfLast {
+ public:
+  float operator()(float angle) {
+    const uint32_t bits = std::bit_cast<uint32_t>(angle);
+    if (!known_ || bits != bits_) {
+      value_ = std::sin(angle);
+      bits_ = bits;
+      known_ = true;
+    }
+    return value_;
+  }
+
+ private:
+  bool known_ = false;
+  uint32_t bits_ = 0;
+  float value_ = 0;
+};
+
+Vec3 Sample(const AnimCurve& c, float t, float period, SineOfLast& sine) {
+  const auto& keys = c.keys;
   if (!keys.empty()) {
     if (keys.size() == 1 || t <= keys.front().time) return keys.front().value;
     for (size_t i = 1; i < keys.size(); ++i)
@@ -29,9 +52,15 @@ Vec3 AnimCurve::Evaluate(float t, float period) const {
   Vec3 out;
   // Poses mostly swing about one axis: an axis without amplitude is its center (no sine).
   for (int a = 0; a < 3; ++a)
-    out[a] = amplitude[a] == 0 ? center[a] + 0.0f
-                               : center[a] + amplitude[a] * std::sin(2.0f * Pi * (frequency[a] * cycles + phase[a]));
+    out[a] = c.amplitude[a] == 0 ? c.center[a] + 0.0f
+                                 : c.center[a] + c.amplitude[a] * sine(2.0f * Pi * (c.frequency[a] * cycles + c.phase[a]));
   return out;
+}
+}  // namespace
+
+Vec3 AnimCurve::Evaluate(float t, float period) const {
+  SineOfLast sine;
+  return Sample(*this, t, period, sine);
 }
 
 const AnimParameter* AnimationControllerAsset::FindParameter(const std::string& name) const {
@@ -70,8 +99,7 @@ void AnimationControllerAsset::OnLoaded() {
   Graph();
 }
 
-const AnimGraph& AnimationControllerAsset::Graph() const {
-  if (graph_) return *graph_;
+const AnimGraph& AnimationControllerAsset::BuildGraph() const {
   auto g = std::make_unique<AnimGraph>();
   for (auto& p : parameters) {
     g->paramIds.push_back(AnimParamId(p.name));
@@ -182,8 +210,7 @@ void AnimationController::OnCreate() { EnsureBound(); }
 
 void AnimationController::OnTick() { Advance(Time::DeltaTime()); }
 
-void AnimationController::EnsureBound() {
-  if (bound_ && boundAsset_ == controller) return;
+void AnimationController::Bind() {
   bound_ = true;
   boundAsset_ = controller;
   // Put bones of a previous controller back to rest before taking the new one.
@@ -308,7 +335,7 @@ bool AnimationController::HasParameter(const std::string& name) const {
   return controller && controller->FindParameter(name);
 }
 
-bool AnimationController::ConditionHolds(const AnimGraph::Condition& c) const {
+inline bool AnimationController::ConditionHolds(const AnimGraph::Condition& c) const {
   const double v = values_[c.param];
   switch (c.op) {
     case AnimOp::True:
@@ -347,6 +374,10 @@ void AnimationController::Enter(int stateIndex, float fade) {
 }
 
 void AnimationController::Advance(float dt) {
+  // Ask for the rest of this controller (the pass fetched its first lines ahead) all at once,
+  // rather than line by line as the code below reaches each.
+  static_assert(sizeof(AnimationController) <= 8 * 64);
+  for (size_t at = 128; at < sizeof(AnimationController); at += 64) __builtin_prefetch(reinterpret_cast<const char*>(this) + at);
   EnsureBound();
   if (!controller || stateIndex_ < 0) return;
   const AnimGraph& graph = controller->Graph();
@@ -408,12 +439,13 @@ void AnimationController::ApplyPoses() {
   else
     t = std::min(t, period);
   float blend = fade_ > 0 ? Clamp01(fadeTime_ / fade_) : 1.0f;
+  SineOfLast sine;
   for (auto& b : bones_) {
     Transform* tr = b.transform.Get();
     if (!tr) continue;
-    const Vec3 pos = b.position ? b.position->Evaluate(t, period) : Vec3(0.0f);
-    const Vec3 rot = b.rotation ? b.rotation->Evaluate(t, period) : Vec3(0.0f);
-    const Vec3 scl = b.scale ? b.scale->Evaluate(t, period) : Vec3(0.0f);
+    const Vec3 pos = b.position ? Sample(*b.position, t, period, sine) : Vec3(0.0f);
+    const Vec3 rot = b.rotation ? Sample(*b.rotation, t, period, sine) : Vec3(0.0f);
+    const Vec3 scl = b.scale ? Sample(*b.scale, t, period, sine) : Vec3(0.0f);
     b.pos = LerpUnclamped(b.fromPos, pos, blend);
     b.rot = LerpUnclamped(b.fromRot, rot, blend);
     b.scl = LerpUnclamped(b.fromScl, scl, blend);
