@@ -206,6 +206,28 @@ const char* TypeName(AnimParamType t) {
 }
 }  // namespace
 
+namespace {
+// Euler(degrees) for a bone's offset. An axis at exactly 0 contributes the identity to Euler's
+// product, so a swing about one axis (the usual pose) is that axis's rotation alone: the same
+// quaternion, with two of the three sine-cosine pairs saved per bone and frame. The axes are unit
+// vectors, which AngleAxis's normalisation returns unchanged, so it is skipped (a square root and
+// three divisions per bone and frame).
+Quat OffsetRotation(const Vec3& degrees) {
+  const int turning = (degrees.x != 0) + (degrees.y != 0) + (degrees.z != 0);
+  if (turning > 1) return Euler(degrees);
+  if (degrees.y != 0) return glm::angleAxis(degrees.y * Deg2Rad, Vec3Up);
+  if (degrees.x != 0) return glm::angleAxis(degrees.x * Deg2Rad, Vec3Right);
+  if (degrees.z != 0) return glm::angleAxis(degrees.z * Deg2Rad, Vec3Forward);
+  return QuatIdentity;
+}
+
+bool SameBits(const Vec3& a, const Vec3& b) {
+  return std::bit_cast<uint32_t>(a.x) == std::bit_cast<uint32_t>(b.x) &&
+         std::bit_cast<uint32_t>(a.y) == std::bit_cast<uint32_t>(b.y) &&
+         std::bit_cast<uint32_t>(a.z) == std::bit_cast<uint32_t>(b.z);
+}
+}  // namespace
+
 void AnimationController::OnCreate() { EnsureBound(); }
 
 void AnimationController::OnTick() { Advance(Time::DeltaTime()); }
@@ -236,6 +258,7 @@ AnimationController::Bone* AnimationController::FindBone(const std::string& path
     b.restPosition = t->LocalPosition();
     b.restRotation = t->LocalRotation();
     b.restScale = t->LocalScale();
+    b.turned = b.restRotation * OffsetRotation(b.rot);
   } else {
     log::Warning("AnimationController on '{}': no bone at path \"{}\".", gameObject().Name(), path);
   }
@@ -256,6 +279,7 @@ void AnimationController::ResetToDefaults() {
   }
   for (auto& b : bones_) {
     b.pos = b.rot = b.scl = Vec3(0.0f);
+    b.turned = b.restRotation * OffsetRotation(b.rot);
     b.fromPos = b.fromRot = b.fromScl = Vec3(0.0f);
     b.position = b.rotation = b.scale = nullptr;
   }
@@ -374,12 +398,16 @@ void AnimationController::Enter(int stateIndex, float fade) {
 }
 
 void AnimationController::Advance(float dt) {
-  // Ask for the rest of this controller (the pass fetched its first lines ahead) all at once,
-  // rather than line by line as the code below reaches each.
-  static_assert(sizeof(AnimationController) <= 8 * 64);
-  for (size_t at = 128; at < sizeof(AnimationController); at += 64) __builtin_prefetch(reinterpret_cast<const char*>(this) + at);
   EnsureBound();
   if (!controller || stateIndex_ < 0) return;
+  // The bones' transforms are written last, after the transitions and the curves: ask for their
+  // lines now, all at once, so that they arrive while that work is done (a chasing victim poses
+  // five bones, each in an object of its own).
+  for (const Bone& b : bones_)
+    if (const Transform* t = b.transform.Get()) {
+      __builtin_prefetch(reinterpret_cast<const char*>(t) + 64);
+      __builtin_prefetch(reinterpret_cast<const char*>(t) + 128);
+    }
   const AnimGraph& graph = controller->Graph();
   const AnimState* current = &controller->states[stateIndex_];
   float period = current->period > 0 ? current->period : 1.0f;
@@ -414,21 +442,6 @@ void AnimationController::Advance(float dt) {
   ApplyPoses();
 }
 
-namespace {
-// Euler(degrees) for a bone's offset. An axis at exactly 0 contributes the identity to Euler's
-// product, so a swing about one axis (the usual pose) is that axis's rotation alone: the same
-// quaternion, with two of the three sine-cosine pairs saved per bone and frame. The axes are unit
-// vectors, which AngleAxis's normalisation returns unchanged, so it is skipped (a square root and
-// three divisions per bone and frame).
-Quat OffsetRotation(const Vec3& degrees) {
-  const int turning = (degrees.x != 0) + (degrees.y != 0) + (degrees.z != 0);
-  if (turning > 1) return Euler(degrees);
-  if (degrees.y != 0) return glm::angleAxis(degrees.y * Deg2Rad, Vec3Up);
-  if (degrees.x != 0) return glm::angleAxis(degrees.x * Deg2Rad, Vec3Right);
-  if (degrees.z != 0) return glm::angleAxis(degrees.z * Deg2Rad, Vec3Forward);
-  return QuatIdentity;
-}
-}  // namespace
 
 void AnimationController::ApplyPoses() {
   const AnimState* s = controller && stateIndex_ >= 0 ? &controller->states[stateIndex_] : nullptr;
@@ -447,9 +460,15 @@ void AnimationController::ApplyPoses() {
     const Vec3 rot = b.rotation ? Sample(*b.rotation, t, period, sine) : Vec3(0.0f);
     const Vec3 scl = b.scale ? Sample(*b.scale, t, period, sine) : Vec3(0.0f);
     b.pos = LerpUnclamped(b.fromPos, pos, blend);
-    b.rot = LerpUnclamped(b.fromRot, rot, blend);
+    // A held or constant pose turns a bone by the same offset frame after frame: its rotation is
+    // worked out again (a sine, a cosine and a product) only when the offset's bits change.
+    const Vec3 turning = LerpUnclamped(b.fromRot, rot, blend);
+    if (!SameBits(turning, b.rot)) {
+      b.rot = turning;
+      b.turned = b.restRotation * OffsetRotation(turning);
+    }
     b.scl = LerpUnclamped(b.fromScl, scl, blend);
-    tr->SetLocalPositionRotationAndScale(b.restPosition + b.pos, b.restRotation * OffsetRotation(b.rot),
+    tr->SetLocalPositionRotationAndScale(b.restPosition + b.pos, b.turned,
                                          b.restScale + b.scl);
   }
 }

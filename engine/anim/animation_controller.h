@@ -213,6 +213,7 @@ class AnimationController : public Component {
     Quat restRotation{1, 0, 0, 0};
     Vec3 restScale{1.0f};
     Vec3 pos{0.0f}, rot{0.0f}, scl{0.0f};            // offsets applied last
+    Quat turned{1, 0, 0, 0};  // restRotation turned by `rot`, kept with it
     Vec3 fromPos{0.0f}, fromRot{0.0f}, fromScl{0.0f};  // offsets when the cross-fade began
   };
   // Binds the controller assigned (or changed) since the last use; a frame only compares.
