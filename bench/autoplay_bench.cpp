@@ -1,7 +1,8 @@
 // Game time over wall time of an autoplayed level, headless: how much faster than real time the
 // game can be checked. One iteration boots the game from a fresh data folder, plays the first
 // level to its result and shuts down; the counter "game_over_wall" is game seconds per wall second
-// of the playing (booting and loading the content left out).
+// of the playing (booting and loading the content left out; loading the level is part of the
+// playing, and "load_share" says how much of it).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -26,6 +27,7 @@
 #include "engine/render/render.h"
 #include "engine/time/time.h"
 #include "game/autoplay/autoplayer.h"
+#include "game/framework/events/event_manager.h"
 
 namespace {
 
@@ -33,7 +35,7 @@ void BM_AutoplayedLevel(benchmark::State& state) {
   namespace fs = std::filesystem;
   const fs::path data = fs::temp_directory_path() / ("beltrunner-bench-autoplay-" + std::to_string(getpid()));
   engine::EngineLog::SetStderrEnabled(false);
-  double gameSeconds = 0, wallSeconds = 0;
+  double gameSeconds = 0, wallSeconds = 0, loadSeconds = 0;
   int won = 0;
   int iteration = 0;
   for (auto _ : state) {
@@ -63,7 +65,14 @@ void BM_AutoplayedLevel(benchmark::State& state) {
       // Booting and loading the content are left out: the figure is the playing itself.
       const auto start = std::chrono::steady_clock::now();
       const double startGame = engine::Time::UnscaledTime();
+      // Until the level is loaded (its scene, templates, sounds): the part of the playing that is
+      // loading rather than frames, reported as "load_share".
+      auto loadedAt = start;
+      auto loaded = vorn::EventManager::RegisterHandler<vorn::LevelLoadedEvent>(
+          [&](const vorn::LevelLoadedEvent&) { loadedAt = std::chrono::steady_clock::now(); });
       app.RunFrames(1000000);
+      vorn::EventManager::UnregisterHandler(loaded);
+      loadSeconds += std::chrono::duration<double>(loadedAt - start).count();
       gameSeconds += engine::Time::UnscaledTime() - startGame;
       wallSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
       won += monitor.Won();
@@ -79,6 +88,7 @@ void BM_AutoplayedLevel(benchmark::State& state) {
   fs::remove_all(data);
   state.counters["game_over_wall"] = wallSeconds > 0 ? gameSeconds / wallSeconds : 0;
   state.counters["game_seconds"] = gameSeconds;
+  state.counters["load_share"] = wallSeconds > 0 ? loadSeconds / wallSeconds : 0;
   state.counters["won"] = benchmark::Counter(won, benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_AutoplayedLevel)->Unit(benchmark::kMillisecond)->Iterations(1);

@@ -200,18 +200,19 @@ class AnimationController : public Component {
   void OnTick() override;
 
  private:
-  // What a frame reads and writes first, the path (read only when a state begins) last.
+  // One posed bone, in the order a frame reads it: where it is, which curves move it, its rest
+  // pose, then the offsets it was given.
   struct Bone {
     CachedRef<Transform> transform;  // posed every frame
+    // The current state's curves for this bone (none: back to rest).
+    const AnimCurve* position = nullptr;
+    const AnimCurve* rotation = nullptr;
+    const AnimCurve* scale = nullptr;
     Vec3 restPosition{0.0f};
     Quat restRotation{1, 0, 0, 0};
     Vec3 restScale{1.0f};
     Vec3 pos{0.0f}, rot{0.0f}, scl{0.0f};            // offsets applied last
     Vec3 fromPos{0.0f}, fromRot{0.0f}, fromScl{0.0f};  // offsets when the cross-fade began
-    // The current state's curves for this bone (none: back to rest).
-    const AnimCurve* position = nullptr;
-    const AnimCurve* rotation = nullptr;
-    const AnimCurve* scale = nullptr;
   };
   void EnsureBound();
   // The value of the parameter named or numbered by key if it is of type `want`; otherwise a
@@ -229,18 +230,24 @@ class AnimationController : public Component {
   void ApplyPoses();
   Bone* FindBone(const std::string& path);
 
-  float speed_ = 1;
-  bool bound_ = false;
-  // Per parameter index. Held in the component for the usual handful (a frame's transition checks
-  // read them for every animated object; apart on the heap they cost a cache miss each).
-  boost::container::small_vector<double, 8> values_;
-  std::string state_;
+  // What a frame reads comes first, right after the component's own fields and the authored
+  // controller, in one run of memory with the first bone: every animated object is visited each
+  // frame, and each line it spreads over is one more to fetch and one more of the physics world's
+  // pushed out of the cache before the next step needs it.
+  std::shared_ptr<AnimationControllerAsset> boundAsset_;
   int stateIndex_ = -1;
   float stateTime_ = 0;
   float fade_ = 0, fadeTime_ = 0;
-  std::vector<Bone> bones_;  // by path
-  std::vector<std::string> bonePaths_;  // bones_[i]'s path; apart, as only binding reads it
-  std::shared_ptr<AnimationControllerAsset> boundAsset_;
+  float speed_ = 1;
+  bool bound_ = false;
+  // Per parameter index. Held in the component for the usual handful (a frame's transition checks
+  // read them).
+  boost::container::small_vector<double, 8> values_;
+  // By path. Most objects pose one bone at a time, held here; more go to the heap.
+  boost::container::small_vector<Bone, 1> bones_;
+  // Read only when a state begins, or by name.
+  std::string state_;
+  std::vector<std::string> bonePaths_;  // bones_[i]'s path
 };
 
 }  // namespace engine

@@ -12,6 +12,7 @@
 #include "engine/core/transform.h"
 #include "engine/log/log.h"
 #include "engine/core/engine_state.h"
+#include "engine/content/content_folder_watch.h"
 #include "engine/content/json_prefetch.h"
 #include "engine/content/template_check.h"
 
@@ -176,10 +177,22 @@ std::optional<std::filesystem::path> ContentDatabase::ResolvePath(const std::str
   return dir_ / contentPath;
 }
 
+ContentFolderWatch& ContentDatabase::Watch() const {
+  if (!watch_) watch_ = std::make_unique<ContentFolderWatch>(dir_);
+  return *watch_;
+}
+
 bool ContentDatabase::Exists(const std::string& contentPath) const {
   auto p = ResolvePath(contentPath);
+  if (!p) return false;
+  ContentFolderWatch& watch = Watch();
+  auto known = known_.find(contentPath);
+  if (known != known_.end() && watch.UnchangedSince(contentPath, known->second.since)) return known->second.exists;
+  const uint64_t now = watch.Now();
   std::error_code ec;
-  return p && std::filesystem::is_regular_file(*p, ec);
+  const bool exists = std::filesystem::is_regular_file(*p, ec);
+  if (now != 0) known_[contentPath] = {exists, now};
+  return exists;
 }
 
 std::string ContentDatabase::DisplayName(const std::string& contentPath) const {
@@ -187,24 +200,36 @@ std::string ContentDatabase::DisplayName(const std::string& contentPath) const {
 }
 
 std::shared_ptr<const Json> ContentDatabase::ReadJsonFile(const std::string& contentPath, std::vector<ContentError>& errors) {
+  auto known = parsed_.find(contentPath);
+  // Nothing changed on disk since the last parse: that parse, without touching the file.
+  if (!prefetch_ && known != parsed_.end() && Watch().UnchangedSince(contentPath, known->second.readAt))
+    return known->second.json;
   // While validating, the file has most likely been read and parsed ahead already.
   std::optional<JsonFileRead> ahead;
   if (prefetch_) ahead = prefetch_->Take(contentPath);
   std::optional<std::string> text;
   std::vector<ContentError> readErrors;
+  uint64_t readAt = 0;
+  bool soleName = false;
   if (ahead) {
     text = std::move(ahead->text);
     if (!text) readErrors = std::move(ahead->errors);
+    readAt = prefetchAt_;
+    soleName = ahead->soleName;
   } else {
-    text = ReadContentFile(ResolvePath(contentPath), DisplayName(contentPath), readErrors);
+    readAt = Watch().Now();
+    text = ReadContentFile(ResolvePath(contentPath), DisplayName(contentPath), readErrors, &soleName);
   }
+  if (!soleName) readAt = 0;
   if (!text) {
     errors.insert(errors.end(), std::make_move_iterator(readErrors.begin()), std::make_move_iterator(readErrors.end()));
     return nullptr;
   }
   // The same bytes as last time give the same tree: hand that out instead of parsing again.
-  auto known = parsed_.find(contentPath);
-  if (known != parsed_.end() && known->second.text == *text) return known->second.json;
+  if (known != parsed_.end() && known->second.text == *text) {
+    known->second.readAt = readAt;
+    return known->second.json;
+  }
   if (known != parsed_.end()) parsed_.erase(known);
   std::shared_ptr<const Json> json;
   if (ahead) {
@@ -214,7 +239,7 @@ std::shared_ptr<const Json> ContentDatabase::ReadJsonFile(const std::string& con
     json = ParseContentJson(*text, DisplayName(contentPath), errors);
   }
   if (!json) return nullptr;
-  parsed_[contentPath] = {std::move(*text), json};
+  parsed_[contentPath] = {std::move(*text), json, readAt};
   return json;
 }
 
@@ -1096,6 +1121,7 @@ std::vector<ContentError> ContentDatabase::Validate() {
   reads.reserve(files.size() + 1);
   reads.push_back({kBuildFile, ResolvePath(kBuildFile), DisplayName(kBuildFile)});
   for (const auto& f : files) reads.push_back({f, ResolvePath(f), DisplayName(f)});
+  prefetchAt_ = Watch().Now();
   prefetch_ = std::make_unique<JsonPrefetch>(std::move(reads), JsonPrefetch::DefaultWorkers());
 
   ReadBuildScenes(&errors);

@@ -23,6 +23,7 @@
 namespace engine {
 
 class ContentDatabase;
+class ContentFolderWatch;
 class JsonPrefetch;
 class TemplateCheckCache;
 struct TemplateFindings;
@@ -176,14 +177,26 @@ class ContentDatabase {
   std::map<std::string, std::shared_ptr<Asset>> assets_;
   std::map<std::string, bool> failed_;          // content paths whose load failed (reported once)
   std::vector<std::string> buildingPrefabs_;     // template paths being built (include cycles)
-  // The last parse of each content file read, with the bytes it was parsed from. A level's load
-  // builds the game scene and copies templates whose assets were unloaded meanwhile: the files
-  // are read again (an edit on disk is seen), but parsed again only when their bytes changed.
+  // The last parse of each content file read, with the bytes it was parsed from and when they
+  // were read. A level's load builds the game scene and copies templates whose assets were
+  // unloaded meanwhile: a file the folder's watch vouches for since then is not touched; any
+  // other is read again (an edit on disk is seen), and parsed again only when its bytes changed.
   struct ParsedFile {
     std::string text;
     std::shared_ptr<const Json> json;
+    uint64_t readAt = 0;  // the watch's moment before the read; 0: never vouched for
   };
   std::unordered_map<std::string, ParsedFile> parsed_;
+  // Whether a file is there, and since when that is known (see ContentFolderWatch).
+  struct KnownFile {
+    bool exists = false;
+    uint64_t since = 0;
+  };
+  mutable std::unordered_map<std::string, KnownFile> known_;
+  // Made at the first look into the folder, before anything is read from it.
+  ContentFolderWatch& Watch() const;
+  mutable std::unique_ptr<ContentFolderWatch> watch_;
+  uint64_t prefetchAt_ = 0;  // the watch's moment before the files read ahead were read
   std::unique_ptr<JsonPrefetch> prefetch_;  // while validating: the files read ahead
   std::unique_ptr<TemplateCheckCache> checkCache_;  // while validating: findings of copies checked
 };

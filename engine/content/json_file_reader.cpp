@@ -52,7 +52,7 @@ std::string ParseMessage(const std::exception& e) {
 }  // namespace
 
 std::optional<std::string> ReadContentFile(const std::optional<std::filesystem::path>& path, const std::string& shown,
-                                           std::vector<ContentError>& errors) {
+                                           std::vector<ContentError>& errors, bool* soleName) {
   // One look (kind and size), then plain reads: start-up reads every content file, and a stream
   // costs more to set up than the small file takes to read.
   struct stat st {};
@@ -84,6 +84,7 @@ std::optional<std::string> ReadContentFile(const std::optional<std::filesystem::
   }
   ::close(fd);
   text.resize(got);
+  if (soleName) *soleName = st.st_nlink == 1;
   return text;
 }
 
@@ -103,7 +104,7 @@ std::shared_ptr<const Json> ParseContentJson(const std::string& text, const std:
 
 JsonFileRead ReadJsonFileAt(const std::optional<std::filesystem::path>& path, const std::string& shown) {
   JsonFileRead r;
-  r.text = ReadContentFile(path, shown, r.errors);
+  r.text = ReadContentFile(path, shown, r.errors, &r.soleName);
   if (r.text) r.json = ParseContentJson(*r.text, shown, r.errors);
   return r;
 }

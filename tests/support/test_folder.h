@@ -1,7 +1,8 @@
 #pragma once
 // Temporary folders for tests: the one place that makes them.
-//   FreshTestFolder("beltrunner_save")  an empty folder named after the running test, left in place
-//                                        (a failed test's files can be looked at);
+//   FreshTestFolder("beltrunner_save")  an empty folder named after the running test, removed when
+//                                        the test passes and left in place when it fails (its
+//                                        files can be looked at);
 //   TempFolder folder("io");             an empty folder removed with everything in it at scope end,
 //                                        optionally with a subfolder its Dir() names ("content").
 // Names carry the process (tests run in parallel processes) and a count of folders made in it (a
@@ -13,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 namespace testing_support {
 
@@ -26,12 +28,39 @@ inline std::filesystem::path NewTempFolder(const std::string& prefix, const std:
   return dir;
 }
 
+// Removes the folders FreshTestFolder made for a test once the test has passed (its fixture is
+// destroyed by then, so nothing writes there any more). Many of these folders hold a copy of the
+// content or a whole game's data folder; left behind, every run of the suite would add to them.
+class PassedTestFolders : public ::testing::EmptyTestEventListener {
+ public:
+  static void Add(const std::filesystem::path& dir) {
+    static PassedTestFolders* installed = [] {
+      auto* listener = new PassedTestFolders;  // the listener list owns it
+      ::testing::UnitTest::GetInstance()->listeners().Append(listener);
+      return listener;
+    }();
+    installed->dirs_.push_back(dir);
+  }
+  void OnTestEnd(const ::testing::TestInfo& info) override {
+    if (info.result() && info.result()->Passed()) {
+      std::error_code ec;
+      for (const auto& dir : dirs_) std::filesystem::remove_all(dir, ec);
+    }
+    dirs_.clear();
+  }
+
+ private:
+  std::vector<std::filesystem::path> dirs_;
+};
+
 inline std::filesystem::path FreshTestFolder(const std::string& prefix) {
   const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
   std::string name = std::string(info->test_suite_name()) + "_" + info->name();
   for (char& c : name)
     if (c == '/') c = '_';
-  return NewTempFolder(prefix, name);
+  auto dir = NewTempFolder(prefix, name);
+  PassedTestFolders::Add(dir);
+  return dir;
 }
 
 class TempFolder {

@@ -28,10 +28,10 @@ struct Recording {
 };
 
 // OpenAL Soft reads its configuration when the first device of the process opens: every test of
-// a process uses the same configuration, so the same folder.
+// a process uses the same configuration, so the same folder, removed when the process ends.
 const std::filesystem::path& WaveFolder() {
-  static const std::filesystem::path dir = testing_support::NewTempFolder("beltrunner_wave");
-  return dir;
+  static const testing_support::TempFolder folder("beltrunner_wave");
+  return folder.Dir();
 }
 
 class WaveDevice : public ::testing::Test {

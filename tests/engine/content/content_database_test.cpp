@@ -375,6 +375,110 @@ TEST_F(ContentTest, AFileEditedOnDiskIsLoadedAsItNowStands) {
   }
 }
 
+// A file read once is not read again while nothing on disk changed it; however it is changed,
+// the next copy after an unload is built from what it says now, and Exists tells what is there.
+struct DiskChange {
+  const char* name;
+  const char* file;  // the template changed, as content names it
+  // Before the first read: how the file comes to be there (nullptr: written in place).
+  void (*setUp)(const std::filesystem::path& dir, const std::string& text);
+  // The change itself, to `text`.
+  void (*change)(const std::filesystem::path& dir, const std::string& text);
+};
+
+void PrintTo(const DiskChange& change, std::ostream* os) { *os << change.name; }
+
+void WriteAt(const std::filesystem::path& file, const std::string& text) {
+  std::filesystem::create_directories(file.parent_path());
+  std::ofstream(file, std::ios::binary) << text;
+}
+
+const DiskChange kDiskChanges[] = {
+    {"WrittenInPlace", "prefabs/Crate.prefab", nullptr,
+     [](const std::filesystem::path& dir, const std::string& text) { WriteAt(dir / "prefabs/Crate.prefab", text); }},
+    {"SavedBesideAndRenamedOver", "prefabs/Crate.prefab", nullptr,
+     [](const std::filesystem::path& dir, const std::string& text) {
+       WriteAt(dir / "prefabs/Crate.prefab.new", text);
+       std::filesystem::rename(dir / "prefabs/Crate.prefab.new", dir / "prefabs/Crate.prefab");
+     }},
+    {"RemovedAndWrittenAgain", "prefabs/Crate.prefab", nullptr,
+     [](const std::filesystem::path& dir, const std::string& text) {
+       std::filesystem::remove(dir / "prefabs/Crate.prefab");
+       WriteAt(dir / "prefabs/Crate.prefab", text);
+     }},
+    {"InAFolderPutInPlaceWhole", "prefabs/new/Crate.prefab", nullptr,
+     [](const std::filesystem::path& dir, const std::string& text) {
+       WriteAt(dir.parent_path() / "staging/Crate.prefab", text);
+       std::filesystem::remove_all(dir / "prefabs/new");
+       std::filesystem::rename(dir.parent_path() / "staging", dir / "prefabs/new");
+     }},
+    {"ThroughItsSecondName", "prefabs/Crate.prefab",
+     [](const std::filesystem::path& dir, const std::string& text) {
+       WriteAt(dir / "prefabs/Crate.prefab", text);
+       std::filesystem::create_hard_link(dir / "prefabs/Crate.prefab", dir.parent_path() / "Crate.prefab");
+     },
+     [](const std::filesystem::path& dir, const std::string& text) {
+       // Truncated and written through the other name: the same file, another folder.
+       std::ofstream(dir.parent_path() / "Crate.prefab", std::ios::binary) << text;
+     }},
+    {"BehindALinkedFolder", "linked/Crate.prefab",
+     [](const std::filesystem::path& dir, const std::string& text) {
+       WriteAt(dir.parent_path() / "elsewhere/Crate.prefab", text);
+       std::filesystem::create_directory_symlink(dir.parent_path() / "elsewhere", dir / "linked");
+     },
+     [](const std::filesystem::path& dir, const std::string& text) {
+       WriteAt(dir.parent_path() / "elsewhere/Crate.prefab", text);
+     }},
+};
+
+class ContentOnDisk : public ContentTest, public ::testing::WithParamInterface<DiskChange> {};
+
+TEST_P(ContentOnDisk, TheNextCopyIsBuiltFromTheFileAsItNowStands) {
+  const DiskChange& change = GetParam();
+  const std::string file = change.file;
+  // The same size each time: nothing but the bytes tells the versions apart.
+  auto crate = [](const char* tag) { return std::string(R"({ "name": "Crate", "tag": ")") + tag + R"(" })"; };
+  if (change.setUp)
+    change.setUp(content.Dir(), crate("Box"));
+  else
+    content.Write(file, crate("Box"));
+  content.Write("build.json", R"({"scenes": []})");
+  ContentDatabase db(content.Dir());
+  ASSERT_TRUE(db.Validate().empty()) << ::testing::PrintToString(Messages(db.Validate()));
+  auto tag = [&]() -> std::string {
+    db.UnloadUnusedAssets();
+    SceneObject* copy = db.Instantiate(file);
+    if (!copy) return "(none)";
+    std::string got = copy->Tag();
+    DestroyImmediate(copy);
+    return got;
+  };
+  EXPECT_EQ(tag(), "Box");
+  EXPECT_EQ(tag(), "Box");  // known, and unchanged
+  EXPECT_TRUE(db.Exists(file));
+  change.change(content.Dir(), crate("Bag"));
+  EXPECT_TRUE(db.Exists(file));
+  EXPECT_EQ(tag(), "Bag");
+  change.change(content.Dir(), crate("Cup"));
+  EXPECT_EQ(tag(), "Cup");
+  // Gone from disk: gone for the database too, and back when it is back.
+  {
+    LogCapture log;
+    std::filesystem::remove(content.Dir() / file);
+    EXPECT_FALSE(db.Exists(file));
+    EXPECT_EQ(tag(), "(none)");
+  }
+  content.Write(file, crate("Pot"));
+  EXPECT_TRUE(db.Exists(file));
+  // In a folder that was not there.
+  EXPECT_FALSE(db.Exists("fresh/Crate.prefab"));
+  content.Write("fresh/Crate.prefab", crate("Pot"));
+  EXPECT_TRUE(db.Exists("fresh/Crate.prefab"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Changes, ContentOnDisk, ::testing::ValuesIn(kDiskChanges),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(ContentTest, PathsOutsideTheFolderAreRefused) {
   ContentDatabase db(content.Dir());
   for (const char* outside : {"../secret.asset", "/etc/passwd", "//etc/passwd", "data/../../x", "..", "data/..",
