@@ -13,6 +13,7 @@
 #include "engine/log/log.h"
 #include "engine/physics/body_arena.h"
 #include "engine/physics/bullet_math.h"
+#include "engine/physics/collision_setup.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/rigid_body.h"
 #include "engine/physics/shape_cache.h"
@@ -65,55 +66,6 @@ struct PairFilter : btOverlapFilterCallback {
 };
 
 }  // namespace
-
-// Keeps the manifolds a trigger takes part in (its object has no contact response), so that
-// the overlap pass after each step reads those and not every resting contact in the world, and
-// can tell when none of them can have changed: Bullet renews a manifold's contacts only in a
-// step where one of its two objects is awake, and otherwise only makes or drops whole manifolds.
-class TriggerDispatcher final : public btCollisionDispatcher {
- public:
-  using btCollisionDispatcher::btCollisionDispatcher;
-  btPersistentManifold* getNewManifold(const btCollisionObject* b0, const btCollisionObject* b1) override {
-    btPersistentManifold* m = btCollisionDispatcher::getNewManifold(b0, b1);
-    if (IsTriggerPair(b0, b1)) {
-      triggerManifolds_.push_back(m);
-      changed_ = true;
-    }
-    return m;
-  }
-  void releaseManifold(btPersistentManifold* m) override {
-    if (IsTriggerPair(m->getBody0(), m->getBody1())) {
-      auto it = std::find(triggerManifolds_.begin(), triggerManifolds_.end(), m);
-      if (it != triggerManifolds_.end()) {
-        *it = triggerManifolds_.back();
-        triggerManifolds_.pop_back();
-      }
-      changed_ = true;
-    }
-    btCollisionDispatcher::releaseManifold(m);
-  }
-  void clearManifold(btPersistentManifold* m) override {
-    if (IsTriggerPair(m->getBody0(), m->getBody1())) changed_ = true;
-    btCollisionDispatcher::clearManifold(m);
-  }
-
-  const std::vector<btPersistentManifold*>& TriggerManifolds() const { return triggerManifolds_; }
-  // Before a step: whether the step will look at any trigger pair.
-  bool AnyTriggerPairAwake() const {
-    return std::any_of(triggerManifolds_.begin(), triggerManifolds_.end(), [](const btPersistentManifold* m) {
-      return m->getBody0()->isActive() || m->getBody1()->isActive();
-    });
-  }
-  // Whether a trigger manifold was made, dropped or cleared since the last call.
-  bool TakeChanged() { return std::exchange(changed_, false); }
-
- private:
-  static bool IsTriggerPair(const btCollisionObject* a, const btCollisionObject* b) {
-    return !a->hasContactResponse() || !b->hasContactResponse();
-  }
-  std::vector<btPersistentManifold*> triggerManifolds_;
-  bool changed_ = false;
-};
 
 namespace {
 
@@ -182,16 +134,8 @@ PhysicsWorld& PhysicsWorld::Get() {
 PhysicsWorld* PhysicsWorld::Instance() { return State().world.get(); }
 
 PhysicsWorld::PhysicsWorld() : bodyArena_(std::make_shared<BodyArena>()), shapes_(std::make_unique<ShapeCache>()) {
-  // Bullet's default pools hold 4096 contact manifolds and 4096 pair algorithms (about 5 MB), all
-  // written to when made: a thousand fresh pages, a few milliseconds of every start-up. Past its
-  // pools Bullet takes them from the heap, so smaller pools change only where a large scene's
-  // contacts live, not what they do.
-  constexpr int kContactPoolSize = 256;
-  btDefaultCollisionConstructionInfo pools;
-  pools.m_defaultMaxPersistentManifoldPoolSize = kContactPoolSize;
-  pools.m_defaultMaxCollisionAlgorithmPoolSize = kContactPoolSize;
-  config_ = std::make_unique<btDefaultCollisionConfiguration>(pools);
-  dispatcher_ = std::make_unique<TriggerDispatcher>(config_.get());
+  collision_ = std::make_unique<CollisionSetup>();
+  dispatcher_ = &collision_->Dispatcher();
   auto broadphase = std::make_unique<btDbvtBroadphase>();
   // New pairs of moved objects are found once per step, tree against tree, when Bullet computes
   // the overlapping pairs, instead of one tree query per moved object as it moves: the same
@@ -199,7 +143,8 @@ PhysicsWorld::PhysicsWorld() : bodyArena_(std::make_shared<BodyArena>()), shapes
   broadphase->m_deferedcollide = true;
   broadphase_ = std::move(broadphase);
   solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
-  world_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(), config_.get());
+  world_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_, broadphase_.get(), solver_.get(),
+                                                     &collision_->Configuration());
   filter_ = std::make_unique<PairFilter>();
   world_->getPairCache()->setOverlapFilterCallback(filter_.get());
   world_->setGravity(ToBt(gravity_));

@@ -33,7 +33,6 @@
 #include "engine/math/math.h"
 #include "engine/physics/physics_proxy.h"
 
-class btDefaultCollisionConfiguration;
 class btBroadphaseInterface;
 class btSequentialImpulseConstraintSolver;
 class btDiscreteDynamicsWorld;
@@ -44,6 +43,7 @@ struct btOverlapFilterCallback;
 namespace engine {
 
 class Application;
+class CollisionSetup;
 class TriggerDispatcher;
 class BodyArena;
 class ShapeCache;
@@ -134,8 +134,8 @@ class PhysicsWorld {
   void SwapRemove(RigidBody& b);
   static Collider* ColliderAt(const PhysicsProxy& p, int index);
 
-  std::unique_ptr<btDefaultCollisionConfiguration> config_;
-  std::unique_ptr<TriggerDispatcher> dispatcher_;
+  std::unique_ptr<CollisionSetup> collision_;  // configuration, narrow-phase algorithms, dispatcher
+  TriggerDispatcher* dispatcher_ = nullptr;    // collision_'s
   std::unique_ptr<btBroadphaseInterface> broadphase_;
   std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
   std::unique_ptr<btDiscreteDynamicsWorld> world_;
