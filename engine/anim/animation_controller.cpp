@@ -1,6 +1,7 @@
 #include "engine/anim/animation_controller.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 #include "engine/anim/blend_shapes.h"
@@ -14,7 +15,29 @@ namespace engine {
 
 // ---- asset ------------------------------------------------------------------------------------
 
-Vec3 AnimCurve::Evaluate(float t, float period) const {
+namespace {
+// The sine of the angle asked for last, known by its bits: the limbs of a gait swing on one beat,
+// so the poses of one frame ask for the same angle several times in a row.
+class SineOfLast {
+ public:
+  float operator()(float angle) {
+    const uint32_t bits = std::bit_cast<uint32_t>(angle);
+    if (!known_ || bits != bits_) {
+      value_ = std::sin(angle);
+      bits_ = bits;
+      known_ = true;
+    }
+    return value_;
+  }
+
+ private:
+  bool known_ = false;
+  uint32_t bits_ = 0;
+  float value_ = 0;
+};
+
+Vec3 Sample(const AnimCurve& c, float t, float period, SineOfLast& sine) {
+  const auto& keys = c.keys;
   if (!keys.empty()) {
     if (keys.size() == 1 || t <= keys.front().time) return keys.front().value;
     for (size_t i = 1; i < keys.size(); ++i)
@@ -29,9 +52,15 @@ Vec3 AnimCurve::Evaluate(float t, float period) const {
   Vec3 out;
   // Poses mostly swing about one axis: an axis without amplitude is its center (no sine).
   for (int a = 0; a < 3; ++a)
-    out[a] = amplitude[a] == 0 ? center[a] + 0.0f
-                               : center[a] + amplitude[a] * std::sin(2.0f * Pi * (frequency[a] * cycles + phase[a]));
+    out[a] = c.amplitude[a] == 0 ? c.center[a] + 0.0f
+                                 : c.center[a] + c.amplitude[a] * sine(2.0f * Pi * (c.frequency[a] * cycles + c.phase[a]));
   return out;
+}
+}  // namespace
+
+Vec3 AnimCurve::Evaluate(float t, float period) const {
+  SineOfLast sine;
+  return Sample(*this, t, period, sine);
 }
 
 const AnimParameter* AnimationControllerAsset::FindParameter(const std::string& name) const {
@@ -70,8 +99,7 @@ void AnimationControllerAsset::OnLoaded() {
   Graph();
 }
 
-const AnimGraph& AnimationControllerAsset::Graph() const {
-  if (graph_) return *graph_;
+const AnimGraph& AnimationControllerAsset::BuildGraph() const {
   auto g = std::make_unique<AnimGraph>();
   for (auto& p : parameters) {
     g->paramIds.push_back(AnimParamId(p.name));
@@ -178,12 +206,33 @@ const char* TypeName(AnimParamType t) {
 }
 }  // namespace
 
+namespace {
+// Euler(degrees) for a bone's offset. An axis at exactly 0 contributes the identity to Euler's
+// product, so a swing about one axis (the usual pose) is that axis's rotation alone: the same
+// quaternion, with two of the three sine-cosine pairs saved per bone and frame. The axes are unit
+// vectors, which AngleAxis's normalisation returns unchanged, so it is skipped (a square root and
+// three divisions per bone and frame).
+Quat OffsetRotation(const Vec3& degrees) {
+  const int turning = (degrees.x != 0) + (degrees.y != 0) + (degrees.z != 0);
+  if (turning > 1) return Euler(degrees);
+  if (degrees.y != 0) return glm::angleAxis(degrees.y * Deg2Rad, Vec3Up);
+  if (degrees.x != 0) return glm::angleAxis(degrees.x * Deg2Rad, Vec3Right);
+  if (degrees.z != 0) return glm::angleAxis(degrees.z * Deg2Rad, Vec3Forward);
+  return QuatIdentity;
+}
+
+bool SameBits(const Vec3& a, const Vec3& b) {
+  return std::bit_cast<uint32_t>(a.x) == std::bit_cast<uint32_t>(b.x) &&
+         std::bit_cast<uint32_t>(a.y) == std::bit_cast<uint32_t>(b.y) &&
+         std::bit_cast<uint32_t>(a.z) == std::bit_cast<uint32_t>(b.z);
+}
+}  // namespace
+
 void AnimationController::OnCreate() { EnsureBound(); }
 
 void AnimationController::OnTick() { Advance(Time::DeltaTime()); }
 
-void AnimationController::EnsureBound() {
-  if (bound_ && boundAsset_ == controller) return;
+void AnimationController::Bind() {
   bound_ = true;
   boundAsset_ = controller;
   // Put bones of a previous controller back to rest before taking the new one.
@@ -209,6 +258,7 @@ AnimationController::Bone* AnimationController::FindBone(const std::string& path
     b.restPosition = t->LocalPosition();
     b.restRotation = t->LocalRotation();
     b.restScale = t->LocalScale();
+    b.turned = b.restRotation * OffsetRotation(b.rot);
   } else {
     log::Warning("AnimationController on '{}': no bone at path \"{}\".", gameObject().Name(), path);
   }
@@ -229,6 +279,7 @@ void AnimationController::ResetToDefaults() {
   }
   for (auto& b : bones_) {
     b.pos = b.rot = b.scl = Vec3(0.0f);
+    b.turned = b.restRotation * OffsetRotation(b.rot);
     b.fromPos = b.fromRot = b.fromScl = Vec3(0.0f);
     b.position = b.rotation = b.scale = nullptr;
   }
@@ -308,7 +359,7 @@ bool AnimationController::HasParameter(const std::string& name) const {
   return controller && controller->FindParameter(name);
 }
 
-bool AnimationController::ConditionHolds(const AnimGraph::Condition& c) const {
+inline bool AnimationController::ConditionHolds(const AnimGraph::Condition& c) const {
   const double v = values_[c.param];
   switch (c.op) {
     case AnimOp::True:
@@ -349,6 +400,14 @@ void AnimationController::Enter(int stateIndex, float fade) {
 void AnimationController::Advance(float dt) {
   EnsureBound();
   if (!controller || stateIndex_ < 0) return;
+  // The bones' transforms are written last, after the transitions and the curves: ask for their
+  // lines now, all at once, so that they arrive while that work is done (a chasing victim poses
+  // five bones, each in an object of its own).
+  for (const Bone& b : bones_)
+    if (const Transform* t = b.transform.Get()) {
+      __builtin_prefetch(reinterpret_cast<const char*>(t) + 64);
+      __builtin_prefetch(reinterpret_cast<const char*>(t) + 128);
+    }
   const AnimGraph& graph = controller->Graph();
   const AnimState* current = &controller->states[stateIndex_];
   float period = current->period > 0 ? current->period : 1.0f;
@@ -383,21 +442,6 @@ void AnimationController::Advance(float dt) {
   ApplyPoses();
 }
 
-namespace {
-// Euler(degrees) for a bone's offset. An axis at exactly 0 contributes the identity to Euler's
-// product, so a swing about one axis (the usual pose) is that axis's rotation alone: the same
-// quaternion, with two of the three sine-cosine pairs saved per bone and frame. The axes are unit
-// vectors, which AngleAxis's normalisation returns unchanged, so it is skipped (a square root and
-// three divisions per bone and frame).
-Quat OffsetRotation(const Vec3& degrees) {
-  const int turning = (degrees.x != 0) + (degrees.y != 0) + (degrees.z != 0);
-  if (turning > 1) return Euler(degrees);
-  if (degrees.y != 0) return glm::angleAxis(degrees.y * Deg2Rad, Vec3Up);
-  if (degrees.x != 0) return glm::angleAxis(degrees.x * Deg2Rad, Vec3Right);
-  if (degrees.z != 0) return glm::angleAxis(degrees.z * Deg2Rad, Vec3Forward);
-  return QuatIdentity;
-}
-}  // namespace
 
 void AnimationController::ApplyPoses() {
   const AnimState* s = controller && stateIndex_ >= 0 ? &controller->states[stateIndex_] : nullptr;
@@ -408,16 +452,23 @@ void AnimationController::ApplyPoses() {
   else
     t = std::min(t, period);
   float blend = fade_ > 0 ? Clamp01(fadeTime_ / fade_) : 1.0f;
+  SineOfLast sine;
   for (auto& b : bones_) {
     Transform* tr = b.transform.Get();
     if (!tr) continue;
-    const Vec3 pos = b.position ? b.position->Evaluate(t, period) : Vec3(0.0f);
-    const Vec3 rot = b.rotation ? b.rotation->Evaluate(t, period) : Vec3(0.0f);
-    const Vec3 scl = b.scale ? b.scale->Evaluate(t, period) : Vec3(0.0f);
+    const Vec3 pos = b.position ? Sample(*b.position, t, period, sine) : Vec3(0.0f);
+    const Vec3 rot = b.rotation ? Sample(*b.rotation, t, period, sine) : Vec3(0.0f);
+    const Vec3 scl = b.scale ? Sample(*b.scale, t, period, sine) : Vec3(0.0f);
     b.pos = LerpUnclamped(b.fromPos, pos, blend);
-    b.rot = LerpUnclamped(b.fromRot, rot, blend);
+    // A held or constant pose turns a bone by the same offset frame after frame: its rotation is
+    // worked out again (a sine, a cosine and a product) only when the offset's bits change.
+    const Vec3 turning = LerpUnclamped(b.fromRot, rot, blend);
+    if (!SameBits(turning, b.rot)) {
+      b.rot = turning;
+      b.turned = b.restRotation * OffsetRotation(turning);
+    }
     b.scl = LerpUnclamped(b.fromScl, scl, blend);
-    tr->SetLocalPositionRotationAndScale(b.restPosition + b.pos, b.restRotation * OffsetRotation(b.rot),
+    tr->SetLocalPositionRotationAndScale(b.restPosition + b.pos, b.turned,
                                          b.restScale + b.scl);
   }
 }

@@ -149,9 +149,10 @@ class AnimationControllerAsset : public Asset {
   void OnLoaded() override;
 
   // Built on first use (at load for a loaded asset); the asset is not changed after that.
-  const AnimGraph& Graph() const;
+  const AnimGraph& Graph() const { return graph_ ? *graph_ : BuildGraph(); }
 
  private:
+  const AnimGraph& BuildGraph() const;
   mutable std::unique_ptr<AnimGraph> graph_;
 };
 
@@ -212,9 +213,14 @@ class AnimationController : public Component {
     Quat restRotation{1, 0, 0, 0};
     Vec3 restScale{1.0f};
     Vec3 pos{0.0f}, rot{0.0f}, scl{0.0f};            // offsets applied last
+    Quat turned{1, 0, 0, 0};  // restRotation turned by `rot`, kept with it
     Vec3 fromPos{0.0f}, fromRot{0.0f}, fromScl{0.0f};  // offsets when the cross-fade began
   };
-  void EnsureBound();
+  // Binds the controller assigned (or changed) since the last use; a frame only compares.
+  void EnsureBound() {
+    if (!bound_ || boundAsset_ != controller) Bind();
+  }
+  void Bind();
   // The value of the parameter named or numbered by key if it is of type `want`; otherwise a
   // warning and nullptr.
   template <class Key>

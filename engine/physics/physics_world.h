@@ -25,6 +25,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -33,7 +34,6 @@
 #include "engine/math/math.h"
 #include "engine/physics/physics_proxy.h"
 
-class btDefaultCollisionConfiguration;
 class btBroadphaseInterface;
 class btSequentialImpulseConstraintSolver;
 class btDiscreteDynamicsWorld;
@@ -44,7 +44,21 @@ struct btOverlapFilterCallback;
 namespace engine {
 
 class Application;
+class CollisionSetup;
 class TriggerDispatcher;
+
+// What a body asked for since the last step (RigidBody's MovePosition, MoveRotation, forces and
+// torques), kept in its record in the world: the pass before the step then reads the records
+// alone, not the components spread through the scene.
+struct BodyRequests {
+  std::optional<Vec3> movePosition;
+  std::optional<Quat> moveRotation;
+  Vec3 force{0.0f};          // N
+  Vec3 impulse{0.0f};        // N*s
+  Vec3 torque{0.0f};         // N*m
+  Vec3 torqueImpulse{0.0f};  // N*m*s
+  Vec3 angularDelta{0.0f};   // rad/s added directly (VelocityChange, Acceleration * dt)
+};
 class BodyArena;
 class ShapeCache;
 class Collider;
@@ -134,8 +148,8 @@ class PhysicsWorld {
   void SwapRemove(RigidBody& b);
   static Collider* ColliderAt(const PhysicsProxy& p, int index);
 
-  std::unique_ptr<btDefaultCollisionConfiguration> config_;
-  std::unique_ptr<TriggerDispatcher> dispatcher_;
+  std::unique_ptr<CollisionSetup> collision_;  // configuration, narrow-phase algorithms, dispatcher
+  TriggerDispatcher* dispatcher_ = nullptr;    // collision_'s
   std::unique_ptr<btBroadphaseInterface> broadphase_;
   std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
   std::unique_ptr<btDiscreteDynamicsWorld> world_;
@@ -156,13 +170,16 @@ class PhysicsWorld {
     bool geometryDirty = false;  // size, centre or shape changed since the last step
   };
   struct BodySlot {
-    RigidBody* body;
-    btRigidBody* bt;
-    Transform* transform;
+    RigidBody* body = nullptr;
+    btRigidBody* bt = nullptr;
+    Transform* transform = nullptr;
     bool queued = false;         // requests, a wake-up or a shape rebuild wait for the next step
     bool awake = false;          // awake after the last step
     bool moved = false;          // placed or pushed in this step's PreStep
     bool triggersStale = false;  // moved in the last step: its triggers are at the pose before
+    bool kinematic = false;      // RigidBody::kinematic_, as last applied to Bullet
+    bool shapeDirty = false;     // a solid collider joined since the last step: the shape is rebuilt
+    BodyRequests requests;
     // The body's first trigger, copied here so that making it follow the body each step reads
     // nothing but this record and the two Bullet objects (see RefreshFollower).
     uint32_t triggerCount = 0;

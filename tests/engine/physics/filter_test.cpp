@@ -84,7 +84,9 @@ class RunnerMask : public PhysicsTest {
     floor->transform().SetPosition(Vec3(0, 0, 10));
     auto& floorBox = floor->AddComponent<BoxCollider>();
     floorBox.SetSize(Vec3(9, 1, 40));
-    floorBox.SetCenter(Vec3(0, -0.5f, 0));
+    // Its top face a centimetre above the runner's feet: standing exactly on a face is a touch
+    // at distance zero, which only rounding would call an overlap.
+    floorBox.SetCenter(Vec3(0, -0.49f, 0));
     floorBox.SetCollisionGroup(kFloorGroup);
     floor->AddComponent<TriggerLog>();
 
