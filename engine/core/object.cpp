@@ -12,7 +12,6 @@ struct RegistryState {
   std::vector<Slot> slots{Slot{}};  // slot 0 is never used
   std::vector<uint32_t> freeList;
   size_t live = 0;
-  uint64_t removals = 0;
 };
 RegistryState& State() {
   static RegistryState* state = new RegistryState;  // never freed: outlives every static that may touch it
@@ -48,7 +47,7 @@ void ObjectRegistry::Remove(ObjectHandle handle) {
   if (slot.generation == 0) slot.generation = 1;
   s.freeList.push_back(handle.index);
   --s.live;
-  ++s.removals;
+  ++removals_;
 }
 
 Object* ObjectRegistry::Get(ObjectHandle handle) {
@@ -59,6 +58,5 @@ Object* ObjectRegistry::Get(ObjectHandle handle) {
 }
 
 size_t ObjectRegistry::LiveCount() { return State().live; }
-uint64_t ObjectRegistry::RemovalCount() { return State().removals; }
 
 }  // namespace engine

@@ -43,7 +43,12 @@ class ObjectRegistry {
   // How many objects have left so far. While it stands still, every handle still names the object
   // it named at the last look-up (a slot changes its object only by a removal), so a caller that
   // looks the same target up every frame can keep what it found (see CachedRef).
-  static uint64_t RemovalCount();
+  static uint64_t RemovalCount() { return removals_; }
+
+ private:
+  // Beside the class rather than in the slot table: every cached reference reads it on every
+  // look, so the read is inline and touches one word.
+  static inline uint64_t removals_ = 0;
 };
 
 }  // namespace engine

@@ -72,9 +72,11 @@ class CachedRef {
   const Ref<T>& AsRef() const { return ref_; }
 
  private:
-  Ref<T> ref_;
+  // What Get reads first, the handle last: a holder that keeps its hot fields together keeps
+  // these two among them.
   mutable T* target_ = nullptr;
   mutable uint64_t seenRemovals_ = UINT64_MAX;  // never a count: the first Get looks up
+  Ref<T> ref_;
 };
 
 }  // namespace engine

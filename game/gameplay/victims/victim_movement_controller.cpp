@@ -17,8 +17,7 @@ BaseVictimController* VictimMovementController::victimController() {
   return victimController_.Get();
 }
 
-engine::RigidBody* VictimMovementController::rb() {
-  if (engine::RigidBody* body = rb_.Get()) return body;
+engine::RigidBody* VictimMovementController::FindRb() {
   rb_ = victimController() ? victimController()->Rb() : GetComponent<engine::RigidBody>();
   return rb_.Get();
 }

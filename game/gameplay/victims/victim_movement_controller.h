@@ -19,16 +19,29 @@ class VictimMovementController : public engine::Component {
  public:
   enum class VictimMovementState : int32_t { idle = 0, chasing = 2, beltStealing = 4, jump = 5 };
 
-  // Authored.
-  std::shared_ptr<VictimMovementSpeedData> idleMovementInfo;
-  std::shared_ptr<VictimMovementSpeedData> chasingMovementInfo;
-  std::shared_ptr<VictimMovementSpeedData> currentMovementInfo;
-  float idleSpeed = 0.0f;
-
+  // What every fixed step of the chase reads comes first, just behind the component's own
+  // fields: a pass fetches the first lines of the components it is about to run, so these are
+  // at hand when a victim's turn comes instead of each costing a wait on memory.
   bool canMove = false;
+
+ private:
+  VictimMovementState state_ = VictimMovementState::idle;
+
+ public:
   float chasingRandomX = 0.0f;
   float chasingBaseForce = 16.5f;
   float chasingDistanceForce = 0.7f;
+  std::shared_ptr<VictimMovementSpeedData> currentMovementInfo;
+
+ private:
+  engine::CachedRef<engine::RigidBody> rb_;
+  engine::CachedRef<BasePlayerController> player_;
+
+ public:
+  // Authored.
+  std::shared_ptr<VictimMovementSpeedData> idleMovementInfo;
+  std::shared_ptr<VictimMovementSpeedData> chasingMovementInfo;
+  float idleSpeed = 0.0f;
 
   static constexpr double kDelayToChasing = 1.5;
   static constexpr float kChaseRandomX = 1.3f;
@@ -41,7 +54,11 @@ class VictimMovementController : public engine::Component {
   VictimMovementState currentMovementState() const { return state_; }
   void SetCurrentMovementState(VictimMovementState s) { state_ = s; }
   BaseVictimController* victimController();
-  engine::RigidBody* rb();
+  // The victim's body: the one last found while it lives, else looked up again.
+  engine::RigidBody* rb() {
+    if (engine::RigidBody* body = rb_.Get()) return body;
+    return FindRb();
+  }
   BasePlayerController* Player() const;
 
   void OnFirstInput(const FirstInputEvent&);
@@ -56,16 +73,13 @@ class VictimMovementController : public engine::Component {
   void OnFixedStep() override;
 
  private:
+  engine::RigidBody* FindRb();
   void IdleMovement();
   void BeltStealing();
   void ChaseMeovement();
   engine::Task DelayToChasing();
 
-  VictimMovementState state_ = VictimMovementState::idle;
   engine::Ref<BaseVictimController> victimController_;
-  // Both read every step of the chase.
-  engine::CachedRef<engine::RigidBody> rb_;
-  engine::CachedRef<BasePlayerController> player_;
 };
 
 }  // namespace vorn
