@@ -14,7 +14,12 @@ const Mat4& Transform::WorldMatrix() const {
   // The same products, in the same order, as composing the chain from the root on each read.
   const Mat4 local = glm::translate(Mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
                      glm::scale(Mat4(1.0f), localScale_);
-  worldMatrix_ = parent_ ? parent_->WorldMatrix() * local : local;
+  if (parent_) {
+    worldMatrix_ = parent_->WorldMatrix() * local;
+    parent_->childCached_ = true;
+  } else {
+    worldMatrix_ = local;
+  }
   matrixValid_ = true;
   inverseValid_ = false;
   return worldMatrix_;
@@ -26,6 +31,7 @@ void Transform::UpdateWorldRotation() const {
     parent_->UpdateWorldRotation();
     worldRotation_ = parent_->worldRotation_ * localRotation_;
     worldLossyScale_ = parent_->worldLossyScale_ * localScale_;
+    parent_->childCached_ = true;
   } else {
     worldRotation_ = localRotation_;
     worldLossyScale_ = localScale_;
@@ -145,23 +151,36 @@ void Transform::LocalChanged() {
 void Transform::InvalidateWorld() {
   if (!matrixValid_ && !rotationValid_) return;
   matrixValid_ = rotationValid_ = false;
+  if (!childCached_) return;
+  childCached_ = false;
   for (Transform* c : children_) c->InvalidateWorld();
 }
 
 void Transform::MarkChanged() {
   if (subtreeMarked_) return;
   hasChanged_ = true;
-  for (auto* c : children_) c->MarkChanged();
+  if (!descendantsMarked_) {
+    for (auto* c : children_) c->MarkChanged();
+    descendantsMarked_ = true;
+  }
   subtreeMarked_ = true;
 }
 
 void Transform::ClearChanged() {
   hasChanged_ = false;
-  ForgetSubtreeMarked();
+  if (!subtreeMarked_) return;  // then no ancestor's subtree is marked either
+  subtreeMarked_ = false;
+  ForgetAncestorsMarked();
 }
 
 void Transform::ForgetSubtreeMarked() {
-  for (Transform* t = this; t && t->subtreeMarked_; t = t->parent_) t->subtreeMarked_ = false;
+  subtreeMarked_ = descendantsMarked_ = false;
+  ForgetAncestorsMarked();
+}
+
+void Transform::ForgetAncestorsMarked() {
+  for (Transform* t = parent_; t && (t->subtreeMarked_ || t->descendantsMarked_); t = t->parent_)
+    t->subtreeMarked_ = t->descendantsMarked_ = false;
 }
 
 std::vector<Transform*>& Transform::SiblingList() {

@@ -93,8 +93,10 @@ class Transform final : public Component {
   void LocalChanged();
   void InvalidateWorld();
   void MarkChanged();
-  // A child joined or a descendant was cleared: the subtree is no longer known to be marked.
+  // A child joined: neither this subtree nor the one below any ancestor is known to be marked.
   void ForgetSubtreeMarked();
+  // This transform's own mark was cleared: no ancestor's subtree is known to be marked.
+  void ForgetAncestorsMarked();
   std::vector<Transform*>& SiblingList();
 
   Vec3 localPosition_{0.0f};
@@ -115,6 +117,12 @@ class Transform final : public Component {
   mutable bool inverseValid_ = false;
   mutable bool rotationValid_ = false;
   mutable bool inverseRotationValid_ = false;
+  // Every descendant is marked, whether or not this transform is: a body written back and
+  // cleared each step marks itself again without visiting its skeleton.
+  bool descendantsMarked_ = false;
+  // Some child filled a world cache since this transform last dropped its children's: a body
+  // written back each step whose skeleton nobody reads in the world leaves it alone.
+  mutable bool childCached_ = false;
   mutable Quat worldRotation_{1, 0, 0, 0};
   mutable Quat worldInverseRotation_{1, 0, 0, 0};
   mutable Vec3 worldLossyScale_{1.0f};

@@ -66,6 +66,27 @@ struct TriggerCapsuleBoxFunc : btCollisionAlgorithmCreateFunc {
 
 }  // namespace
 
+BoxContactAlgorithms::BoxContactAlgorithms(btCollisionConfiguration& general) {
+  auto add = [this](int type0, int type1, std::unique_ptr<btCollisionAlgorithmCreateFunc> f) {
+    entries_.push_back(Entry{type0, type1, std::move(f)});
+  };
+  // A sphere against a box: a victim's foot on a floor, every step a fallen victim is awake.
+  add(SPHERE_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE, std::make_unique<BoxContactAlgorithm::CreateFunc>(false));
+  add(BOX_SHAPE_PROXYTYPE, SPHERE_SHAPE_PROXYTYPE, std::make_unique<BoxContactAlgorithm::CreateFunc>(true));
+  add(CAPSULE_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE,
+      std::make_unique<TriggerCapsuleBoxFunc>(
+          false, general.getCollisionAlgorithmCreateFunc(CAPSULE_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE)));
+  add(BOX_SHAPE_PROXYTYPE, CAPSULE_SHAPE_PROXYTYPE,
+      std::make_unique<TriggerCapsuleBoxFunc>(
+          true, general.getCollisionAlgorithmCreateFunc(BOX_SHAPE_PROXYTYPE, CAPSULE_SHAPE_PROXYTYPE)));
+}
+
+BoxContactAlgorithms::~BoxContactAlgorithms() = default;
+
+void BoxContactAlgorithms::RegisterWith(btCollisionDispatcher& dispatcher) const {
+  for (const Entry& e : entries_) dispatcher.registerCollisionCreateFunc(e.type0, e.type1, e.func.get());
+}
+
 CollisionSetup::CollisionSetup() {
   // Bullet's default pools hold 4096 contact manifolds and 4096 pair algorithms (about 5 MB), all
   // written to when made: a thousand fresh pages, a few milliseconds of every start-up. Past its
@@ -78,17 +99,8 @@ CollisionSetup::CollisionSetup() {
   config_ = std::make_unique<btDefaultCollisionConfiguration>(pools);
   dispatcher_ = std::make_unique<TriggerDispatcher>(config_.get());
 
-  auto add = [this](int type0, int type1, std::unique_ptr<btCollisionAlgorithmCreateFunc> f) {
-    dispatcher_->registerCollisionCreateFunc(type0, type1, f.get());
-    createFuncs_.push_back(std::move(f));
-  };
-  // A sphere against a box: a victim's foot on a floor, every step a fallen victim is awake.
-  add(SPHERE_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE, std::make_unique<BoxContactAlgorithm::CreateFunc>(false));
-  add(BOX_SHAPE_PROXYTYPE, SPHERE_SHAPE_PROXYTYPE, std::make_unique<BoxContactAlgorithm::CreateFunc>(true));
-  add(CAPSULE_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE,
-      std::make_unique<TriggerCapsuleBoxFunc>(false, config_->getCollisionAlgorithmCreateFunc(CAPSULE_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE)));
-  add(BOX_SHAPE_PROXYTYPE, CAPSULE_SHAPE_PROXYTYPE,
-      std::make_unique<TriggerCapsuleBoxFunc>(true, config_->getCollisionAlgorithmCreateFunc(BOX_SHAPE_PROXYTYPE, CAPSULE_SHAPE_PROXYTYPE)));
+  boxContacts_ = std::make_unique<BoxContactAlgorithms>(*config_);
+  boxContacts_->RegisterWith(*dispatcher_);
 }
 
 CollisionSetup::~CollisionSetup() = default;

@@ -7,6 +7,7 @@
 
 #include <BulletCollision/CollisionDispatch/btCollisionDispatcher.h>
 
+class btCollisionConfiguration;
 class btDefaultCollisionConfiguration;
 struct btCollisionAlgorithmCreateFunc;
 
@@ -38,6 +39,28 @@ class TriggerDispatcher final : public btCollisionDispatcher {
   bool changed_ = false;
 };
 
+// The closed-form algorithms for spheres and capsules against boxes (see box_contact.h), to be
+// registered on a dispatcher in place of Bullet's general ones. The benchmarks' bare Bullet
+// world registers them too, so that it does the same work as the engine's world.
+class BoxContactAlgorithms {
+ public:
+  // general: the configuration whose algorithm stays with the pairs left to Bullet (a solid capsule).
+  explicit BoxContactAlgorithms(btCollisionConfiguration& general);
+  ~BoxContactAlgorithms();
+  BoxContactAlgorithms(const BoxContactAlgorithms&) = delete;
+  BoxContactAlgorithms& operator=(const BoxContactAlgorithms&) = delete;
+
+  // The dispatcher uses them from now on; they must outlive it.
+  void RegisterWith(btCollisionDispatcher& dispatcher) const;
+
+ private:
+  struct Entry {
+    int type0, type1;
+    std::unique_ptr<btCollisionAlgorithmCreateFunc> func;
+  };
+  std::vector<Entry> entries_;
+};
+
 class CollisionSetup {
  public:
   CollisionSetup();
@@ -50,7 +73,7 @@ class CollisionSetup {
 
  private:
   std::unique_ptr<btDefaultCollisionConfiguration> config_;
-  std::vector<std::unique_ptr<btCollisionAlgorithmCreateFunc>> createFuncs_;  // registered below
+  std::unique_ptr<BoxContactAlgorithms> boxContacts_;
   std::unique_ptr<TriggerDispatcher> dispatcher_;
 };
 

@@ -252,7 +252,6 @@ void PhysicsWorld::AddBody(RigidBody& b) {
   if (b.registered_) return;
   b.registered_ = true;
   CountBodyObject(b, true);
-  b.ClearRequests();
 
   b.empty_ = std::make_unique<btEmptyShape>();
   btRigidBody::btRigidBodyConstructionInfo info(b.mass_, nullptr, b.empty_.get(), btVector3(1, 1, 1));
@@ -262,8 +261,11 @@ void PhysicsWorld::AddBody(RigidBody& b) {
   b.id_ = lastBodyId_;
   b.body_->setUserIndex(b.id_);
   b.index_ = bodies_.size();
-  bodies_.push_back(BodySlot{&b, b.body_.get(), &b.transform()});
-  bodies_.back().queued = true;
+  BodySlot& slot = bodies_.emplace_back();
+  slot.body = &b;
+  slot.bt = b.body_.get();
+  slot.transform = &b.transform();
+  slot.queued = true;
   b.world_ = this;
   b.body_->setUserPointer(&b.proxy_);
   // Gravity is set per body (use-gravity flag). No gyroscopic term: like the engines the game
@@ -301,7 +303,6 @@ void PhysicsWorld::RemoveBody(RigidBody& b) {
   b.world_ = nullptr;
   b.registered_ = false;
   CountBodyObject(b, false);
-  b.ClearRequests();
 
   for (Collider* c : mine) {
     DropOwnObject(*c);
@@ -378,8 +379,8 @@ void PhysicsWorld::Attach(Collider& c, RigidBody* body) {
   }
   if (body && !c.isTrigger_) {
     body->solids_.push_back(&c);
-    body->shapeDirty_ = true;
     bodies_[body->index_].queued = true;
+    bodies_[body->index_].shapeDirty = true;
     return;
   }
   if (body) body->triggers_.push_back(&c);
@@ -521,7 +522,7 @@ void PhysicsWorld::RebuildBody(RigidBody& b) {
     b.proxy_.group |= c->collisionGroup_;
     b.proxy_.mask |= c->collisionMask_;
   }
-  b.shapeDirty_ = false;
+  if (b.world_) bodies_[b.index_].shapeDirty = false;
   ApplyBodySettings(b);
   if (inWorld) {
     AddToWorld(*rb, b.proxy_);
@@ -546,6 +547,7 @@ void PhysicsWorld::ApplyBodySettings(RigidBody& b) {
   if (!rb) return;
   b.Queue();  // it may wake the body
   const bool kinematic = b.kinematic_;
+  if (b.world_) bodies_[b.index_].kinematic = kinematic;
 
   int flags = rb->getCollisionFlags() & ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT);
   if (kinematic) {
@@ -648,18 +650,19 @@ void PhysicsWorld::PreStep() {
     s.moved = false;
     if (!s.queued && !placed && !s.triggersStale && !s.awake) continue;
     s.queued = false;
-    RigidBody& b = *s.body;
-    if (b.shapeDirty_) RebuildBody(b);
+    if (s.shapeDirty) RebuildBody(*s.body);
     if (placed) SyncBodyPlacement(s);
     ApplyMoveRequests(s);
-    if (!b.kinematic_) ApplyForces(s);
-    b.ClearRequests();
+    if (!s.kinematic) ApplyForces(s);
+    s.requests = BodyRequests{};
     // A body's triggers follow it when it moved (last step, or placed or pushed just now); a
     // body that stood still leaves them where they are.
     if (s.triggersStale || s.moved) {
       if (s.follower) PlaceFollower(s);
-      if (s.triggerCount > (s.follower ? 1u : 0u))
-        for (size_t i = s.follower ? 1 : 0; i < b.triggers_.size(); ++i) PlaceOwnObject(*b.triggers_[i]);
+      if (s.triggerCount > (s.follower ? 1u : 0u)) {
+        const std::vector<Collider*>& triggers = s.body->triggers_;
+        for (size_t i = s.follower ? 1 : 0; i < triggers.size(); ++i) PlaceOwnObject(*triggers[i]);
+      }
       s.triggersStale = false;
     }
   }
@@ -689,7 +692,6 @@ void PhysicsWorld::SyncMovedColliders() {
 
 // A body whose object code placed since the last step is put there in the world.
 void PhysicsWorld::SyncBodyPlacement(BodySlot& s) {
-  RigidBody& b = *s.body;
   Transform& t = *s.transform;
   btRigidBody* rb = s.bt;
   btTransform placed = MakeBt(t.Position(), t.Rotation());
@@ -697,20 +699,20 @@ void PhysicsWorld::SyncBodyPlacement(BodySlot& s) {
   rb->setWorldTransform(placed);
   rb->setInterpolationWorldTransform(placed);
   rb->updateInertiaTensor();
-  if (!b.kinematic_) rb->activate(true);
+  if (!s.kinematic) rb->activate(true);
   s.moved = true;
 }
 
 // MovePosition / MoveRotation requests of this step.
 void PhysicsWorld::ApplyMoveRequests(BodySlot& s) {
-  RigidBody& b = *s.body;
-  if (!b.movePosition_ && !b.moveRotation_) return;
+  const BodyRequests& r = s.requests;
+  if (!r.movePosition && !r.moveRotation) return;
   btRigidBody* rb = s.bt;
   btTransform target = rb->getWorldTransform();
-  if (b.movePosition_) target.setOrigin(ToBt(*b.movePosition_));
-  if (b.moveRotation_) target.setRotation(ToBt(*b.moveRotation_));
+  if (r.movePosition) target.setOrigin(ToBt(*r.movePosition));
+  if (r.moveRotation) target.setRotation(ToBt(*r.moveRotation));
   rb->setWorldTransform(target);  // a kinematic body keeps its old pose as the start of the move
-  if (!b.kinematic_) {
+  if (!s.kinematic) {
     rb->setInterpolationWorldTransform(target);
     rb->activate(true);
   }
@@ -720,21 +722,21 @@ void PhysicsWorld::ApplyMoveRequests(BodySlot& s) {
 
 // Forces, impulses and torques of this step on a dynamic body.
 void PhysicsWorld::ApplyForces(BodySlot& s) {
-  RigidBody& b = *s.body;
+  const BodyRequests& r = s.requests;
   btRigidBody* rb = s.bt;
-  if (!IsZero(b.force_)) {
-    rb->applyCentralForce(ToBt(b.force_));
+  if (!IsZero(r.force)) {
+    rb->applyCentralForce(ToBt(r.force));
     rb->activate(true);
   }
-  if (!IsZero(b.impulse_)) {
-    rb->applyCentralImpulse(ToBt(b.impulse_));
+  if (!IsZero(r.impulse)) {
+    rb->applyCentralImpulse(ToBt(r.impulse));
     rb->activate(true);
   }
   // Torques become a change of angular velocity here, masked by the frozen axes, so a
   // frozen axis cannot pick up motion through an off-diagonal inertia term.
   btVector3 dw(0, 0, 0);
-  if (!IsZero(b.angularDelta_) || !IsZero(b.torqueImpulse_) || !IsZero(b.torque_))
-    dw = ToBt(b.angularDelta_) + rb->getInvInertiaTensorWorld() * ToBt(b.torqueImpulse_ + b.torque_ * kStepSeconds);
+  if (!IsZero(r.angularDelta) || !IsZero(r.torqueImpulse) || !IsZero(r.torque))
+    dw = ToBt(r.angularDelta) + rb->getInvInertiaTensorWorld() * ToBt(r.torqueImpulse + r.torque * kStepSeconds);
   if (!dw.fuzzyZero()) {
     rb->setAngularVelocity((rb->getAngularVelocity() + dw) * rb->getAngularFactor());
     rb->activate(true);
@@ -749,8 +751,7 @@ void PhysicsWorld::PostStep() {
     btRigidBody* rb = s.bt;
     s.awake = rb->isActive();
     if (!s.moved && !s.awake) continue;
-    RigidBody* b = s.body;
-    if (!b->kinematic_) {
+    if (!s.kinematic) {
       const btVector3& lf = rb->getLinearFactor();
       const btVector3& af = rb->getAngularFactor();
       if (lf != btVector3(1, 1, 1)) rb->setLinearVelocity(rb->getLinearVelocity() * lf);

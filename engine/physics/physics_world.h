@@ -25,6 +25,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -45,6 +46,19 @@ namespace engine {
 class Application;
 class CollisionSetup;
 class TriggerDispatcher;
+
+// What a body asked for since the last step (RigidBody's MovePosition, MoveRotation, forces and
+// torques), kept in its record in the world: the pass before the step then reads the records
+// alone, not the components spread through the scene.
+struct BodyRequests {
+  std::optional<Vec3> movePosition;
+  std::optional<Quat> moveRotation;
+  Vec3 force{0.0f};          // N
+  Vec3 impulse{0.0f};        // N*s
+  Vec3 torque{0.0f};         // N*m
+  Vec3 torqueImpulse{0.0f};  // N*m*s
+  Vec3 angularDelta{0.0f};   // rad/s added directly (VelocityChange, Acceleration * dt)
+};
 class BodyArena;
 class ShapeCache;
 class Collider;
@@ -156,13 +170,16 @@ class PhysicsWorld {
     bool geometryDirty = false;  // size, centre or shape changed since the last step
   };
   struct BodySlot {
-    RigidBody* body;
-    btRigidBody* bt;
-    Transform* transform;
+    RigidBody* body = nullptr;
+    btRigidBody* bt = nullptr;
+    Transform* transform = nullptr;
     bool queued = false;         // requests, a wake-up or a shape rebuild wait for the next step
     bool awake = false;          // awake after the last step
     bool moved = false;          // placed or pushed in this step's PreStep
     bool triggersStale = false;  // moved in the last step: its triggers are at the pose before
+    bool kinematic = false;      // RigidBody::kinematic_, as last applied to Bullet
+    bool shapeDirty = false;     // a solid collider joined since the last step: the shape is rebuilt
+    BodyRequests requests;
     // The body's first trigger, copied here so that making it follow the body each step reads
     // nothing but this record and the two Bullet objects (see RefreshFollower).
     uint32_t triggerCount = 0;

@@ -20,12 +20,6 @@ void RigidBody::OnDisable() {
   if (auto* w = PhysicsWorld::Instance()) w->RemoveBody(*this);
 }
 
-void RigidBody::ClearRequests() {
-  movePosition_.reset();
-  moveRotation_.reset();
-  force_ = impulse_ = torque_ = torqueImpulse_ = angularDelta_ = Vec3(0.0f);
-}
-
 void RigidBody::Queue() {
   if (world_) world_->bodies_[index_].queued = true;
 }
@@ -100,23 +94,29 @@ void RigidBody::WakeUp() {
   Queue();
 }
 
+BodyRequests* RigidBody::Requests() {
+  if (!world_) return nullptr;
+  auto& slot = world_->bodies_[index_];
+  slot.queued = true;
+  return &slot.requests;
+}
+
 void RigidBody::MovePosition(const Vec3& worldPosition) {
-  movePosition_ = worldPosition;
-  Queue();
+  if (BodyRequests* r = Requests()) r->movePosition = worldPosition;
 }
 void RigidBody::MoveRotation(const Quat& worldRotation) {
-  moveRotation_ = glm::normalize(worldRotation);
-  Queue();
+  if (BodyRequests* r = Requests()) r->moveRotation = glm::normalize(worldRotation);
 }
 
 void RigidBody::AddForce(const Vec3& force, ForceMode mode) {
+  BodyRequests* r = Requests();
+  if (!r) return;
   switch (mode) {
-    case ForceMode::Force: force_ += force; break;
-    case ForceMode::Acceleration: force_ += force * mass_; break;
-    case ForceMode::Impulse: impulse_ += force; break;
-    case ForceMode::VelocityChange: impulse_ += force * mass_; break;
+    case ForceMode::Force: r->force += force; break;
+    case ForceMode::Acceleration: r->force += force * mass_; break;
+    case ForceMode::Impulse: r->impulse += force; break;
+    case ForceMode::VelocityChange: r->impulse += force * mass_; break;
   }
-  Queue();
 }
 
 void RigidBody::AddForceAtPosition(const Vec3& force, const Vec3& worldPoint, ForceMode mode) {
@@ -129,13 +129,14 @@ void RigidBody::AddForceAtPosition(const Vec3& force, const Vec3& worldPoint, Fo
 }
 
 void RigidBody::AddTorque(const Vec3& torque, ForceMode mode) {
+  BodyRequests* r = Requests();
+  if (!r) return;
   switch (mode) {
-    case ForceMode::Force: torque_ += torque; break;
-    case ForceMode::Impulse: torqueImpulse_ += torque; break;
-    case ForceMode::Acceleration: angularDelta_ += torque * PhysicsWorld::kStepSeconds; break;
-    case ForceMode::VelocityChange: angularDelta_ += torque; break;
+    case ForceMode::Force: r->torque += torque; break;
+    case ForceMode::Impulse: r->torqueImpulse += torque; break;
+    case ForceMode::Acceleration: r->angularDelta += torque * PhysicsWorld::kStepSeconds; break;
+    case ForceMode::VelocityChange: r->angularDelta += torque; break;
   }
-  Queue();
 }
 
 }  // namespace engine

@@ -11,7 +11,6 @@
 // Units: metres, kilograms, seconds; angular values in radians.
 #include <cstdint>
 #include <memory>
-#include <optional>
 #include <vector>
 
 #include "engine/core/component.h"
@@ -27,6 +26,7 @@ namespace engine {
 
 class Collider;
 class PhysicsWorld;
+struct BodyRequests;
 class SceneObject;
 
 enum class ForceMode {
@@ -109,9 +109,10 @@ class RigidBody final : public Component {
   friend class PhysicsWorld;
   void OnEnable() override;
   void OnDisable() override;
-  void ClearRequests();
   // A request was made or the body was woken: the next step looks at it even if it rested.
   void Queue();
+  // The body's requests for the next step, queued; null outside the world.
+  BodyRequests* Requests();
 
   float mass_ = 1.0f;
   float drag_ = 0.0f;
@@ -120,20 +121,13 @@ class RigidBody final : public Component {
   bool useGravity_ = true;
   RigidBodyConstraints constraints_ = RigidBodyConstraints::None;
 
-  // Requests gathered since the last step.
-  std::optional<Vec3> movePosition_;
-  std::optional<Quat> moveRotation_;
-  Vec3 force_{0.0f};          // N
-  Vec3 impulse_{0.0f};        // N*s
-  Vec3 torque_{0.0f};         // N*m
-  Vec3 torqueImpulse_{0.0f};  // N*m*s
-  Vec3 angularDelta_{0.0f};   // rad/s added directly (VelocityChange, Acceleration * dt)
-  Vec3 pendingVelocity_{0.0f};         // velocities set while not simulated
+  // Requests gathered since the last step live in the body's record in the world (a body
+  // outside the world has no step to apply them to); velocities set while not simulated here.
+  Vec3 pendingVelocity_{0.0f};
   Vec3 pendingAngularVelocity_{0.0f};
 
   // World bookkeeping (owned by PhysicsWorld).
   bool registered_ = false;
-  bool shapeDirty_ = false;
   size_t index_ = 0;
   PhysicsWorld* world_ = nullptr;  // while registered
   ArenaBody body_;

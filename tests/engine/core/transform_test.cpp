@@ -116,6 +116,21 @@ TEST(Transform, ChangeMarkingReachesEveryDescendant) {
          below->transform().ClearChanged();
          return &below->transform();
        }},
+      {"leaf cleared after the root was", [](auto& root, auto&, auto& leaf) {
+         root.SetPosition({1, 0, 0});
+         root.ClearChanged();  // a body written back: its skeleton stays marked
+         root.SetPosition({1.5f, 0, 0});
+         root.ClearChanged();
+         leaf.ClearChanged();
+         return &leaf;
+       }},
+      {"child created under a written-back root", [](auto& root, auto&, auto&) {
+         root.SetPosition({1, 0, 0});
+         root.ClearChanged();
+         auto* late = SceneObject::Create("Late", &root);
+         late->transform().ClearChanged();
+         return &late->transform();
+       }},
       {"subtree re-parented into a marked tree", [](auto& root, auto& mid, auto&) {
          auto* other = SceneObject::Create("Other");
          auto* deep = SceneObject::Create("Deep", &other->transform());
@@ -209,6 +224,21 @@ TEST(Transform, CachedWorldValuesFollowEveryChange) {
          parent.SetParent(&other, false);
          (void)parent.LocalToWorldMatrix();
          other.SetLocalScale({0.5f, 0.5f, 0.5f});
+       }},
+      {"grandparent moved, the child read, moved again",
+       [](auto& grand, auto&, auto& child, auto&) {
+         grand.SetPosition({4, -2, 7});
+         (void)child.LocalToWorldMatrix();
+         (void)child.Up();
+         grand.SetPositionAndRotation({-1, 3, 0}, engine::Euler(0, 0, 30));
+       }},
+      {"parent read alone, then the grandparent moved twice",
+       [](auto& grand, auto& parent, auto&, auto&) {
+         grand.SetPosition({4, -2, 7});
+         (void)parent.LocalToWorldMatrix();
+         (void)parent.Up();
+         grand.SetPosition({0, 1, 0});
+         grand.SetPosition({2, 1, 0});
        }},
       {"child set in world space", [](auto&, auto&, auto& child, auto&) { child.SetPosition({0, 9, 0}); }},
       {"grandparent turned, then the child turned in world space",

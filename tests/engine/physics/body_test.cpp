@@ -1,6 +1,11 @@
 // Rigid body integration, requests, constraints, code placement and the fixed-step contract.
 #include "tests/engine/physics/physics_fixture.h"
 
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "engine/time/time.h"
 #include "tests/support/case_name.h"
 
@@ -73,6 +78,101 @@ TEST_F(PhysicsTest, RequestsWaitForTheStepAndForcesDoNotCarryOver) {
   Steps(3);
   EXPECT_NEAR(rb.Velocity().z, 3.0f, 1e-4f);
 }
+
+// A body's requests wait in the world's record of it, which moves when an earlier body leaves:
+// they must reach their own body at the next step, and only it, whatever joins or leaves the
+// world in between (also from inside a trigger hook, after a step).
+struct RequestCase {
+  const char* name;
+  // Given three free bodies, in the world in this order, makes requests and changes; returns each
+  // body to look at after the next step with the speed along z it must have by then.
+  std::function<std::vector<std::pair<RigidBody*, float>>(class RequestsFollowTheirBody& t, RigidBody& a, RigidBody& b,
+                                                          RigidBody& c)>
+      act;
+};
+void PrintTo(const RequestCase& c, std::ostream* os) { *os << c.name; }
+
+class RequestsFollowTheirBody : public PhysicsTest, public ::testing::WithParamInterface<RequestCase> {
+ public:
+  RigidBody& FreeBody(const std::string& name, float x) { return Body(Box(name, Vec3(x, 0, 0)), false, false); }
+  TriggerLog& Zone(const std::string& name, Vec3 at) {
+    return Box(name, at, Vec3(2.0f), true)->AddComponent<TriggerLog>();
+  }
+  void Step() { Steps(1); }
+};
+
+TEST_P(RequestsFollowTheirBody, ToTheNextStep) {
+  RigidBody& a = FreeBody("A", 0);
+  RigidBody& b = FreeBody("B", 3);
+  RigidBody& c = FreeBody("C", 6);
+  Steps(1);
+  const auto expected = GetParam().act(*this, a, b, c);
+  Steps(1);
+  for (const auto& [body, speed] : expected) {
+    SCOPED_TRACE(body->gameObject().Name());
+    EXPECT_NEAR(body->Velocity().z, speed, 1e-5f);
+    EXPECT_NEAR(body->Velocity().x, 0.0f, 1e-6f);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, RequestsFollowTheirBody,
+    ::testing::Values(
+        RequestCase{"an earlier body destroyed after the request",
+                    [](auto&, RigidBody& a, RigidBody& b, RigidBody& c) -> std::vector<std::pair<RigidBody*, float>> {
+                      c.AddForce(Vec3(0, 0, 2), ForceMode::Impulse);
+                      b.AddForce(Vec3(0, 0, 50));
+                      DestroyImmediate(&a.gameObject());
+                      return {{&b, 1.0f}, {&c, 2.0f}};
+                    }},
+        RequestCase{"a pushed body destroyed and another made",
+                    [](auto& t, RigidBody& a, RigidBody& b, RigidBody& c) -> std::vector<std::pair<RigidBody*, float>> {
+                      a.AddForce(Vec3(0, 0, 3), ForceMode::Impulse);
+                      c.AddTorque(Vec3(0, 4, 0), ForceMode::VelocityChange);
+                      DestroyImmediate(&a.gameObject());
+                      RigidBody& d = t.FreeBody("D", 9);
+                      DestroyImmediate(&c.gameObject());
+                      RigidBody& e = t.FreeBody("E", 12);
+                      return {{&b, 0.0f}, {&d, 0.0f}, {&e, 0.0f}};
+                    }},
+        RequestCase{"a body disabled and enabled again after its request",
+                    [](auto&, RigidBody&, RigidBody& b, RigidBody& c) -> std::vector<std::pair<RigidBody*, float>> {
+                      b.AddForce(Vec3(0, 0, 2), ForceMode::Impulse);
+                      c.AddForce(Vec3(0, 0, 1), ForceMode::VelocityChange);
+                      b.SetEnabled(false);
+                      b.SetEnabled(true);
+                      return {{&b, 0.0f}, {&c, 1.0f}};
+                    }},
+        RequestCase{"made kinematic after the request, another made dynamic before",
+                    [](auto& t, RigidBody& a, RigidBody& b, RigidBody&) -> std::vector<std::pair<RigidBody*, float>> {
+                      a.SetIsKinematic(true);
+                      t.Step();
+                      a.SetIsKinematic(false);
+                      a.AddForce(Vec3(0, 0, 2), ForceMode::Impulse);
+                      b.AddForce(Vec3(0, 0, 2), ForceMode::Impulse);
+                      b.SetIsKinematic(true);
+                      return {{&a, 2.0f}, {&b, 0.0f}};
+                    }},
+        RequestCase{"bodies made, pushed and destroyed inside a trigger hook",
+                    [](auto& t, RigidBody&, RigidBody&, RigidBody& c) -> std::vector<std::pair<RigidBody*, float>> {
+                      RigidBody* made = nullptr;
+                      TriggerLog& zone = t.Zone("Zone", Vec3(6, 0, 0));
+                      zone.onEnter = [&](engine::Collider&) {
+                        if (made) return;
+                        RigidBody& gone = t.FreeBody("Gone", 20);
+                        gone.AddForce(Vec3(0, 0, 7), ForceMode::Impulse);
+                        made = &t.FreeBody("Made", 24);
+                        made->AddForce(Vec3(0, 0, 4), ForceMode::Impulse);
+                        c.AddForce(Vec3(0, 0, 1), ForceMode::Impulse);
+                        DestroyImmediate(&gone.gameObject());
+                      };
+                      t.Step();  // the zone meets C after this step
+                      EXPECT_NE(made, nullptr);
+                      EXPECT_EQ(c.Velocity().z, 0.0f);
+                      if (!made) return {};
+                      return {{made, 4.0f}, {&c, 1.0f}};
+                    }}),
+    [](const auto& info) { return testing_support::CaseName(info.param.name); });
 
 TEST_F(PhysicsTest, DragScalesVelocityByOneOverOnePlusDragDt) {
   SceneObject* o = Box("Crate", Vec3(0));
