@@ -83,6 +83,10 @@ struct ContentDatabase::Build {
   };
   std::vector<Pending> pending;
   std::vector<ContentError>* errors = nullptr;
+  // Whether each file a field names is there, looked at once per build: a copy repeats the same
+  // few sounds and pictures in every template instance, and one look for the whole build sees the
+  // folder as it stands at one moment (as though any change came just after the build).
+  std::unordered_map<std::string, bool> present;
   std::vector<std::shared_ptr<Prefab>> keepAlive;  // templates whose JSON the pending reads point into
   std::shared_ptr<const Json> sceneJson;           // the scene file's JSON, kept alive while reading
   // While building a scene's own objects (not inside a template instance), references start at
@@ -853,6 +857,11 @@ void ContentDatabase::ReadPending(Build& b) {
       }
       ReadContext::Hooks hooks = BaseHooks();
       hooks.findObject = p.find;
+      hooks.fileExists = [this, &b](const std::string& path) {
+        auto [known, fresh] = b.present.try_emplace(path, false);
+        if (fresh) known->second = Exists(path);
+        return known->second;
+      };
       ReadContext rc(p.file, b.errors, std::move(hooks));
       rc.SetObjectPath(p.objectPath);
       void* target = p.cls->componentObject(p.component);

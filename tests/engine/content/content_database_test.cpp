@@ -491,6 +491,38 @@ TEST_P(ContentOnDisk, TheNextCopyIsBuiltFromTheFileAsItNowStands) {
 INSTANTIATE_TEST_SUITE_P(Changes, ContentOnDisk, ::testing::ValuesIn(kDiskChanges),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A file named by several fields of one copy is looked for once for the whole copy: each field
+// naming a missing file still reports it where it stands, and the next copy sees the folder anew.
+TEST_F(ContentTest, EveryCopySeesTheFilesItsFieldsNameAsTheyNowAre) {
+  content.Write("prefabs/Shelf.prefab", R"({ "name": "Shelf", "children": [
+    { "name": "Left", "components": [ { "type": "BeltRig", "picture": "images/new.png" } ] },
+    { "name": "Middle", "components": [ { "type": "BeltRig", "picture": "images/belt.png" } ] },
+    { "name": "Right", "components": [ { "type": "BeltRig", "picture": "images/new.png" } ] } ] })");
+  ContentDatabase db(content.Dir());
+  // The pictures of the copy's three rigs, left to right.
+  auto pictures = [&](int expectedErrors) {
+    LogCapture log;
+    SceneObject* copy = db.Instantiate("prefabs/Shelf.prefab");
+    std::vector<std::string> got;
+    if (!copy) return got;
+    for (Transform* child : copy->transform().Children())
+      got.push_back(child->gameObject().GetComponent<BeltRig>()->picture.path);
+    DestroyImmediate(copy);
+    EXPECT_EQ(log.CountOfType(LogType::Error), expectedErrors);
+    for (const char* side : {"Left", "Right"})
+      EXPECT_EQ(log.Count("content/prefabs/Shelf.prefab: Shelf/" + std::string(side) +
+                          " \u203A BeltRig.picture: missing file \"images/new.png\""),
+                expectedErrors > 0 ? 1 : 0)
+          << side;
+    return got;
+  };
+  EXPECT_EQ(pictures(2), (std::vector<std::string>{"", "images/belt.png", ""}));
+  content.Write("images/new.png", "png");
+  EXPECT_EQ(pictures(0), (std::vector<std::string>{"images/new.png", "images/belt.png", "images/new.png"}));
+  std::filesystem::remove(content.Dir() / "images/new.png");
+  EXPECT_EQ(pictures(2), (std::vector<std::string>{"", "images/belt.png", ""}));
+}
+
 TEST_F(ContentTest, PathsOutsideTheFolderAreRefused) {
   ContentDatabase db(content.Dir());
   for (const char* outside : {"../secret.asset", "/etc/passwd", "//etc/passwd", "data/../../x", "..", "data/..",
