@@ -413,6 +413,7 @@ void PhysicsWorld::CreateOwnObject(Collider& c) {
   int flags = btCollisionObject::CF_STATIC_OBJECT;
   if (c.isTrigger_) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
   c.object_->setCollisionFlags(flags);
+  c.object_->setActivationState(ISLAND_SLEEPING);  // until placed (see WakeForStep)
   PlaceOwnObject(c);  // before it joins: its bounds are taken from there
   AddToWorld(*c.object_, c.proxy_);
 }
@@ -430,6 +431,8 @@ void PhysicsWorld::AddToWorld(btRigidBody& b, const PhysicsProxy& p) {
 // everything, resting bodies included; RestPlacedObjects puts it back to rest after the step.
 // Its bounds are left to the step, which starts by updating those of every awake object
 // (nothing asks the broadphase in between), so a trigger following a body costs one update.
+// Only its world transform is set: Bullet reads an object's interpolation transform only for a
+// dynamic rigid body (continuous collision), never for a static one.
 void PhysicsWorld::PlaceOwnObject(Collider& c) {
   btTransform x;
   if (c.attached_) {
@@ -441,28 +444,20 @@ void PhysicsWorld::PlaceOwnObject(Collider& c) {
   }
   btCollisionObject& o = *c.object_;
   o.setWorldTransform(x);
-  o.setInterpolationWorldTransform(x);
   WakeForStep(o);
 }
 
-// An own object's second user index tells whether it is in the list of objects awake for the
-// coming step.
-namespace {
-constexpr int kAwakeForStep = 1;
-}
-
+// An own object is awake exactly while it is in the list of objects awake for the coming step:
+// Bullet never wakes a static object itself, so its activation state tells, on the line the
+// step reads anyway.
 void PhysicsWorld::WakeForStep(btCollisionObject& o) {
-  if (o.getUserIndex2() == kAwakeForStep) return;
-  o.setUserIndex2(kAwakeForStep);
+  if (o.getActivationState() == ACTIVE_TAG) return;
   o.setActivationState(ACTIVE_TAG);
   awakeForStep_.push_back(&o);
 }
 
 void PhysicsWorld::RestPlacedObjects() {
-  for (btCollisionObject* o : awakeForStep_) {
-    o->setUserIndex2(0);
-    o->setActivationState(ISLAND_SLEEPING);
-  }
+  for (btCollisionObject* o : awakeForStep_) o->setActivationState(ISLAND_SLEEPING);
   awakeForStep_.clear();
 }
 
@@ -473,7 +468,6 @@ void PhysicsWorld::PlaceFollower(BodySlot& s) {
   const btTransform x = s.bt->getWorldTransform() * rel;
   btCollisionObject& o = *s.follower;
   o.setWorldTransform(x);
-  o.setInterpolationWorldTransform(x);
   WakeForStep(o);
 }
 
@@ -493,7 +487,7 @@ void PhysicsWorld::RefreshFollower(RigidBody& b) {
 
 void PhysicsWorld::DropOwnObject(Collider& c) {
   if (!c.object_) return;
-  if (c.object_->getUserIndex2() == kAwakeForStep) std::erase(awakeForStep_, c.object_.get());
+  if (c.object_->getActivationState() == ACTIVE_TAG) std::erase(awakeForStep_, c.object_.get());
   if (c.object_->getBroadphaseHandle()) world_->removeCollisionObject(c.object_.get());
   c.object_.reset();
 }
