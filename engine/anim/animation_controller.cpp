@@ -128,6 +128,10 @@ const AnimGraph& AnimationControllerAsset::BuildGraph() const {
     out.duration = t.duration;
     (fromAny ? g->fromAny : g->fromState[from]).push_back(std::move(out));
   }
+  auto timed = [](const std::vector<AnimGraph::Transition>& list) {
+    return std::any_of(list.begin(), list.end(), [](const AnimGraph::Transition& t) { return t.exitTime.has_value(); });
+  };
+  for (const auto& list : g->fromState) g->waitsOnTime.push_back(timed(g->fromAny) || timed(list));
   graph_ = std::move(g);
   return *graph_;
 }
@@ -320,7 +324,10 @@ double* AnimationController::Param(const Key& key, AnimParamType want, const cha
 
 template <class Key>
 void AnimationController::SetValue(const Key& key, AnimParamType type, const char* op, double value) {
-  if (double* v = Param(key, type, op)) *v = value;
+  if (double* v = Param(key, type, op)) {
+    *v = value;
+    settled_ = false;
+  }
 }
 template <class Key>
 double AnimationController::Value(const Key& key, AnimParamType type, const char* op) const {
@@ -392,6 +399,7 @@ void AnimationController::Enter(int stateIndex, float fade) {
     }
   state_ = state.name;
   stateIndex_ = stateIndex;
+  settled_ = false;
   stateTime_ = 0;
   fade_ = fade;
   fadeTime_ = 0;
@@ -418,23 +426,28 @@ void AnimationController::Advance(float dt) {
       if (!ConditionHolds(c)) return false;
     return true;
   };
-  // One transition at most per advance; transitions from any state are checked first.
-  const AnimGraph::Transition* fired = nullptr;
-  for (auto& t : graph.fromAny)
-    if (t.to != stateIndex_ && fires(t)) {
-      fired = &t;
-      break;
-    }
-  if (!fired)
-    for (auto& t : graph.fromState[stateIndex_])
-      if (fires(t)) {
+  // One transition at most per advance; transitions from any state are checked first. Once none
+  // fires and none waits on time, none will until a parameter changes or another state begins.
+  if (!settled_) {
+    const AnimGraph::Transition* fired = nullptr;
+    for (auto& t : graph.fromAny)
+      if (t.to != stateIndex_ && fires(t)) {
         fired = &t;
         break;
       }
-  if (fired) {
-    for (int p : fired->consumedTriggers) values_[p] = 0;
-    Enter(fired->to, fired->duration);
-    current = &controller->states[stateIndex_];
+    if (!fired)
+      for (auto& t : graph.fromState[stateIndex_])
+        if (fires(t)) {
+          fired = &t;
+          break;
+        }
+    if (fired) {
+      for (int p : fired->consumedTriggers) values_[p] = 0;
+      Enter(fired->to, fired->duration);
+      current = &controller->states[stateIndex_];
+    } else {
+      settled_ = !graph.waitsOnTime[stateIndex_];
+    }
   }
   float step = dt * speed_ * current->speed;
   stateTime_ += step;

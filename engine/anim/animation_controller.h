@@ -130,6 +130,9 @@ struct AnimGraph {
   int defaultState = -1;
   std::vector<Transition> fromAny;                 // authored order
   std::vector<std::vector<Transition>> fromState;  // per state, authored order
+  // Per state: whether a transition out of it (or from any state) waits for an exit time, so
+  // that whether one fires can change with time alone, not only with a parameter.
+  std::vector<bool> waitsOnTime;
 };
 
 class AnimationControllerAsset : public Asset {
@@ -246,6 +249,9 @@ class AnimationController : public Component {
   float fade_ = 0, fadeTime_ = 0;
   float speed_ = 1;
   bool bound_ = false;
+  // No transition can fire until a parameter changes or another state begins: the checks found
+  // none, and none of them waits on time.
+  bool settled_ = false;
   // Per parameter index. Held in the component for the usual handful (a frame's transition checks
   // read them).
   boost::container::small_vector<double, 8> values_;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "engine/anim/blend_shapes.h"
 #include "engine/app/application.h"
 #include "engine/content/content_database.h"
@@ -248,6 +250,67 @@ TEST_F(AnimTest, PoseRotationIsRestTimesEulerOfTheOffset) {
     for (int i = 0; i < 4; ++i) EXPECT_EQ(got[i], want[i]) << i;  // the same quaternion, to the bit
     DestroyImmediate(o);
   }
+}
+
+// Frames in which nothing changes skip no transition that a change makes possible: a parameter
+// set after quiet frames, a reset or another controller whose defaults already lead on, a state
+// that waits for its exit time with nothing else changing.
+TEST_F(AnimTest, TransitionsFollowEveryChangeAfterQuietFrames) {
+  const char* steps = R"({"type": "AnimationControllerAsset",
+    "parameters": [{"name": "Go", "type": "bool", "default": true}, {"name": "Hop", "type": "trigger"}],
+    "states": [{"name": "Start"}, {"name": "Going", "period": 0.5}, {"name": "Timed", "period": 0.2}, {"name": "End"}],
+    "transitions": [
+      {"from": "Start", "to": "Going", "when": [{"param": "Go", "op": "true"}], "duration": 0},
+      {"from": "Going", "to": "Timed", "when": [{"param": "Hop", "op": "trigger"}], "duration": 0},
+      {"from": "Timed", "to": "End", "exitTime": 1, "duration": 0}]})";
+  content.Write("anim/Steps.asset", steps);
+  content.Write("anim/Steps2.asset", steps);
+  std::vector<ContentError> errors;
+  auto load = [&](const char* path) {
+    return std::dynamic_pointer_cast<AnimationControllerAsset>(db->LoadAssetInto(path, errors));
+  };
+  auto first = load("anim/Steps.asset"), second = load("anim/Steps2.asset");
+  ASSERT_TRUE(first && second && first != second);
+  const struct {
+    const char* name;
+    std::function<void(AnimationController&)> change;
+    const char* then;
+  } cases[] = {
+      {"a parameter set", [](AnimationController& a) { a.SetBool("Go", true); }, "Going"},
+      {"a parameter set and set back",
+       [](AnimationController& a) {
+         a.SetBool("Go", true);
+         a.SetBool("Go", false);
+       },
+       "Start"},
+      {"reset to defaults that lead on", [](AnimationController& a) { a.ResetToDefaults(); }, "Going"},
+      {"another controller that leads on", [&](AnimationController& a) { a.controller = second; }, "Going"},
+  };
+  auto quiet = [](AnimationController& a, int frames) {
+    for (int i = 0; i < frames; ++i) a.Advance(0.01f);
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto& a = SceneObject::Create("Stepper")->AddComponent<AnimationController>();
+    a.controller = first;
+    a.SetBool("Go", false);
+    quiet(a, 20);
+    ASSERT_EQ(a.CurrentState(), "Start");
+    c.change(a);
+    quiet(a, 1);
+    EXPECT_EQ(a.CurrentState(), c.then);
+  }
+  // Time alone leads on from a state that waits for its exit time.
+  auto& a = SceneObject::Create("Timer")->AddComponent<AnimationController>();
+  a.controller = first;
+  quiet(a, 3);
+  a.SetTrigger("Hop");
+  quiet(a, 1);
+  ASSERT_EQ(a.CurrentState(), "Timed");
+  quiet(a, 19);
+  EXPECT_EQ(a.CurrentState(), "Timed");
+  quiet(a, 2);
+  EXPECT_EQ(a.CurrentState(), "End");
 }
 
 TEST(BlendShapes, WeightsAreClampedAndIndexed) {
