@@ -569,10 +569,19 @@ void PhysicsWorld::ApplyBodySettings(RigidBody& b) {
   rb->setDamping(DampingFor(b.drag_), DampingFor(b.angularDrag_));
   auto c = b.constraints_;
   using RC = RigidBodyConstraints;
-  rb->setLinearFactor(btVector3(Has(c, RC::FreezePositionX) ? 0 : 1, Has(c, RC::FreezePositionY) ? 0 : 1,
-                                Has(c, RC::FreezePositionZ) ? 0 : 1));
-  rb->setAngularFactor(btVector3(Has(c, RC::FreezeRotationX) ? 0 : 1, Has(c, RC::FreezeRotationY) ? 0 : 1,
-                                 Has(c, RC::FreezeRotationZ) ? 0 : 1));
+  const Vec3 linear(Has(c, RC::FreezePositionX) ? 0 : 1, Has(c, RC::FreezePositionY) ? 0 : 1,
+                    Has(c, RC::FreezePositionZ) ? 0 : 1);
+  const Vec3 angular(Has(c, RC::FreezeRotationX) ? 0 : 1, Has(c, RC::FreezeRotationY) ? 0 : 1,
+                     Has(c, RC::FreezeRotationZ) ? 0 : 1);
+  rb->setLinearFactor(ToBt(linear));
+  rb->setAngularFactor(ToBt(angular));
+  if (b.world_) {
+    BodySlot& s = bodies_[b.index_];
+    s.linearFactor = linear;
+    s.angularFactor = angular;
+    s.linearFrozen = linear != Vec3(1.0f);
+    s.angularFrozen = angular != Vec3(1.0f);
+  }
   rb->setGravity(b.useGravity_ && !kinematic ? ToBt(gravity_) : btVector3(0, 0, 0));
 }
 
@@ -718,13 +727,14 @@ void PhysicsWorld::ApplyMoveRequests(BodySlot& s) {
 void PhysicsWorld::ApplyForces(BodySlot& s) {
   const BodyRequests& r = s.requests;
   btRigidBody* rb = s.bt;
+  bool pushed = false;
   if (!IsZero(r.force)) {
     rb->applyCentralForce(ToBt(r.force));
-    rb->activate(true);
+    pushed = true;
   }
   if (!IsZero(r.impulse)) {
     rb->applyCentralImpulse(ToBt(r.impulse));
-    rb->activate(true);
+    pushed = true;
   }
   // Torques become a change of angular velocity here, masked by the frozen axes, so a
   // frozen axis cannot pick up motion through an off-diagonal inertia term.
@@ -732,9 +742,10 @@ void PhysicsWorld::ApplyForces(BodySlot& s) {
   if (!IsZero(r.angularDelta) || !IsZero(r.torqueImpulse) || !IsZero(r.torque))
     dw = ToBt(r.angularDelta) + rb->getInvInertiaTensorWorld() * ToBt(r.torqueImpulse + r.torque * kStepSeconds);
   if (!dw.fuzzyZero()) {
-    rb->setAngularVelocity((rb->getAngularVelocity() + dw) * rb->getAngularFactor());
-    rb->activate(true);
+    rb->setAngularVelocity((rb->getAngularVelocity() + dw) * ToBt(s.angularFactor));
+    pushed = true;
   }
+  if (pushed) rb->activate(true);  // woken once, whatever pushed it
   if (rb->isActive()) s.moved = true;
 }
 
@@ -746,10 +757,8 @@ void PhysicsWorld::PostStep() {
     s.awake = rb->isActive();
     if (!s.moved && !s.awake) continue;
     if (!s.kinematic) {
-      const btVector3& lf = rb->getLinearFactor();
-      const btVector3& af = rb->getAngularFactor();
-      if (lf != btVector3(1, 1, 1)) rb->setLinearVelocity(rb->getLinearVelocity() * lf);
-      if (af != btVector3(1, 1, 1)) rb->setAngularVelocity(rb->getAngularVelocity() * af);
+      if (s.linearFrozen) rb->setLinearVelocity(rb->getLinearVelocity() * ToBt(s.linearFactor));
+      if (s.angularFrozen) rb->setAngularVelocity(rb->getAngularVelocity() * ToBt(s.angularFactor));
     }
     s.triggersStale = true;  // they were placed at the pose before this step
     const btTransform& x = rb->getWorldTransform();
