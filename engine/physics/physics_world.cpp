@@ -44,11 +44,14 @@ const PhysicsProxy* ProxyOf(const btCollisionObject* o) {
 // - A collider's own object is flagged static; it is a trigger exactly when it has no contact
 //   response. A body's own object is kinematic or dynamic as the body is.
 // - A body without solid colliders joins with group and mask 0 and so meets nothing.
+// - The only solid object of a body is the body's own (its solids share its compound), so two
+//   solid objects never belong to one body: the owners are compared for trigger pairs alone,
+//   and a body resting on the floor costs no look at the line that holds them.
 bool PairWanted(const btCollisionObject& a, const btCollisionObject& b) {
-  const int bodyA = a.getUserIndex(), bodyB = b.getUserIndex();  // the owning body's id, 0 for static
-  if (bodyA && bodyA == bodyB) return false;
-  if (!a.hasContactResponse() || !b.hasContactResponse()) return bodyA || bodyB;
-  return !a.isStaticOrKinematicObject() || !b.isStaticOrKinematicObject();
+  if (a.hasContactResponse() && b.hasContactResponse())
+    return !a.isStaticOrKinematicObject() || !b.isStaticOrKinematicObject();
+  // A trigger pair: wanted when some body takes part and the two are not parts of one body.
+  return a.getUserIndex() != b.getUserIndex();  // the owning body's id, 0 for static
 }
 
 struct PairFilter : btOverlapFilterCallback {
