@@ -15,8 +15,18 @@ namespace engine {
 
 namespace {
 
-std::map<std::string, std::weak_ptr<AudioClip>>& Cache() {
-  static auto* cache = new std::map<std::string, std::weak_ptr<AudioClip>>();  // outlives static clips
+// A clip loaded by content path, and the header it was made from with the stamp of the look
+// before that read: a clip nobody holds any more is made again from the header while its file
+// still bears the stamp (a level's load brings back the sounds the last level's unload let go).
+struct CachedClip {
+  std::weak_ptr<AudioClip> clip;
+  audio::detail::SoundFileShape shape;
+  std::filesystem::path file;
+  std::optional<FileStamp> stamp;
+};
+
+std::map<std::string, CachedClip>& Cache() {
+  static auto* cache = new std::map<std::string, CachedClip>();  // outlives static clips
   return *cache;
 }
 
@@ -137,22 +147,37 @@ std::shared_ptr<AudioClip> AudioClip::DecodeFile(const std::filesystem::path& fi
   return Make(file.stem().string(), std::move(data), f->info.channels, f->info.samplerate);
 }
 
-std::shared_ptr<AudioClip> AudioClip::OpenFile(const std::filesystem::path& file, std::string& error) {
-  if (!CheckIsFile(file, error)) return nullptr;
+namespace {
+
+// The header of a sound file as the engine takes it: read directly where the file is plain,
+// by libsndfile otherwise. nullopt with the reason in `error`.
+std::optional<audio::detail::SoundFileShape> ReadShape(const std::filesystem::path& file, std::string& error) {
+  if (!CheckIsFile(file, error)) return std::nullopt;
   // The header as libsndfile would read it, without loading libsndfile where the file is plain;
   // libsndfile itself for every other file.
   std::optional<audio::detail::SoundFileShape> shape = audio::detail::ReadSoundFileShape(file);
   if (!shape) {
     std::optional<OpenedFile> f = OpenChecked(file, error);
-    if (!f) return nullptr;
-    shape = audio::detail::SoundFileShape{f->info.channels, f->info.samplerate, f->info.frames};
-  } else if (!CheckShape(*shape, error)) {
-    return nullptr;
+    if (!f) return std::nullopt;
+    return audio::detail::SoundFileShape{f->info.channels, f->info.samplerate, f->info.frames};
   }
-  auto clip = Make(file.stem().string(), {}, shape->channels, shape->frequency);
-  clip->frames_ = shape->frames;
+  if (!CheckShape(*shape, error)) return std::nullopt;
+  return shape;
+}
+
+}  // namespace
+
+std::shared_ptr<AudioClip> AudioClip::FromShape(const std::filesystem::path& file,
+                                                const audio::detail::SoundFileShape& shape) {
+  auto clip = Make(file.stem().string(), {}, shape.channels, shape.frequency);
+  clip->frames_ = shape.frames;
   clip->file_ = file;
   return clip;
+}
+
+std::shared_ptr<AudioClip> AudioClip::OpenFile(const std::filesystem::path& file, std::string& error) {
+  std::optional<audio::detail::SoundFileShape> shape = ReadShape(file, error);
+  return shape ? FromShape(file, *shape) : nullptr;
 }
 
 void AudioClip::DecodeSamples() const {
@@ -172,19 +197,30 @@ void AudioClip::DecodeSamples() const {
 }
 
 std::shared_ptr<AudioClip> AudioClip::TryLoad(const std::string& contentPath, std::string& error) {
+  ContentDatabase& content = ContentDatabase::Main();
   auto& cache = Cache();
-  if (auto it = cache.find(contentPath); it != cache.end()) {
-    if (auto alive = it->second.lock()) return alive;
+  auto cached = cache.find(contentPath);
+  if (cached != cache.end()) {
+    if (auto alive = cached->second.clip.lock()) return alive;
   }
-  auto resolved = ContentDatabase::Main().ResolvePath(contentPath);
+  auto resolved = content.ResolvePath(contentPath);
   if (!resolved) {
     error = "not a path inside the content folder";
     return nullptr;
   }
-  auto clip = OpenFile(*resolved, error);
-  if (!clip) return nullptr;
+  std::shared_ptr<AudioClip> clip;
+  if (cached != cache.end() && cached->second.stamp && cached->second.file == *resolved &&
+      content.Bears(contentPath, *cached->second.stamp)) {
+    clip = FromShape(*resolved, cached->second.shape);
+  } else {
+    std::optional<FileStamp> stamp = content.SettledStamp(contentPath);
+    std::optional<audio::detail::SoundFileShape> shape = ReadShape(*resolved, error);
+    if (!shape) return nullptr;
+    clip = FromShape(*resolved, *shape);
+    cached = cache.insert_or_assign(contentPath, CachedClip{{}, *shape, *resolved, stamp}).first;
+  }
   clip->contentPath_ = contentPath;
-  cache[contentPath] = clip;
+  cached->second.clip = clip;
   return clip;
 }
 

@@ -13,6 +13,9 @@
 #include "engine/content/content_types.h"
 
 namespace engine {
+namespace audio::detail {
+struct SoundFileShape;
+}
 
 class AudioClip {
  public:
@@ -20,8 +23,10 @@ class AudioClip {
   static constexpr size_t kMaxSamples = size_t{32} * 1024 * 1024;
 
   // Loads a clip by content path ("sounds/click.wav") from the main content folder. Cached while
-  // anyone holds the clip: a second call returns the same object. A missing or undecodable file is
-  // logged as an error and gives nullptr.
+  // anyone holds the clip: a second call returns the same object. Once nobody does, the next call
+  // makes a new clip, from the header read before while the file bears the same stamp (see
+  // FileStamp), from the file otherwise. A missing or undecodable file is logged as an
+  // error and gives nullptr.
   static std::shared_ptr<AudioClip> Load(const std::string& contentPath);
   // Like Load, without logging: on failure returns nullptr and puts the reason in `error`.
   static std::shared_ptr<AudioClip> TryLoad(const std::string& contentPath, std::string& error);
@@ -64,6 +69,9 @@ class AudioClip {
  private:
   AudioClip() = default;
   static std::shared_ptr<AudioClip> Make(std::string name, std::vector<int16_t> data, int channels, int frequency);
+  // A clip of a file whose header gave `shape`, its samples decoded on first use.
+  static std::shared_ptr<AudioClip> FromShape(const std::filesystem::path& file,
+                                              const audio::detail::SoundFileShape& shape);
   // Fills data_ from file_ and forgets the file.
   void DecodeSamples() const;
 

@@ -12,7 +12,6 @@
 #include "engine/core/transform.h"
 #include "engine/log/log.h"
 #include "engine/core/engine_state.h"
-#include "engine/content/content_folder_watch.h"
 #include "engine/content/json_prefetch.h"
 #include "engine/content/template_check.h"
 
@@ -160,6 +159,7 @@ ContentDatabase::ContentDatabase(std::filesystem::path dir) : dir_(std::move(dir
   displayRoot_ = named.filename().string();
   if (displayRoot_.empty()) displayRoot_ = named.parent_path().filename().string();
   if (displayRoot_.empty()) displayRoot_ = "content";
+  stampsHold_ = StampsHold(dir_);
 }
 
 ContentDatabase::~ContentDatabase() = default;
@@ -177,22 +177,24 @@ std::optional<std::filesystem::path> ContentDatabase::ResolvePath(const std::str
   return dir_ / contentPath;
 }
 
-ContentFolderWatch& ContentDatabase::Watch() const {
-  if (!watch_) watch_ = std::make_unique<ContentFolderWatch>(dir_);
-  return *watch_;
-}
-
 bool ContentDatabase::Exists(const std::string& contentPath) const {
   auto p = ResolvePath(contentPath);
-  if (!p) return false;
-  ContentFolderWatch& watch = Watch();
-  auto known = known_.find(contentPath);
-  if (known != known_.end() && watch.UnchangedSince(contentPath, known->second.since)) return known->second.exists;
-  const uint64_t now = watch.Now();
   std::error_code ec;
-  const bool exists = std::filesystem::is_regular_file(*p, ec);
-  if (now != 0) known_[contentPath] = {exists, now};
-  return exists;
+  return p && std::filesystem::is_regular_file(*p, ec);
+}
+
+std::optional<FileStamp> ContentDatabase::SettledStamp(const std::string& contentPath) const {
+  auto p = ResolvePath(contentPath);
+  if (!p || !stampsHold_) return std::nullopt;
+  const int64_t lookedAt = FileClockNow();
+  std::optional<FileStamp> stamp = StampOf(*p);
+  if (!stamp || !Settled(*stamp, lookedAt)) return std::nullopt;
+  return stamp;
+}
+
+bool ContentDatabase::Bears(const std::string& contentPath, const FileStamp& stamp) const {
+  auto p = ResolvePath(contentPath);
+  return p && stampsHold_ && StampOf(*p) == stamp;
 }
 
 std::string ContentDatabase::DisplayName(const std::string& contentPath) const {
@@ -201,33 +203,30 @@ std::string ContentDatabase::DisplayName(const std::string& contentPath) const {
 
 std::shared_ptr<const Json> ContentDatabase::ReadJsonFile(const std::string& contentPath, std::vector<ContentError>& errors) {
   auto known = parsed_.find(contentPath);
-  // Nothing changed on disk since the last parse: that parse, without touching the file.
-  if (!prefetch_ && known != parsed_.end() && Watch().UnchangedSince(contentPath, known->second.readAt))
+  // The file still as it was when last parsed: that parse, after one look and no read.
+  if (!prefetch_ && known != parsed_.end() && known->second.stamp && Bears(contentPath, *known->second.stamp))
     return known->second.json;
   // While validating, the file has most likely been read and parsed ahead already.
   std::optional<JsonFileRead> ahead;
   if (prefetch_) ahead = prefetch_->Take(contentPath);
   std::optional<std::string> text;
   std::vector<ContentError> readErrors;
-  uint64_t readAt = 0;
-  bool soleName = false;
+  std::optional<FileStamp> stamp;
   if (ahead) {
     text = std::move(ahead->text);
     if (!text) readErrors = std::move(ahead->errors);
-    readAt = prefetchAt_;
-    soleName = ahead->soleName;
+    stamp = ahead->settled;
   } else {
-    readAt = Watch().Now();
-    text = ReadContentFile(ResolvePath(contentPath), DisplayName(contentPath), readErrors, &soleName);
+    text = ReadContentFile(ResolvePath(contentPath), DisplayName(contentPath), readErrors, &stamp);
   }
-  if (!soleName) readAt = 0;
+  if (!stampsHold_) stamp.reset();
   if (!text) {
     errors.insert(errors.end(), std::make_move_iterator(readErrors.begin()), std::make_move_iterator(readErrors.end()));
     return nullptr;
   }
   // The same bytes as last time give the same tree: hand that out instead of parsing again.
   if (known != parsed_.end() && known->second.text == *text) {
-    known->second.readAt = readAt;
+    known->second.stamp = stamp;
     return known->second.json;
   }
   if (known != parsed_.end()) parsed_.erase(known);
@@ -239,7 +238,7 @@ std::shared_ptr<const Json> ContentDatabase::ReadJsonFile(const std::string& con
     json = ParseContentJson(*text, DisplayName(contentPath), errors);
   }
   if (!json) return nullptr;
-  parsed_[contentPath] = {std::move(*text), json, readAt};
+  parsed_[contentPath] = {std::move(*text), json, stamp};
   return json;
 }
 
@@ -1121,7 +1120,6 @@ std::vector<ContentError> ContentDatabase::Validate() {
   reads.reserve(files.size() + 1);
   reads.push_back({kBuildFile, ResolvePath(kBuildFile), DisplayName(kBuildFile)});
   for (const auto& f : files) reads.push_back({f, ResolvePath(f), DisplayName(f)});
-  prefetchAt_ = Watch().Now();
   prefetch_ = std::make_unique<JsonPrefetch>(std::move(reads), JsonPrefetch::DefaultWorkers());
 
   ReadBuildScenes(&errors);

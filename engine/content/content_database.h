@@ -17,13 +17,13 @@
 
 #include "engine/content/asset.h"
 #include "engine/content/content_types.h"
+#include "engine/content/file_stamp.h"
 #include "engine/core/scene_object.h"
 #include "engine/math/math.h"
 
 namespace engine {
 
 class ContentDatabase;
-class ContentFolderWatch;
 class JsonPrefetch;
 class TemplateCheckCache;
 struct TemplateFindings;
@@ -93,6 +93,11 @@ class ContentDatabase {
   // A content path on disk. Paths that leave the folder ("../x", absolute) give nullopt.
   std::optional<std::filesystem::path> ResolvePath(const std::string& contentPath) const;
   bool Exists(const std::string& contentPath) const;
+  // For files of the folder read by other means (a sound's header): the stamp of a look taken
+  // before reading one when a later look can trust it (see FileStamp), and whether the file still
+  // bears it. nullopt where stamps are not trusted, and for a file changed too lately.
+  std::optional<FileStamp> SettledStamp(const std::string& contentPath) const;
+  bool Bears(const std::string& contentPath, const FileStamp& stamp) const;
   // How a file is named in messages: "<folder name>/<content path>", e.g. "content/prefabs/Victim.prefab".
   std::string DisplayName(const std::string& contentPath) const;
 
@@ -177,26 +182,17 @@ class ContentDatabase {
   std::map<std::string, std::shared_ptr<Asset>> assets_;
   std::map<std::string, bool> failed_;          // content paths whose load failed (reported once)
   std::vector<std::string> buildingPrefabs_;     // template paths being built (include cycles)
-  // The last parse of each content file read, with the bytes it was parsed from and when they
-  // were read. A level's load builds the game scene and copies templates whose assets were
-  // unloaded meanwhile: a file the folder's watch vouches for since then is not touched; any
+  // The last parse of each content file read, with the bytes it was parsed from and the stamp of
+  // the look before the read. A level's load builds the game scene and copies templates whose
+  // assets were unloaded meanwhile: a file that still bears its stamp is only looked at; any
   // other is read again (an edit on disk is seen), and parsed again only when its bytes changed.
   struct ParsedFile {
     std::string text;
     std::shared_ptr<const Json> json;
-    uint64_t readAt = 0;  // the watch's moment before the read; 0: never vouched for
+    std::optional<FileStamp> stamp;  // when Settled
   };
   std::unordered_map<std::string, ParsedFile> parsed_;
-  // Whether a file is there, and since when that is known (see ContentFolderWatch).
-  struct KnownFile {
-    bool exists = false;
-    uint64_t since = 0;
-  };
-  mutable std::unordered_map<std::string, KnownFile> known_;
-  // Made at the first look into the folder, before anything is read from it.
-  ContentFolderWatch& Watch() const;
-  mutable std::unique_ptr<ContentFolderWatch> watch_;
-  uint64_t prefetchAt_ = 0;  // the watch's moment before the files read ahead were read
+  bool stampsHold_ = false;  // the folder's file system keeps this machine's times (see StampsHold)
   std::unique_ptr<JsonPrefetch> prefetch_;  // while validating: the files read ahead
   std::unique_ptr<TemplateCheckCache> checkCache_;  // while validating: findings of copies checked
 };

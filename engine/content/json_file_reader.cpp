@@ -1,7 +1,6 @@
 #include "engine/content/json_file_reader.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -52,15 +51,17 @@ std::string ParseMessage(const std::exception& e) {
 }  // namespace
 
 std::optional<std::string> ReadContentFile(const std::optional<std::filesystem::path>& path, const std::string& shown,
-                                           std::vector<ContentError>& errors, bool* soleName) {
+                                           std::vector<ContentError>& errors, std::optional<FileStamp>* settled) {
   // One look (kind and size), then plain reads: start-up reads every content file, and a stream
   // costs more to set up than the small file takes to read.
-  struct stat st {};
-  if (!path || ::stat(path->c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
+  if (settled) settled->reset();
+  const int64_t lookedAt = settled ? FileClockNow() : 0;
+  const std::optional<FileStamp> stamp = path ? StampOf(*path) : std::nullopt;
+  if (!stamp) {
     errors.push_back({shown, "", "", "missing file"});
     return std::nullopt;
   }
-  if (static_cast<std::uintmax_t>(st.st_size) > kMaxFileBytes) {
+  if (static_cast<std::uintmax_t>(stamp->size) > kMaxFileBytes) {
     errors.push_back({shown, "", "", "file is larger than 16 MiB"});
     return std::nullopt;
   }
@@ -71,7 +72,7 @@ std::optional<std::string> ReadContentFile(const std::optional<std::filesystem::
     return std::nullopt;
   }
   // The size just looked at, in one read; a file that grew meanwhile is read to its end.
-  std::string text(static_cast<size_t>(st.st_size), '\0');
+  std::string text(static_cast<size_t>(stamp->size), '\0');
   size_t got = 0;
   for (;;) {
     if (got == text.size()) text.resize(text.size() + 4096);
@@ -84,7 +85,7 @@ std::optional<std::string> ReadContentFile(const std::optional<std::filesystem::
   }
   ::close(fd);
   text.resize(got);
-  if (soleName) *soleName = st.st_nlink == 1;
+  if (settled && Settled(*stamp, lookedAt)) *settled = stamp;
   return text;
 }
 
@@ -104,7 +105,7 @@ std::shared_ptr<const Json> ParseContentJson(const std::string& text, const std:
 
 JsonFileRead ReadJsonFileAt(const std::optional<std::filesystem::path>& path, const std::string& shown) {
   JsonFileRead r;
-  r.text = ReadContentFile(path, shown, r.errors, &r.soleName);
+  r.text = ReadContentFile(path, shown, r.errors, &r.settled);
   if (r.text) r.json = ParseContentJson(*r.text, shown, r.errors);
   return r;
 }

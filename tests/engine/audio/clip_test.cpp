@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include "engine/audio/audio_clip.h"
 #include "engine/content/content_database.h"
+#include "engine/content/file_stamp.h"
 #include "engine/log/log.h"
 #include "tests/engine/audio/audio_test_util.h"
 
@@ -67,6 +71,87 @@ TEST(AudioClip, LoadsAreCachedWhileTheClipIsHeld) {
   ASSERT_NE(again, nullptr);
   EXPECT_NE(again->Id(), id);  // decoded afresh once nobody held it
 }
+
+// A clip let go and loaded again (as a level's sounds are after the last level's unload) is the
+// file as it stands then: made from the header read before only while nothing changed the file.
+struct ClipFileChange {
+  const char* name;
+  // Rewrites a.wav (written as 0.25 s of 8000 Hz mono) inside `dir`; nullptr leaves it alone.
+  void (*change)(const std::filesystem::path& dir);
+  int frequency;  // of the clip loaded after the change; 0: none loads
+  // Set up before the first load: a second name for a.wav, beside the content folder.
+  bool secondName = false;
+};
+
+void PrintTo(const ClipFileChange& change, std::ostream* os) { *os << change.name; }
+
+// Rewritten in place when the file is there: a second name of it sees the new bytes.
+void WriteTone(const std::filesystem::path& file, int rate) {
+  ASSERT_TRUE(audio_test::WriteSineFile(file, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 0.25, rate, 1));
+}
+
+const ClipFileChange kClipFileChanges[] = {
+    {"Unchanged", nullptr, 8000},
+    {"WrittenAgainAtAnotherRate", [](const std::filesystem::path& dir) { WriteTone(dir / "a.wav", 16000); }, 16000},
+    {"RenamedOver",
+     [](const std::filesystem::path& dir) {
+       WriteTone(dir / "a.new", 12000);
+       std::filesystem::rename(dir / "a.new", dir / "a.wav");
+     },
+     12000},
+    {"Removed", [](const std::filesystem::path& dir) { std::filesystem::remove(dir / "a.wav"); }, 0},
+    {"WrittenThroughItsSecondName",
+     [](const std::filesystem::path& dir) { WriteTone(dir.parent_path() / "a-second.wav", 24000); }, 24000, true},
+};
+
+class ClipLoadedAgain : public ::testing::TestWithParam<ClipFileChange> {};
+
+// Until the clock is into a second after the files were written: the first load's stamp is
+// trusted, so the second load is made from the header while the stamp holds (see FileStamp).
+void WaitForTheNextSecond() {
+  const int64_t now = engine::FileClockNow();
+  const int64_t kSecond = 1'000'000'000;
+  std::this_thread::sleep_for(std::chrono::nanoseconds(kSecond - now % kSecond) + std::chrono::milliseconds(20));
+}
+
+TEST_P(ClipLoadedAgain, IsTheFileAsItNowStands) {
+  const ClipFileChange& change = GetParam();
+  audio_test::TempContent content("again");
+  WriteTone(content.Path("a.wav"), 8000);
+  if (change.secondName)
+    std::filesystem::create_hard_link(content.Dir() / "a.wav", content.Dir().parent_path() / "a-second.wav");
+  WaitForTheNextSecond();
+  ContentDatabase::Load(content.Dir());
+  auto first = AudioClip::Load("a.wav");
+  ASSERT_NE(first, nullptr);
+  const std::vector<int16_t> firstSamples = first->Data();
+  const uint64_t firstId = first->Id();
+  first.reset();
+  if (change.change) change.change(content.Dir());
+  LogCapture log;
+  auto again = AudioClip::Load("a.wav");
+  if (change.frequency == 0) {
+    EXPECT_EQ(again, nullptr);
+    EXPECT_EQ(log.Count("Audio: cannot load clip \"a.wav\": file not found"), 1);
+    return;
+  }
+  ASSERT_NE(again, nullptr);
+  EXPECT_NE(again->Id(), firstId);
+  EXPECT_EQ(again->Frequency(), change.frequency);
+  EXPECT_EQ(again->Frames(), change.frequency / 4);
+  EXPECT_EQ(again->ContentPath(), "a.wav");
+  std::string error;
+  auto decoded = AudioClip::DecodeFile(content.Path("a.wav"), error);
+  ASSERT_NE(decoded, nullptr) << error;
+  EXPECT_EQ(again->Data(), decoded->Data());
+  if (!change.change) {
+    EXPECT_EQ(again->Data(), firstSamples);
+  }
+  EXPECT_EQ(log.CountOfType(LogType::Error), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Changes, ClipLoadedAgain, ::testing::ValuesIn(kClipFileChanges),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // Broken sounds give a logged error naming the path and the reason, and no clip.
 TEST(AudioClip, BadFilesAreLoggedAndGiveNoClip) {

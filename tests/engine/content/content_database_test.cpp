@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include "engine/app/application.h"
 #include "engine/core/scene_manager.h"
 #include "engine/core/transform.h"
@@ -375,8 +378,8 @@ TEST_F(ContentTest, AFileEditedOnDiskIsLoadedAsItNowStands) {
   }
 }
 
-// A file read once is not read again while nothing on disk changed it; however it is changed,
-// the next copy after an unload is built from what it says now, and Exists tells what is there.
+// A file read once is only looked at again while its stamp holds; however it is changed, the next
+// copy after an unload is built from what it says now, and Exists tells what is there.
 struct DiskChange {
   const char* name;
   const char* file;  // the template changed, as content names it
@@ -387,6 +390,14 @@ struct DiskChange {
 };
 
 void PrintTo(const DiskChange& change, std::ostream* os) { *os << change.name; }
+
+// Until the clock is into a second after every file written so far was changed: a look from
+// then on gives stamps that are trusted (see FileStamp).
+void WaitForTheNextSecond() {
+  const int64_t now = FileClockNow();
+  const int64_t kSecond = 1'000'000'000;
+  std::this_thread::sleep_for(std::chrono::nanoseconds(kSecond - now % kSecond) + std::chrono::milliseconds(20));
+}
 
 void WriteAt(const std::filesystem::path& file, const std::string& text) {
   std::filesystem::create_directories(file.parent_path());
@@ -443,6 +454,7 @@ TEST_P(ContentOnDisk, TheNextCopyIsBuiltFromTheFileAsItNowStands) {
   else
     content.Write(file, crate("Box"));
   content.Write("build.json", R"({"scenes": []})");
+  WaitForTheNextSecond();  // the first read's stamps are trusted
   ContentDatabase db(content.Dir());
   ASSERT_TRUE(db.Validate().empty()) << ::testing::PrintToString(Messages(db.Validate()));
   auto tag = [&]() -> std::string {
