@@ -234,14 +234,22 @@ bool SameBits(const Vec3& a, const Vec3& b) {
 
 void AnimationController::OnCreate() { EnsureBound(); }
 
+inline void AnimationController::RefreshBones() {
+  if (const uint64_t removals = ObjectRegistry::RemovalCount(); removals != bonesSeenRemovals_) {
+    for (Bone& b : bones_) b.transform = b.ref.Get();
+    bonesSeenRemovals_ = removals;
+  }
+}
+
 void AnimationController::OnTick() { Advance(Time::DeltaTime()); }
 
 void AnimationController::Bind() {
   bound_ = true;
   boundAsset_ = controller;
   // Put bones of a previous controller back to rest before taking the new one.
+  RefreshBones();
   for (auto& b : bones_)
-    if (Transform* t = b.transform.Get()) {
+    if (Transform* t = b.transform) {
       t->SetLocalPosition(b.restPosition);
       t->SetLocalRotation(b.restRotation);
       t->SetLocalScale(b.restScale);
@@ -254,10 +262,11 @@ void AnimationController::Bind() {
 AnimationController::Bone* AnimationController::FindBone(const std::string& path) {
   auto it = std::lower_bound(bonePaths_.begin(), bonePaths_.end(), path);
   const size_t at = static_cast<size_t>(it - bonePaths_.begin());
-  if (it != bonePaths_.end() && *it == path) return bones_[at].transform ? &bones_[at] : nullptr;
+  if (it != bonePaths_.end() && *it == path) return bones_[at].ref.Get() ? &bones_[at] : nullptr;
   Transform* t = path == "." || path.empty() ? &transform() : transform().Find(path);
   Bone b;
   if (t) {
+    b.ref = t;
     b.transform = t;
     b.restPosition = t->LocalPosition();
     b.restRotation = t->LocalRotation();
@@ -411,8 +420,9 @@ void AnimationController::Advance(float dt) {
   // The bones' transforms are written last, after the transitions and the curves: ask for their
   // lines now, all at once, so that they arrive while that work is done (a chasing victim poses
   // five bones, each in an object of its own).
+  RefreshBones();
   for (const Bone& b : bones_)
-    if (const Transform* t = b.transform.Get()) {
+    if (const Transform* t = b.transform) {
       __builtin_prefetch(reinterpret_cast<const char*>(t) + 64);
       __builtin_prefetch(reinterpret_cast<const char*>(t) + 128);
     }
@@ -466,8 +476,9 @@ void AnimationController::ApplyPoses() {
     t = std::min(t, period);
   float blend = fade_ > 0 ? Clamp01(fadeTime_ / fade_) : 1.0f;
   SineOfLast sine;
+  RefreshBones();  // nothing below destroys an object
   for (auto& b : bones_) {
-    Transform* tr = b.transform.Get();
+    Transform* tr = b.transform;
     if (!tr) continue;
     const Vec3 pos = b.position ? Sample(*b.position, t, period, sine) : Vec3(0.0f);
     const Vec3 rot = b.rotation ? Sample(*b.rotation, t, period, sine) : Vec3(0.0f);

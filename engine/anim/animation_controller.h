@@ -207,7 +207,8 @@ class AnimationController : public Component {
   // One posed bone, in the order a frame reads it: where it is, which curves move it, its rest
   // pose, then the offsets it was given.
   struct Bone {
-    CachedRef<Transform> transform;  // posed every frame
+    Ref<Transform> ref;
+    Transform* transform = nullptr;  // what ref finds, as of the controller's last look (RefreshBones)
     // The current state's curves for this bone (none: back to rest).
     const AnimCurve* position = nullptr;
     const AnimCurve* rotation = nullptr;
@@ -238,6 +239,9 @@ class AnimationController : public Component {
   void Enter(int state, float fade);
   void ApplyPoses();
   Bone* FindBone(const std::string& path);
+  // Looks the bones up again if any object was destroyed since the last look: a handle finds
+  // another object (or none) only through a removal, so the whole list is checked with one count.
+  void RefreshBones();
 
   // What a frame reads comes first, right after the component's own fields and the authored
   // controller, in one run of memory with the first bone: every animated object is visited each
@@ -257,6 +261,7 @@ class AnimationController : public Component {
   boost::container::small_vector<double, 8> values_;
   // By path. Most objects pose one bone at a time, held here; more go to the heap.
   boost::container::small_vector<Bone, 1> bones_;
+  uint64_t bonesSeenRemovals_ = 0;
   // Read only when a state begins, or by name.
   std::string state_;
   std::vector<std::string> bonePaths_;  // bones_[i]'s path

@@ -44,11 +44,14 @@ const PhysicsProxy* ProxyOf(const btCollisionObject* o) {
 // - A collider's own object is flagged static; it is a trigger exactly when it has no contact
 //   response. A body's own object is kinematic or dynamic as the body is.
 // - A body without solid colliders joins with group and mask 0 and so meets nothing.
+// - The only solid object of a body is the body's own (its solids share its compound), so two
+//   solid objects never belong to one body: the owners are compared for trigger pairs alone,
+//   and a body resting on the floor costs no look at the line that holds them.
 bool PairWanted(const btCollisionObject& a, const btCollisionObject& b) {
-  const int bodyA = a.getUserIndex(), bodyB = b.getUserIndex();  // the owning body's id, 0 for static
-  if (bodyA && bodyA == bodyB) return false;
-  if (!a.hasContactResponse() || !b.hasContactResponse()) return bodyA || bodyB;
-  return !a.isStaticOrKinematicObject() || !b.isStaticOrKinematicObject();
+  if (a.hasContactResponse() && b.hasContactResponse())
+    return !a.isStaticOrKinematicObject() || !b.isStaticOrKinematicObject();
+  // A trigger pair: wanted when some body takes part and the two are not parts of one body.
+  return a.getUserIndex() != b.getUserIndex();  // the owning body's id, 0 for static
 }
 
 struct PairFilter : btOverlapFilterCallback {
@@ -413,6 +416,7 @@ void PhysicsWorld::CreateOwnObject(Collider& c) {
   int flags = btCollisionObject::CF_STATIC_OBJECT;
   if (c.isTrigger_) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
   c.object_->setCollisionFlags(flags);
+  c.object_->setActivationState(ISLAND_SLEEPING);  // until placed (see WakeForStep)
   PlaceOwnObject(c);  // before it joins: its bounds are taken from there
   AddToWorld(*c.object_, c.proxy_);
 }
@@ -430,6 +434,8 @@ void PhysicsWorld::AddToWorld(btRigidBody& b, const PhysicsProxy& p) {
 // everything, resting bodies included; RestPlacedObjects puts it back to rest after the step.
 // Its bounds are left to the step, which starts by updating those of every awake object
 // (nothing asks the broadphase in between), so a trigger following a body costs one update.
+// Only its world transform is set: Bullet reads an object's interpolation transform only for a
+// dynamic rigid body (continuous collision), never for a static one.
 void PhysicsWorld::PlaceOwnObject(Collider& c) {
   btTransform x;
   if (c.attached_) {
@@ -441,28 +447,20 @@ void PhysicsWorld::PlaceOwnObject(Collider& c) {
   }
   btCollisionObject& o = *c.object_;
   o.setWorldTransform(x);
-  o.setInterpolationWorldTransform(x);
   WakeForStep(o);
 }
 
-// An own object's second user index tells whether it is in the list of objects awake for the
-// coming step.
-namespace {
-constexpr int kAwakeForStep = 1;
-}
-
+// An own object is awake exactly while it is in the list of objects awake for the coming step:
+// Bullet never wakes a static object itself, so its activation state tells, on the line the
+// step reads anyway.
 void PhysicsWorld::WakeForStep(btCollisionObject& o) {
-  if (o.getUserIndex2() == kAwakeForStep) return;
-  o.setUserIndex2(kAwakeForStep);
+  if (o.getActivationState() == ACTIVE_TAG) return;
   o.setActivationState(ACTIVE_TAG);
   awakeForStep_.push_back(&o);
 }
 
 void PhysicsWorld::RestPlacedObjects() {
-  for (btCollisionObject* o : awakeForStep_) {
-    o->setUserIndex2(0);
-    o->setActivationState(ISLAND_SLEEPING);
-  }
+  for (btCollisionObject* o : awakeForStep_) o->setActivationState(ISLAND_SLEEPING);
   awakeForStep_.clear();
 }
 
@@ -473,7 +471,6 @@ void PhysicsWorld::PlaceFollower(BodySlot& s) {
   const btTransform x = s.bt->getWorldTransform() * rel;
   btCollisionObject& o = *s.follower;
   o.setWorldTransform(x);
-  o.setInterpolationWorldTransform(x);
   WakeForStep(o);
 }
 
@@ -493,7 +490,7 @@ void PhysicsWorld::RefreshFollower(RigidBody& b) {
 
 void PhysicsWorld::DropOwnObject(Collider& c) {
   if (!c.object_) return;
-  if (c.object_->getUserIndex2() == kAwakeForStep) std::erase(awakeForStep_, c.object_.get());
+  if (c.object_->getActivationState() == ACTIVE_TAG) std::erase(awakeForStep_, c.object_.get());
   if (c.object_->getBroadphaseHandle()) world_->removeCollisionObject(c.object_.get());
   c.object_.reset();
 }
@@ -575,10 +572,19 @@ void PhysicsWorld::ApplyBodySettings(RigidBody& b) {
   rb->setDamping(DampingFor(b.drag_), DampingFor(b.angularDrag_));
   auto c = b.constraints_;
   using RC = RigidBodyConstraints;
-  rb->setLinearFactor(btVector3(Has(c, RC::FreezePositionX) ? 0 : 1, Has(c, RC::FreezePositionY) ? 0 : 1,
-                                Has(c, RC::FreezePositionZ) ? 0 : 1));
-  rb->setAngularFactor(btVector3(Has(c, RC::FreezeRotationX) ? 0 : 1, Has(c, RC::FreezeRotationY) ? 0 : 1,
-                                 Has(c, RC::FreezeRotationZ) ? 0 : 1));
+  const Vec3 linear(Has(c, RC::FreezePositionX) ? 0 : 1, Has(c, RC::FreezePositionY) ? 0 : 1,
+                    Has(c, RC::FreezePositionZ) ? 0 : 1);
+  const Vec3 angular(Has(c, RC::FreezeRotationX) ? 0 : 1, Has(c, RC::FreezeRotationY) ? 0 : 1,
+                     Has(c, RC::FreezeRotationZ) ? 0 : 1);
+  rb->setLinearFactor(ToBt(linear));
+  rb->setAngularFactor(ToBt(angular));
+  if (b.world_) {
+    BodySlot& s = bodies_[b.index_];
+    s.linearFactor = linear;
+    s.angularFactor = angular;
+    s.linearFrozen = linear != Vec3(1.0f);
+    s.angularFrozen = angular != Vec3(1.0f);
+  }
   rb->setGravity(b.useGravity_ && !kinematic ? ToBt(gravity_) : btVector3(0, 0, 0));
 }
 
@@ -724,13 +730,14 @@ void PhysicsWorld::ApplyMoveRequests(BodySlot& s) {
 void PhysicsWorld::ApplyForces(BodySlot& s) {
   const BodyRequests& r = s.requests;
   btRigidBody* rb = s.bt;
+  bool pushed = false;
   if (!IsZero(r.force)) {
     rb->applyCentralForce(ToBt(r.force));
-    rb->activate(true);
+    pushed = true;
   }
   if (!IsZero(r.impulse)) {
     rb->applyCentralImpulse(ToBt(r.impulse));
-    rb->activate(true);
+    pushed = true;
   }
   // Torques become a change of angular velocity here, masked by the frozen axes, so a
   // frozen axis cannot pick up motion through an off-diagonal inertia term.
@@ -738,9 +745,10 @@ void PhysicsWorld::ApplyForces(BodySlot& s) {
   if (!IsZero(r.angularDelta) || !IsZero(r.torqueImpulse) || !IsZero(r.torque))
     dw = ToBt(r.angularDelta) + rb->getInvInertiaTensorWorld() * ToBt(r.torqueImpulse + r.torque * kStepSeconds);
   if (!dw.fuzzyZero()) {
-    rb->setAngularVelocity((rb->getAngularVelocity() + dw) * rb->getAngularFactor());
-    rb->activate(true);
+    rb->setAngularVelocity((rb->getAngularVelocity() + dw) * ToBt(s.angularFactor));
+    pushed = true;
   }
+  if (pushed) rb->activate(true);  // woken once, whatever pushed it
   if (rb->isActive()) s.moved = true;
 }
 
@@ -752,10 +760,8 @@ void PhysicsWorld::PostStep() {
     s.awake = rb->isActive();
     if (!s.moved && !s.awake) continue;
     if (!s.kinematic) {
-      const btVector3& lf = rb->getLinearFactor();
-      const btVector3& af = rb->getAngularFactor();
-      if (lf != btVector3(1, 1, 1)) rb->setLinearVelocity(rb->getLinearVelocity() * lf);
-      if (af != btVector3(1, 1, 1)) rb->setAngularVelocity(rb->getAngularVelocity() * af);
+      if (s.linearFrozen) rb->setLinearVelocity(rb->getLinearVelocity() * ToBt(s.linearFactor));
+      if (s.angularFrozen) rb->setAngularVelocity(rb->getAngularVelocity() * ToBt(s.angularFactor));
     }
     s.triggersStale = true;  // they were placed at the pose before this step
     const btTransform& x = rb->getWorldTransform();

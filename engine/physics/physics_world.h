@@ -179,6 +179,13 @@ class PhysicsWorld {
     bool triggersStale = false;  // moved in the last step: its triggers are at the pose before
     bool kinematic = false;      // RigidBody::kinematic_, as last applied to Bullet
     bool shapeDirty = false;     // a solid collider joined since the last step: the shape is rebuilt
+    // Frozen axes as last applied to Bullet (its linear and angular factors, from the body's
+    // constraints), so that the pass after the step masks velocities without reading Bullet's
+    // copies, which sit on lines of their own.
+    bool linearFrozen = false;
+    bool angularFrozen = false;
+    Vec3 linearFactor{1.0f};
+    Vec3 angularFactor{1.0f};
     BodyRequests requests;
     // The body's first trigger, copied here so that making it follow the body each step reads
     // nothing but this record and the two Bullet objects (see RefreshFollower).

@@ -65,6 +65,28 @@ INSTANTIATE_TEST_SUITE_P(
                       FilterCase{"a group ignoring itself", 2, ~2u, 2, ~2u, false}),
     [](const auto& info) { return testing_support::CaseName(info.param.name); });
 
+// Parts of one body never meet: a body's trigger around its own solid collider (a victim's volume
+// around its foot) reports nothing, while the same trigger hears another body's solid at once.
+TEST_F(PhysicsTest, ABodysTriggerHearsOtherBodiesButNotItsOwnSolids) {
+  Journal().clear();
+  SceneObject* victim = Box("Victim", Vec3(0, 5, 0));
+  auto& volume = victim->AddComponent<SphereCollider>();
+  volume.SetRadius(1.5f);
+  volume.SetIsTrigger(true);
+  victim->AddComponent<TriggerLog>();
+  Body(victim, /*kinematic=*/false, /*gravity=*/false);
+  Steps(3);
+  EXPECT_TRUE(Journal().empty());
+
+  SceneObject* other = Box("Other", Vec3(0, 5, 1.2f));  // inside the volume, clear of the solid box
+  other->AddComponent<TriggerLog>();
+  Body(other, /*kinematic=*/false, /*gravity=*/false);
+  Steps(3);
+  std::vector<std::string> heard = Journal();
+  std::sort(heard.begin(), heard.end());
+  EXPECT_EQ(heard, (std::vector<std::string>{"enter Other <- Victim", "enter Victim <- Other"}));
+}
+
 }  // namespace
 
 namespace {
