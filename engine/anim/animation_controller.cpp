@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <atomic>
+#include <cstring>
 
 #include "engine/anim/blend_shapes.h"
 #include "engine/content/content_types.h"
@@ -100,7 +102,9 @@ void AnimationControllerAsset::OnLoaded() {
 }
 
 const AnimGraph& AnimationControllerAsset::BuildGraph() const {
+  static std::atomic<uint64_t> built{0};
   auto g = std::make_unique<AnimGraph>();
+  g->id = ++built;
   for (auto& p : parameters) {
     g->paramIds.push_back(AnimParamId(p.name));
     g->paramSlot.push_back(ParameterIndex(p.name));
@@ -251,7 +255,7 @@ void AnimationController::Bind() {
   for (auto& b : bones_)
     if (Transform* t = b.transform) {
       t->SetLocalPosition(b.restPosition);
-      t->SetLocalRotation(b.restRotation);
+      t->SetLocalRotation(b.in.restRotation);
       t->SetLocalScale(b.restScale);
     }
   bones_.clear();
@@ -269,9 +273,9 @@ AnimationController::Bone* AnimationController::FindBone(const std::string& path
     b.ref = t;
     b.transform = t;
     b.restPosition = t->LocalPosition();
-    b.restRotation = t->LocalRotation();
+    b.in.restRotation = t->LocalRotation();
     b.restScale = t->LocalScale();
-    b.turned = b.restRotation * OffsetRotation(b.rot);
+    b.out.turned = b.in.restRotation * OffsetRotation(b.out.rot);
   } else {
     log::Warning("AnimationController on '{}': no bone at path \"{}\".", gameObject().Name(), path);
   }
@@ -291,10 +295,10 @@ void AnimationController::ResetToDefaults() {
     }
   }
   for (auto& b : bones_) {
-    b.pos = b.rot = b.scl = Vec3(0.0f);
-    b.turned = b.restRotation * OffsetRotation(b.rot);
-    b.fromPos = b.fromRot = b.fromScl = Vec3(0.0f);
-    b.position = b.rotation = b.scale = nullptr;
+    b.out.pos = b.out.rot = b.out.scl = Vec3(0.0f);
+    b.out.turned = b.in.restRotation * OffsetRotation(b.out.rot);
+    b.in.fromPos = b.in.fromRot = b.in.fromScl = Vec3(0.0f);
+    b.in.position = b.in.rotation = b.in.scale = nullptr;
   }
   state_.clear();
   stateIndex_ = -1;
@@ -391,20 +395,20 @@ inline bool AnimationController::ConditionHolds(const AnimGraph::Condition& c) c
 
 void AnimationController::Enter(int stateIndex, float fade) {
   for (auto& b : bones_) {
-    b.fromPos = b.pos;
-    b.fromRot = b.rot;
-    b.fromScl = b.scl;
+    b.in.fromPos = b.out.pos;
+    b.in.fromRot = b.out.rot;
+    b.in.fromScl = b.out.scl;
   }
   const AnimState& state = controller->states[stateIndex];
   for (auto& pose : state.poses) FindBone(pose.bone);  // captures rest poses of new bones
   // Then, with the bone list complete, each bone takes this state's curves (later poses of the
   // same bone override earlier ones, curve by curve).
-  for (auto& b : bones_) b.position = b.rotation = b.scale = nullptr;
+  for (auto& b : bones_) b.in.position = b.in.rotation = b.in.scale = nullptr;
   for (auto& pose : state.poses)
     if (Bone* b = FindBone(pose.bone)) {
-      if (pose.position) b->position = &*pose.position;
-      if (pose.rotation) b->rotation = &*pose.rotation;
-      if (pose.scale) b->scale = &*pose.scale;
+      if (pose.position) b->in.position = &*pose.position;
+      if (pose.rotation) b->in.rotation = &*pose.rotation;
+      if (pose.scale) b->in.scale = &*pose.scale;
     }
   state_ = state.name;
   stateIndex_ = stateIndex;
@@ -466,34 +470,114 @@ void AnimationController::Advance(float dt) {
 }
 
 
+// A crowd animated by one asset poses the same bones at the same time from the same offsets,
+// frame after frame: a pose worked out for one bone is kept, by the bits of everything it came
+// from, and the next bone whose inputs match to the bit takes it instead of working it out again.
+// A handful of recent poses per thread, placed by the curves that move the bone.
+class AnimationController::RecentPoses {
+ public:
+  // What the controller brings: its asset, and the bits of the state's time, period and blend.
+  struct Frame {
+    uint64_t graph = 0;
+    uint64_t timeAndPeriod = 0;
+    uint64_t blend = 0;
+    bool operator==(const Frame&) const = default;
+  };
+  static Frame FrameOf(uint64_t graph, float t, float period, float blend) {
+    return {graph, std::bit_cast<uint32_t>(t) | uint64_t{std::bit_cast<uint32_t>(period)} << 32,
+            std::bit_cast<uint32_t>(blend)};
+  }
+  struct Entry {
+    Frame frame;
+    PoseInputs in;
+    PoseOutputs out;
+  };
+  static_assert(sizeof(PoseInputs) == 3 * sizeof(void*) + 14 * sizeof(float), "inputs compare as bytes: no padding");
+
+  static RecentPoses& OfThisThread() {
+    thread_local RecentPoses poses;
+    return poses;
+  }
+  Entry& For(const PoseInputs& in) {
+    const uint64_t key = reinterpret_cast<uintptr_t>(in.position) ^ (reinterpret_cast<uintptr_t>(in.rotation) << 1) ^
+                         (reinterpret_cast<uintptr_t>(in.scale) << 2);
+    return entries_[(key * 0x9E3779B97F4A7C15ull) >> (64 - kBits)];
+  }
+  static bool Matches(const Entry& e, const Frame& frame, const PoseInputs& in) {
+    return e.frame == frame && SameBytes(e.in, in);
+  }
+  // The time into a looping state's period: the crowd's controllers wrap one time after another.
+  float Wrapped(float time, float period) {
+    if (std::bit_cast<uint32_t>(time) != wrappedTime_ || std::bit_cast<uint32_t>(period) != wrappedPeriod_ ||
+        !wrappedKnown_) {
+      wrapped_ = std::fmod(time, period);
+      wrappedTime_ = std::bit_cast<uint32_t>(time);
+      wrappedPeriod_ = std::bit_cast<uint32_t>(period);
+      wrappedKnown_ = true;
+    }
+    return wrapped_;
+  }
+
+ private:
+  // Word by word, without a call: the inputs are a few dozen bytes, compared for every bone.
+  template <class T>
+  static bool SameBytes(const T& a, const T& b) {
+    static_assert(sizeof(T) % sizeof(uint64_t) == 0);
+    const char* pa = reinterpret_cast<const char*>(&a);
+    const char* pb = reinterpret_cast<const char*>(&b);
+    uint64_t differ = 0;
+    for (size_t i = 0; i < sizeof(T); i += sizeof(uint64_t)) {
+      uint64_t wa, wb;
+      std::memcpy(&wa, pa + i, sizeof wa);
+      std::memcpy(&wb, pb + i, sizeof wb);
+      differ |= wa ^ wb;
+    }
+    return differ == 0;
+  }
+
+  static constexpr int kBits = 5;
+  Entry entries_[1 << kBits];  // at first of graph 0, which no controller's frame has
+  bool wrappedKnown_ = false;
+  uint32_t wrappedTime_ = 0, wrappedPeriod_ = 0;
+  float wrapped_ = 0;
+};
+
 void AnimationController::ApplyPoses() {
   const AnimState* s = controller && stateIndex_ >= 0 ? &controller->states[stateIndex_] : nullptr;
   float period = s && s->period > 0 ? s->period : 1.0f;
+  RecentPoses& recent = RecentPoses::OfThisThread();
   float t = stateTime_;
   if (s && s->loop)
-    t = std::fmod(t, period);
+    t = recent.Wrapped(t, period);
   else
     t = std::min(t, period);
   float blend = fade_ > 0 ? Clamp01(fadeTime_ / fade_) : 1.0f;
+  const RecentPoses::Frame frame = RecentPoses::FrameOf(controller ? controller->Graph().id : 0, t, period, blend);
   SineOfLast sine;
   RefreshBones();  // nothing below destroys an object
   for (auto& b : bones_) {
     Transform* tr = b.transform;
     if (!tr) continue;
-    const Vec3 pos = b.position ? Sample(*b.position, t, period, sine) : Vec3(0.0f);
-    const Vec3 rot = b.rotation ? Sample(*b.rotation, t, period, sine) : Vec3(0.0f);
-    const Vec3 scl = b.scale ? Sample(*b.scale, t, period, sine) : Vec3(0.0f);
-    b.pos = LerpUnclamped(b.fromPos, pos, blend);
-    // A held or constant pose turns a bone by the same offset frame after frame: its rotation is
-    // worked out again (a sine, a cosine and a product) only when the offset's bits change.
-    const Vec3 turning = LerpUnclamped(b.fromRot, rot, blend);
-    if (!SameBits(turning, b.rot)) {
-      b.rot = turning;
-      b.turned = b.restRotation * OffsetRotation(turning);
+    RecentPoses::Entry* known = frame.graph != 0 ? &recent.For(b.in) : nullptr;
+    if (known && RecentPoses::Matches(*known, frame, b.in)) {
+      b.out = known->out;
+    } else {
+      const PoseInputs& in = b.in;
+      const Vec3 pos = in.position ? Sample(*in.position, t, period, sine) : Vec3(0.0f);
+      const Vec3 rot = in.rotation ? Sample(*in.rotation, t, period, sine) : Vec3(0.0f);
+      const Vec3 scl = in.scale ? Sample(*in.scale, t, period, sine) : Vec3(0.0f);
+      b.out.pos = LerpUnclamped(in.fromPos, pos, blend);
+      // A held or constant pose turns a bone by the same offset frame after frame: its rotation
+      // is worked out again (a sine, a cosine and a product) only when the offset's bits change.
+      const Vec3 turning = LerpUnclamped(in.fromRot, rot, blend);
+      if (!SameBits(turning, b.out.rot)) {
+        b.out.rot = turning;
+        b.out.turned = in.restRotation * OffsetRotation(turning);
+      }
+      b.out.scl = LerpUnclamped(in.fromScl, scl, blend);
+      if (known) *known = {frame, in, b.out};
     }
-    b.scl = LerpUnclamped(b.fromScl, scl, blend);
-    tr->SetLocalPositionRotationAndScale(b.restPosition + b.pos, b.turned,
-                                         b.restScale + b.scl);
+    tr->SetLocalPositionRotationAndScale(b.restPosition + b.out.pos, b.out.turned, b.restScale + b.out.scl);
   }
 }
 

@@ -113,6 +113,9 @@ class AnimParamId {
 // find them; transitions that can never fire (to or from an unknown state, on an unknown
 // parameter) are left out.
 struct AnimGraph {
+  // Never the same for two graphs of one run (and never 0): poses worked out for a controller of
+  // one asset are known by it, not by an address a later asset may take.
+  uint64_t id = 0;
   struct Condition {
     int param = 0;
     AnimOp op = AnimOp::True;
@@ -204,22 +207,34 @@ class AnimationController : public Component {
   void OnTick() override;
 
  private:
-  // One posed bone, in the order a frame reads it: where it is, which curves move it, its rest
-  // pose, then the offsets it was given.
-  struct Bone {
-    Ref<Transform> ref;
-    Transform* transform = nullptr;  // what ref finds, as of the controller's last look (RefreshBones)
+  // What decides a posed bone's offsets beside the controller's own time and blend. Free of
+  // padding, so that two bones' inputs compare as bytes.
+  struct PoseInputs {
     // The current state's curves for this bone (none: back to rest).
     const AnimCurve* position = nullptr;
     const AnimCurve* rotation = nullptr;
     const AnimCurve* scale = nullptr;
-    Vec3 restPosition{0.0f};
-    Quat restRotation{1, 0, 0, 0};
-    Vec3 restScale{1.0f};
-    Vec3 pos{0.0f}, rot{0.0f}, scl{0.0f};            // offsets applied last
-    Quat turned{1, 0, 0, 0};  // restRotation turned by `rot`, kept with it
     Vec3 fromPos{0.0f}, fromRot{0.0f}, fromScl{0.0f};  // offsets when the cross-fade began
+    Quat restRotation{1, 0, 0, 0};
+    uint32_t zero = 0;  // fills the tail
   };
+  // What a frame works out for a bone from its inputs.
+  struct PoseOutputs {
+    Vec3 pos{0.0f}, rot{0.0f}, scl{0.0f};  // offsets applied last
+    Quat turned{1, 0, 0, 0};                 // restRotation turned by `rot`, kept with it
+  };
+  // One posed bone, in the order a frame reads it: where it is, what decides its offsets, its
+  // rest pose, then the offsets it was given.
+  struct Bone {
+    Ref<Transform> ref;
+    Transform* transform = nullptr;  // what ref finds, as of the controller's last look (RefreshBones)
+    PoseInputs in;
+    Vec3 restPosition{0.0f};
+    Vec3 restScale{1.0f};
+    PoseOutputs out;
+  };
+  // Offsets lately worked out on this thread, shared by every controller (see ApplyPoses).
+  class RecentPoses;
   // Binds the controller assigned (or changed) since the last use; a frame only compares.
   void EnsureBound() {
     if (!bound_ || boundAsset_ != controller) Bind();

@@ -4,7 +4,9 @@
 // values come from a plain model of the pose rules: a curve's value at the state's time (wrapped by
 // its period when it loops, held at the end when not), faded in linearly from the offsets the bone
 // had when the state began, added to the rest position and scale and turning the rest rotation by
-// Euler of the offset.
+// Euler of the offset. Then a crowd of one asset, advanced in turn: victims alike in all but one
+// thing (their rest, the blend of their fade, where their fade began, their time) each placed as
+// the rules say for it alone.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -223,25 +225,37 @@ std::vector<Sequence> Sequences() {
   return out;
 }
 
+// A body with four limbs; `turn` (degrees about the vertical) sets the limbs' rest rotations.
+SceneObject* MakeVictim(float turn = 7.0f) {
+  SceneObject* victim = SceneObject::Create("Victim");
+  SceneObject* body = SceneObject::Create("Body", &victim->transform());
+  body->transform().SetLocalPosition(Vec3(0, 1.1f, 0));
+  for (const char* limb : {"LeftLeg", "RightLeg", "LeftArm", "RightArm"}) {
+    SceneObject* l = SceneObject::Create(limb, &body->transform());
+    l->transform().SetLocalPosition(Vec3(limb[0] == 'L' ? -0.2f : 0.2f, limb[4] == 'L' ? -0.5f : 0.3f, 0.01f));
+    l->transform().SetLocalRotation(Euler(3, limb[0] == 'L' ? turn : -turn, 1));
+    l->transform().SetLocalScale(Vec3(1, 1.25f, 1));
+  }
+  return victim;
+}
+
+std::shared_ptr<AnimationControllerAsset> LoadAsset(test::TempContent& content, std::unique_ptr<ContentDatabase>& db,
+                                                    const char* text) {
+  RegisterEngineContentTypes();
+  content.Write("anim/Crowd.asset", text);
+  db = std::make_unique<ContentDatabase>(content.Dir());
+  std::vector<ContentError> errors;
+  auto asset = std::dynamic_pointer_cast<AnimationControllerAsset>(db->LoadAssetInto("anim/Crowd.asset", errors));
+  EXPECT_TRUE(errors.empty()) << errors[0].ToString();
+  return asset;
+}
+
 class PoseSequence : public ::testing::TestWithParam<Sequence> {
  protected:
   void SetUp() override {
-    RegisterEngineContentTypes();
-    content.Write("anim/Crowd.asset", kCrowd);
-    db = std::make_unique<ContentDatabase>(content.Dir());
-    std::vector<ContentError> errors;
-    asset = std::dynamic_pointer_cast<AnimationControllerAsset>(db->LoadAssetInto("anim/Crowd.asset", errors));
+    asset = LoadAsset(content, db, kCrowd);
     ASSERT_TRUE(asset);
-    ASSERT_TRUE(errors.empty()) << errors[0].ToString();
-    victim = SceneObject::Create("Victim");
-    SceneObject* body = SceneObject::Create("Body", &victim->transform());
-    body->transform().SetLocalPosition(Vec3(0, 1.1f, 0));
-    for (const char* limb : {"LeftLeg", "RightLeg", "LeftArm", "RightArm"}) {
-      SceneObject* l = SceneObject::Create(limb, &body->transform());
-      l->transform().SetLocalPosition(Vec3(limb[0] == 'L' ? -0.2f : 0.2f, limb[4] == 'L' ? -0.5f : 0.3f, 0.01f));
-      l->transform().SetLocalRotation(Euler(3, limb[0] == 'L' ? 7.0f : -7.0f, 1));
-      l->transform().SetLocalScale(Vec3(1, 1.25f, 1));
-    }
+    victim = MakeVictim();
   }
   // Runs the steps by hand (no frames), checking every bone after each.
   void Play(AnimationController& anim, PoseModel& model, const std::vector<Step>& steps, float speed) {
@@ -284,6 +298,86 @@ INSTANTIATE_TEST_SUITE_P(Sequences, PoseSequence, ::testing::ValuesIn(Sequences(
                            for (char c : std::string(info.param.name)) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
                            return name;
                          });
+
+// Two victims of one asset, advanced in turn frame after frame. Each pair is alike in all but one
+// thing, so that a pose worked out for one and taken for the other shows as a wrong bit.
+const char* kSideBySide = R"({
+  "type": "AnimationControllerAsset",
+  "parameters": [{"name": "Mode", "type": "int"}],
+  "states": [
+    {"name": "Rest"},
+    {"name": "Lean", "poses": [{"bone": "Body", "rotation": {"center": [20, 0, 0]}}]},
+    {"name": "Swing", "period": 0.4, "poses": [
+      {"bone": "Body", "rotation": {"amplitude": [30, 0, 0]}, "position": {"amplitude": [0, 0.1, 0]}},
+      {"bone": "Body/LeftLeg", "rotation": {"amplitude": [45, 0, 0]}}]}
+  ],
+  "transitions": [
+    {"from": "Rest", "to": "Lean", "when": [{"param": "Mode", "op": "==", "value": 3}], "duration": 0},
+    {"from": "any", "to": "Swing", "when": [{"param": "Mode", "op": "==", "value": 1}], "duration": 0.1},
+    {"from": "any", "to": "Swing", "when": [{"param": "Mode", "op": "==", "value": 2}], "duration": 0.3}
+  ]
+})";
+
+struct CrowdMember {
+  float turn = 7.0f;                      // the limbs' rest turn
+  std::vector<std::pair<int, int>> modes;  // (frame, Mode) set before that frame's advance
+};
+struct Crowd {
+  const char* name;
+  std::vector<CrowdMember> members;
+};
+void PrintTo(const Crowd& c, std::ostream* os) { *os << c.name; }
+
+class CrowdPoses : public ::testing::TestWithParam<Crowd> {
+ protected:
+  Application app;
+  test::TempContent content;
+  std::unique_ptr<ContentDatabase> db;
+};
+
+TEST_P(CrowdPoses, EachIsPlacedAsIfAlone) {
+  auto asset = LoadAsset(content, db, kSideBySide);
+  ASSERT_TRUE(asset);
+  struct Member {
+    AnimationController* anim;
+    std::unique_ptr<PoseModel> model;
+    const CrowdMember* plan;
+  };
+  std::vector<Member> crowd;
+  for (const CrowdMember& m : GetParam().members) {
+    SceneObject* v = MakeVictim(m.turn);
+    auto& anim = v->AddComponent<AnimationController>();
+    anim.controller = asset;
+    anim.ResetToDefaults();
+    auto model = std::make_unique<PoseModel>(*asset, v->transform());
+    model->Reset();
+    crowd.push_back({&anim, std::move(model), &m});
+  }
+  const float fadeFor[] = {0, 0.1f, 0.3f, 0};  // by the Mode that began the state
+  const float dt = 0.02f;
+  for (int frame = 0; frame < 30; ++frame)
+    for (size_t i = 0; i < crowd.size(); ++i) {
+      Member& m = crowd[i];
+      int mode = -1;
+      for (auto [at, value] : m.plan->modes)
+        if (at == frame) mode = value;
+      if (mode >= 0) m.anim->SetInteger("Mode", mode);
+      const std::string before = m.anim->CurrentState();
+      m.anim->Advance(dt);
+      if (m.anim->CurrentState() != before) m.model->Began(m.anim->CurrentState(), fadeFor[m.anim->GetInteger("Mode")]);
+      m.model->Pose(dt, 1, m.anim->StateTime());
+      m.model->ExpectPlaced("frame " + std::to_string(frame) + ", victim " + std::to_string(i));
+      if (HasFailure()) return;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SideBySide, CrowdPoses,
+    ::testing::Values(Crowd{"apart_in_rest", {{7.0f, {{0, 1}}}, {-11.0f, {{0, 1}}}}},
+                      Crowd{"apart_in_blend", {{7.0f, {{0, 1}}}, {7.0f, {{0, 2}}}}},
+                      Crowd{"apart_where_the_fade_began", {{7.0f, {{2, 1}}}, {7.0f, {{0, 3}, {2, 1}}}}},
+                      Crowd{"apart_in_time", {{7.0f, {{0, 1}}}, {7.0f, {{3, 1}}}, {7.0f, {{0, 1}}}}}),
+    [](const ::testing::TestParamInfo<Crowd>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace engine
