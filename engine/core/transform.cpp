@@ -5,9 +5,14 @@
 
 #include "engine/core/scene.h"
 #include "engine/core/scene_object.h"
+#include "engine/core/transform_products.h"
 #include "engine/log/log.h"
 
 namespace engine {
+
+using transform_products::PointThrough;
+using transform_products::Product;
+using transform_products::Rotated;
 
 const Mat4& Transform::WorldMatrix() const {
   if (matrixValid_) return worldMatrix_;
@@ -29,7 +34,7 @@ void Transform::UpdateWorldRotation() const {
   if (rotationValid_) return;
   if (parent_) {
     parent_->UpdateWorldRotation();
-    worldRotation_ = parent_->worldRotation_ * localRotation_;
+    worldRotation_ = Product(parent_->worldRotation_, localRotation_);
     worldLossyScale_ = parent_->worldLossyScale_ * localScale_;
     parent_->childCached_ = true;
   } else {
@@ -59,10 +64,10 @@ const Mat4& Transform::WorldToLocalMatrix() const {
 }
 
 Vec3 Transform::Position() const {
-  return parent_ ? Vec3(parent_->LocalToWorldMatrix() * glm::vec4(localPosition_, 1.0f)) : localPosition_;
+  return parent_ ? PointThrough(parent_->LocalToWorldMatrix(), localPosition_) : localPosition_;
 }
 void Transform::SetPosition(const Vec3& world) {
-  SetLocalPosition(parent_ ? Vec3(parent_->WorldToLocalMatrix() * glm::vec4(world, 1.0f)) : world);
+  SetLocalPosition(parent_ ? PointThrough(parent_->WorldToLocalMatrix(), world) : world);
 }
 Quat Transform::Rotation() const {
   UpdateWorldRotation();
@@ -110,22 +115,22 @@ void Transform::SetPositionAndRotation(const Vec3& p, const Quat& q) {
     SetLocalPositionAndRotation(p, q);
     return;
   }
-  SetLocalPositionAndRotation(Vec3(parent_->WorldToLocalMatrix() * glm::vec4(p, 1.0f)),
-                              glm::normalize(parent_->InverseRotation() * q));
+  SetLocalPositionAndRotation(PointThrough(parent_->WorldToLocalMatrix(), p),
+                              glm::normalize(Product(parent_->InverseRotation(), q)));
 }
 
-Vec3 Transform::Forward() const { return Rotation() * Vec3Forward; }
-Vec3 Transform::Up() const { return Rotation() * Vec3Up; }
-Vec3 Transform::Right() const { return Rotation() * Vec3Right; }
+Vec3 Transform::Forward() const { return Rotated(Rotation(), Vec3Forward); }
+Vec3 Transform::Up() const { return Rotated(Rotation(), Vec3Up); }
+Vec3 Transform::Right() const { return Rotated(Rotation(), Vec3Right); }
 
 Vec3 Transform::TransformPoint(const Vec3& local) const {
-  return Vec3(LocalToWorldMatrix() * glm::vec4(local, 1.0f));
+  return PointThrough(LocalToWorldMatrix(), local);
 }
 Vec3 Transform::InverseTransformPoint(const Vec3& world) const {
-  return Vec3(WorldToLocalMatrix() * glm::vec4(world, 1.0f));
+  return PointThrough(WorldToLocalMatrix(), world);
 }
-Vec3 Transform::TransformDirection(const Vec3& local) const { return Rotation() * local; }
-Vec3 Transform::InverseTransformDirection(const Vec3& world) const { return InverseRotation() * world; }
+Vec3 Transform::TransformDirection(const Vec3& local) const { return Rotated(Rotation(), local); }
+Vec3 Transform::InverseTransformDirection(const Vec3& world) const { return Rotated(InverseRotation(), world); }
 
 void Transform::Translate(const Vec3& delta, bool worldSpace) {
   SetPosition(Position() + (worldSpace ? delta : TransformDirection(delta)));
