@@ -5,40 +5,12 @@
 #include "game/gameplay/belts/belt_path_controller.h"
 
 #include "engine/core/scene_object.h"
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
+#include "engine/core/transform_products.h"
 
 namespace vorn {
 
-namespace {
-
-// p * q as glm computes it, each component's three sums in glm's own order, so the result has the
-// same bits; with SSE2 the four components are worked out side by side (glm's scalar form is most
-// of a hanging link's step). Subtracting a product is adding it negated, exactly.
-engine::Quat ChainProduct(const engine::Quat& p, const engine::Quat& q) {
-#if defined(__SSE2__) && !defined(GLM_FORCE_QUAT_DATA_WXYZ)
-  static_assert(sizeof(engine::Quat) == 4 * sizeof(float));
-  // Lanes x, y, z, w, as glm stores them.
-  const __m128 a = _mm_loadu_ps(&p.x);
-  const __m128 b = _mm_loadu_ps(&q.x);
-  const __m128 negW = _mm_castsi128_ps(_mm_set_epi32(INT32_MIN, 0, 0, 0));
-  // x = p.w*q.x + p.x*q.w + p.y*q.z - p.z*q.y   (and so on; w = p.w*q.w - p.x*q.x - p.y*q.y - p.z*q.z)
-  const __m128 t1 = _mm_mul_ps(_mm_shuffle_ps(a, a, _MM_SHUFFLE(3, 3, 3, 3)), b);
-  const __m128 t2 = _mm_xor_ps(_mm_mul_ps(_mm_shuffle_ps(a, a, _MM_SHUFFLE(0, 2, 1, 0)), _mm_shuffle_ps(b, b, _MM_SHUFFLE(0, 3, 3, 3))), negW);
-  const __m128 t3 = _mm_xor_ps(_mm_mul_ps(_mm_shuffle_ps(a, a, _MM_SHUFFLE(1, 0, 2, 1)), _mm_shuffle_ps(b, b, _MM_SHUFFLE(1, 1, 0, 2))), negW);
-  const __m128 t4 = _mm_mul_ps(_mm_shuffle_ps(a, a, _MM_SHUFFLE(2, 1, 0, 2)), _mm_shuffle_ps(b, b, _MM_SHUFFLE(2, 0, 2, 1)));
-  const __m128 r = _mm_sub_ps(_mm_add_ps(_mm_add_ps(t1, t2), t3), t4);
-  engine::Quat out;
-  _mm_storeu_ps(&out.x, r);
-  return out;
-#else
-  return p * q;
-#endif
-}
-
-}  // namespace
+// p * q with glm's bits, four lanes at once (glm's scalar form is most of a hanging link's step).
+using engine::transform_products::Product;
 
 void BeltRig::SetPath(const std::vector<engine::Ref<engine::Transform>>& path, BeltPathController* controller) {
   wayPoints.assign(path.begin(), path.end());
@@ -133,7 +105,7 @@ __attribute__((flatten)) void BeltRig::LerpMovement(ChainParents& parents, uint6
   if (targetParent) {
     const ChainParents::Values& of = parents.Of(*targetParent);
     t = engine::Vec3(of.matrix * engine::Vec4(t, 1.0f));
-    rotation = ChainProduct(of.rotation, rotation);
+    rotation = Product(of.rotation, rotation);
   }
   const engine::Vec3& own = tr.LocalPosition();
   const engine::Transform* parent = tr.Parent();
@@ -146,7 +118,7 @@ __attribute__((flatten)) void BeltRig::LerpMovement(ChainParents& parents, uint6
   const engine::Vec3 world = engine::Vec3Right * t.x + engine::Vec3Up * y + engine::Vec3Forward * t.z;
   if (under)
     tr.SetLocalPositionAndRotation(engine::Vec3(under->inverse * engine::Vec4(world, 1.0f)),
-                                   glm::normalize(ChainProduct(under->inverseRotation, rotation)));
+                                   glm::normalize(Product(under->inverseRotation, rotation)));
   else
     tr.SetLocalPositionAndRotation(world, rotation);
   parents.Moved(tr);
